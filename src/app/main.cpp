@@ -1,0 +1,70 @@
+// Tonebrook, the Lyrafon desktop client. This is the one place that wires the real
+// adapters into the core and the windows.
+
+#include "base/xmldocument.h"
+#include "config/configkeys.h"
+#include "platform/mpvplayer.h"
+#include "platform/qtdesktop.h"
+#include "platform/singleinstance.h"
+#include "platform/sodiumsecretstore.h"
+#include "shell/messageboxprompts.h"
+#include "shell/program.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+namespace {
+
+// The public site from Config.xml, read on its own: the player check runs before any window.
+QString siteBase(const QString& appDir) {
+    const auto doc = tb::base::XmlDocument::load((appDir + QStringLiteral("Config.xml")).toStdString());
+    if (!doc)
+        return {};
+    QString site = QString::fromStdString(doc->attribute(tb::config::General, "SiteBase").value_or(""));
+    if (!site.isEmpty() && !site.endsWith(u'/'))
+        site += u'/';
+    return site;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lyrafon"));
+    // The program ends only through EndProgram, never because a window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString appDir = QCoreApplication::applicationDirPath() + u'/';
+
+    tb::platform::SingleInstance instance(tb::platform::SingleInstance::defaultName());
+    if (instance.handOver())
+        return 0;
+
+    tb::gui::MessageBoxPrompts checkPrompts;
+    if (!tb::platform::MpvPlayer::isAvailable()) {
+        const auto answer = checkPrompts.message(
+            QStringLiteral("检测到您电脑上的 Media Player 版本太低，无法正常享受在线听歌服务！\n\r"
+                           "点确定我们将帮你引导到最新版本 Media Player  下载页面 ：）"),
+            QStringLiteral("Media Player 版本检查"), tb::ports::Prompts::Icon::Question,
+            tb::ports::Prompts::Buttons::OkCancel);
+        const QString site = siteBase(appDir);
+        if (answer == tb::ports::Prompts::Answer::Ok && !site.isEmpty())
+            tb::platform::QtDesktop().openAddress(site + QStringLiteral("download.php"));
+        return 0;
+    }
+    instance.listen();
+
+    tb::gui::ProgramPorts ports;
+    ports.player = std::make_unique<tb::platform::MpvPlayer>();
+    ports.prompts = std::make_unique<tb::gui::MessageBoxPrompts>();
+    ports.desktop = std::make_unique<tb::platform::QtDesktop>();
+    ports.secrets = std::make_unique<tb::platform::SodiumSecretStore>(
+        tb::platform::SodiumSecretStore::defaultKeyFile(), "/etc/machine-id");
+
+    tb::gui::Program program(appDir, std::move(ports));
+    QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,
+                     &tb::gui::Program::activate);
+    if (!program.start())
+        return 0;
+    return app.exec();
+}

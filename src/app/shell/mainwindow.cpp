@@ -1,0 +1,213 @@
+#include "shell/mainwindow.h"
+
+#include "config/configkeys.h"
+#include "ports/mediaplayer.h"
+#include "ports/prompts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+namespace tb::gui {
+namespace {
+
+const QString kConfigError = QStringLiteral("读取系统配置文件出错，请重新安装！");
+const QString kConfigCaption = QStringLiteral("系统配置初始化");
+
+QString withSlash(QString url) {
+    if (!url.isEmpty() && !url.endsWith(u'/'))
+        url += u'/';
+    return url;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const QString& appDir, ports::MediaPlayer* player, ports::Prompts& prompts,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      appDir_(appDir),
+      player_(player),
+      prompts_(prompts),
+      skins_(std::filesystem::path((appDir + QStringLiteral("skins")).toStdString())) {
+    setObjectName(QStringLiteral("Lyrafon"));
+    setWindowTitle(QStringLiteral("Lyrafon"));
+    ui_.setupUi(this);
+
+    setMinimumSize(796, 595);
+    resize(796, 595);
+
+    ui_.list_page->setCurrentWidget(ui_.mts9);
+
+    state_.playedRows.clear();
+    if (player_)
+        player_->setLoop(false);
+
+    ui_.ad_web->setSource(QUrl::fromLocalFile(appDir_ + QStringLiteral("load_top.vsh")),
+                          QTextDocument::HtmlResource);
+
+    if (!loadConfiguration()) {
+        prompts_.message(kConfigError, kConfigCaption, ports::Prompts::Icon::Warning, ports::Prompts::Buttons::Ok);
+        emit endProgramRequested();
+        return;
+    }
+    buildSkinsMenu();
+    state_.lyricStyleNames = config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"));
+    state_.transferIdle = true;
+    state_.remoteFound = false;
+
+    ui_.tray->show();
+    connect(ui_.tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        trayActivated(int(r));
+    });
+    connect(ui_.showmain, &QAction::triggered, this, &MainWindow::showFromTray);
+    connect(ui_.exittonebrook, &QAction::triggered, this, &MainWindow::endProgramRequested);
+    connect(ui_.N27, &QAction::triggered, ui_.exittonebrook, &QAction::trigger);
+    connect(ui_.mute_b, &QToolButton::clicked, this, &MainWindow::toggleMute);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { sessionEnding(); });
+    created_ = true;
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::loadConfiguration() {
+    if (!config_.load(std::filesystem::path((appDir_ + QStringLiteral("Config.xml")).toStdString())))
+        return false;
+    const auto skin = skins_.startupStep(config_);
+    skinName_ = skin.skinName;
+    look_.style = skin.lyricStyle;
+    if (skin.normal)
+        look_.normal = *skin.normal;
+    if (skin.current)
+        look_.current = *skin.current;
+    applySkin(skinName_);
+    state_.currentList = config_.read(config::Favourites, QStringLiteral("Index"));
+
+    // The hosts are settings of Config.xml, so the base addresses follow its load.
+    state_.siteBase = withSlash(config_.read(config::General, QStringLiteral("SiteBase")));
+    state_.fileBase = withSlash(config_.read(config::General, QStringLiteral("FileBase")));
+    state_.serviceBase = state_.siteBase + QStringLiteral("tonebrook3.0/");
+    state_.siteAddress = config_.read(config::General, QStringLiteral("SiteAddress"));
+    state_.resetLyrics();
+    return true;
+}
+
+void MainWindow::applySkin(const QString& name) {
+    if (const auto sheet = skins_.styleSheet(name))
+        qApp->setStyleSheet(*sheet);
+}
+
+void MainWindow::buildSkinsMenu() {
+    skinGroup_ = new QActionGroup(this);
+    skinGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const QString& name : skins_.names()) {
+        QAction* item = ui_.skin_menu->addAction(name);
+        item->setCheckable(true);
+        item->setChecked(name == skinName_);
+        skinGroup_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, name] { chooseSkin(name); });
+    }
+}
+
+void MainWindow::chooseSkin(const QString& name) {
+    for (QAction* item : skinGroup_->actions())
+        item->setChecked(item->text() == name);
+    skinName_ = name;
+    applySkin(name);
+    skins_.choose(config_, name, look_);
+}
+
+void MainWindow::showAtStart() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize();
+    if (size == QSize(800, 600)) {
+        showMaximized();
+        return;
+    }
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Queued, so the window is on screen before anything modal opens over it.
+    QTimer::singleShot(0, this, &MainWindow::firstShown);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (state_.sessionEnding) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hideToTray();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    ui_.list_page->setFocus();
+    if (QSystemTrayIcon::isSystemTrayAvailable() && ui_.tray->isVisible())
+        QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void MainWindow::hideToTray() {
+    if (QSystemTrayIcon::isSystemTrayAvailable() && ui_.tray->isVisible())
+        hide();
+    else
+        showMinimized();
+}
+
+void MainWindow::showFromTray() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::activate() {
+    showFromTray();
+    if (player_ && player_->mute())
+        toggleMute();
+}
+
+void MainWindow::toggleMute() {
+    muted_ = !muted_;
+    if (player_)
+        player_->setMute(muted_);
+    ui_.mute_b->setIcon(ui_.muteIcon(muted_));
+}
+
+void MainWindow::trayActivated(int reason) {
+    if (reason != QSystemTrayIcon::DoubleClick)
+        return;
+    if (loginDialog_ && loginDialog_->isVisible())
+        return;
+    if (isVisible() && !isMinimized())
+        hideToTray();
+    else
+        showFromTray();
+}
+
+void MainWindow::sessionEnding() {
+    state_.sessionEnding = true;
+    if (close())
+        emit endProgramRequested();
+}
+
+}  // namespace tb::gui

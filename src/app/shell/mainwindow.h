@@ -1,0 +1,92 @@
+#pragma once
+
+#include "config/configdocument.h"
+#include "shell/mainstate.h"
+#include "shell/mainwindowui.h"
+#include "shell/skins.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QActionGroup;
+
+namespace tb::ports {
+class MediaPlayer;
+class Prompts;
+}  // namespace tb::ports
+
+namespace tb::gui {
+
+// The main window (`TForm1`): owns the client's shared state and lives from start-up
+// to the end of the program, shown, hidden in the tray or hidden by the boss key.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // `appDir` holds Config.xml, skins/ and load_top.vsh. The player may be destroyed
+    // before the window; the window then leaves it alone.
+    MainWindow(const QString& appDir, ports::MediaPlayer* player, ports::Prompts& prompts,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // False when Config.xml could not be read: the message has been shown and the
+    // program must end without showing any other window.
+    bool created() const { return created_; }
+
+    // Shows the window for the first time: maximised on an 800 × 600 screen, else centred.
+    void showAtStart();
+    // The window and its taskbar button go; the tray icon stays. Without a tray the
+    // window is minimised instead, so it can always be found again.
+    void hideToTray();
+    // Restores and raises the window.
+    void showFromTray();
+    // A later start of the program handed over: show the window and bring the sound back.
+    void activate();
+    // The window whose visibility blocks the tray double click (the login dialog).
+    void setLoginDialog(QWidget* dialog) { loginDialog_ = dialog; }
+    // Sound on or off, as the mute button shows it.
+    void toggleMute();
+
+    shell::MainState& state() { return state_; }
+    config::ConfigDocument& config() { return config_; }
+    MainWindowUi& ui() { return ui_; }
+    const shell::LyricLook& lyricLook() const { return look_; }
+    QString skinName() const { return skinName_; }
+
+signals:
+    // Fires when the user picks "退出" or the configuration cannot be read: the program must end.
+    void endProgramRequested();
+    // Fires once, the first time the window is shown.
+    void firstShown();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool loadConfiguration();
+    void buildSkinsMenu();
+    void applySkin(const QString& name);
+    void chooseSkin(const QString& name);
+    void trayActivated(int reason);
+    void sessionEnding();
+
+    QString appDir_;
+    QPointer<ports::MediaPlayer> player_;
+    ports::Prompts& prompts_;
+    MainWindowUi ui_;
+    config::ConfigDocument config_;
+    shell::MainState state_;
+    shell::Skins skins_;
+    shell::LyricLook look_;
+    QString skinName_;                  // `SkinName`
+    QActionGroup* skinGroup_ = nullptr; // the items of "皮肤"
+    QPointer<QWidget> loginDialog_;
+    bool muted_ = false;                // the mute button shows the muted picture
+    bool created_ = false;
+    bool shownOnce_ = false;
+};
+
+}  // namespace tb::gui

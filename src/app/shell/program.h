@@ -1,0 +1,75 @@
+#pragma once
+// The running client: its ports, workers and windows, created in their fixed order,
+// and `EndProgram`, the one way out.
+
+#include "shell/workers.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace tb::ports {
+class Desktop;
+class MediaPlayer;
+class Prompts;
+class SecretStore;
+}  // namespace tb::ports
+
+namespace tb::gui {
+
+class AboutBox;
+class LoginDialog;
+class MainWindow;
+class MiniLyricsWindow;
+
+// What the program is built from; main.cpp hands in the real adapters.
+struct ProgramPorts {
+    std::unique_ptr<ports::MediaPlayer> player;
+    std::unique_ptr<ports::Prompts> prompts;
+    std::unique_ptr<ports::Desktop> desktop;
+    std::unique_ptr<ports::SecretStore> secrets;
+};
+
+class Program : public QObject {
+    Q_OBJECT
+public:
+    Program(const QString& appDir, ProgramPorts ports);
+    ~Program() override;
+
+    // Creates the windows in order: main window, mini lyrics window, login dialog, about box,
+    // then shows the main window. False when the program ended on the way (the caller must
+    // not run the message loop then).
+    bool start();
+
+    // `EndProgram`: stops every worker, destroys the player, then ends the message loop.
+    // Nothing is saved on the way out.
+    void endProgram();
+
+    // A later start of the program handed over.
+    void activate();
+
+    bool ended() const { return ended_; }
+    MainWindow* mainWindow() const { return main_.get(); }
+    LoginDialog* loginDialog() const { return login_.get(); }
+    ports::MediaPlayer* player() const { return ports_.player.get(); }
+    shell::Workers& workers() { return workers_; }
+
+signals:
+    // Fires once, when `EndProgram` has destroyed the player and asked the loop to end.
+    void programEnded();
+
+private:
+    void showLogin();
+
+    QString appDir_;
+    ProgramPorts ports_;
+    shell::Workers workers_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<MiniLyricsWindow> lyrics_;
+    std::unique_ptr<LoginDialog> login_;
+    std::unique_ptr<AboutBox> about_;
+    bool ended_ = false;
+};
+
+}  // namespace tb::gui

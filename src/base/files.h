@@ -1,0 +1,31 @@
+#pragma once
+// Whole-file reads and atomic rewrites. Every file the programs write goes through
+// replaceFile, so a failed write never leaves a half file behind.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tb::base {
+
+// The whole file as bytes; nullopt when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Writes a temporary file beside `path`, flushes it and renames it over `path`.
+// On failure the old file stays whole and the temporary file is removed.
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads a GBK text file split at CR LF (a lone LF ends a line too) into UTF-8 lines.
+// A last line without a line end counts; a trailing line end adds no empty line.
+std::optional<std::vector<std::string>> readGbkLines(const std::filesystem::path& path);
+
+// Writes UTF-8 lines as GBK, each ending with CR LF, through replaceFile.
+bool writeGbkLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+// The entry of `dir` whose name equals `name` ignoring ASCII case, else nullopt.
+std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::path& dir,
+                                                      std::string_view name);
+
+}  // namespace tb::base

@@ -1,0 +1,64 @@
+#pragma once
+// The embedded media player. Every call is made on the UI thread and returns at
+// once: nothing here waits for the network. Setting the address never starts
+// playback by itself; only play() does.
+
+#include <QObject>
+#include <QString>
+
+namespace tb::ports {
+
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~MediaPlayer() override = default;
+
+    // Opens a media address or a local file path, without playing it.
+    virtual void setUrl(const QString& url) = 0;
+    // The item last opened.
+    virtual QString url() const = 0;
+
+    // Starts or resumes the open item; a stopped item starts again from its beginning.
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    // Stops the item; reported as play state 1.
+    virtual void stop() = 0;
+
+    // Position of the open item in seconds; writing it seeks.
+    virtual double currentPosition() const = 0;
+    virtual void setCurrentPosition(double seconds) = 0;
+    // Position as "MM:SS" ("H:MM:SS" from one hour on).
+    virtual QString currentPositionString() const = 0;
+    // Length of the open item in seconds, 0 when unknown or endless.
+    virtual double duration() const = 0;
+    // Length as "MM:SS" ("H:MM:SS" from one hour on); empty when unknown.
+    virtual QString durationString() const = 0;
+
+    // One of the states in playback/playstate.h.
+    virtual int playState() const = 0;
+
+    virtual bool mute() const = 0;
+    virtual void setMute(bool on) = 0;
+
+    // When on, the player repeats the open item by itself.
+    virtual bool loop() const = 0;
+    virtual void setLoop(bool on) = 0;
+
+    // Proxy for the player's own HTTP streams: 0 no proxy, 2 the manual proxy below.
+    virtual void setProxySettings(int mode) = 0;
+    virtual void setProxyName(const QString& host) = 0;
+    virtual void setProxyPort(int port) = 0;
+
+    // Version text; the number before its first "." is the major version.
+    virtual QString versionInfo() const = 0;
+
+    // The player's own volume, 0 to 100; used only where no system mixer exists.
+    virtual void setVolume(int percent) = 0;
+
+signals:
+    // Fires on each change of playState(), with the new state, on the UI thread.
+    void playStateChanged(int state);
+};
+
+}  // namespace tb::ports

@@ -1,0 +1,35 @@
+#pragma once
+// The state the main window owns and other subsystems read through it.
+
+#include <QString>
+#include <QStringList>
+
+namespace tb::shell {
+
+struct MainState {
+    QString serviceBase;      // `ServiceBase`: SiteBase + "tonebrook3.0/", fixed for the run
+    QString fileBase;         // `FileBase`: root of the file host, ends with "/"
+    QString siteBase;         // `SiteBase`: the public web site, ends with "/"
+    QString siteAddress;      // the site address shown to the user
+    bool sessionEnding = false;  // `SessionEnding`: the desktop session ends, closing is real
+    QString userName;         // `UserName`: filled by a successful login
+    QString currentList;      // `CurrentList`: the current favourites list (`Index`)
+    QString lyricStyleNames;  // `LyricStyleNames`: `Lrcstyle`
+    QStringList playedRows;   // `PlayedRows`
+    int lyricFontSize = 10;   // `LyricFontSize`
+    QStringList lyricTimeline;  // `LyricTimeline`: "time right-aligned in ten,text"
+    QStringList lyricSource;  // `LyricSource`
+    bool lyricsShown = true;  // `LyricsShown`
+    int lyricWindowWidth = 320;  // `LyricWindowWidth`
+    bool transferIdle = true;    // `TransferIdle`
+    bool remoteFound = false;    // `RemoteFound`
+
+    // One `LyricTimeline` entry: the time right-aligned in ten characters, ",", the text.
+    static QString timelineEntry(qint64 ms, const QString& text) {
+        return QStringLiteral("%1,%2").arg(ms, 10).arg(text);
+    }
+    // The two entries shown before any lyric is loaded.
+    void resetLyrics();
+};
+
+}  // namespace tb::shell

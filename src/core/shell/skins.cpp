@@ -1,0 +1,66 @@
+#include "shell/skins.h"
+
+#include "base/files.h"
+#include "config/configdocument.h"
+#include "config/configkeys.h"
+
+#include <system_error>
+
+namespace tb::shell {
+
+QStringList Skins::names() const {
+    QStringList out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".skn") != 0)
+            continue;
+        const QString file = QString::fromStdString(name);
+        out << file.left(file.indexOf(u'.'));
+    }
+    return out;
+}
+
+std::filesystem::path Skins::file(const QString& name) const {
+    return folder_ / (name + QStringLiteral(".skn")).toStdString();
+}
+
+std::optional<QString> Skins::styleSheet(const QString& name) const {
+    const auto bytes = base::readFile(file(name));
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromStdString(*bytes);
+}
+
+StartupSkin Skins::startupStep(config::ConfigDocument& config) const {
+    StartupSkin s;
+    s.skinName = config.read(config::General, QStringLiteral("Skin"));
+    s.lyricStyle = config.read(config::LyricColours, QStringLiteral("Style"));
+    std::error_code ec;
+    if (!s.skinName.isEmpty() && std::filesystem::is_regular_file(file(s.skinName), ec))
+        return s;
+    s.skinName = QString::fromUtf16(kDefaultSkin);
+    s.normal = config::Colour(0xAB, 0xB6, 0xBC);
+    s.current = config::Colour(0x46, 0x7F, 0xC4);
+    s.lyricStyle.clear();
+    config.write(config::General, QStringLiteral("Skin"), s.skinName);
+    config.write(config::LyricColours, QStringLiteral("Normal"), s.normal->text());
+    config.write(config::LyricColours, QStringLiteral("Current"), s.current->text());
+    return s;
+}
+
+void Skins::choose(config::ConfigDocument& config, const QString& name, LyricLook& look) const {
+    const auto pair = config::ColourPair::parse(config.read(config::SkinColours, name));
+    if (pair.normal && pair.current) {
+        look.normal = *pair.normal;
+        look.current = *pair.current;
+        look.style.clear();
+    }
+    config.write(config::LyricColours, QStringLiteral("Normal"), look.normal.text());
+    config.write(config::LyricColours, QStringLiteral("Current"), look.current.text());
+    config.write(config::General, QStringLiteral("Skin"), name);
+    config.write(config::LyricColours, QStringLiteral("Style"), look.style);
+    config.save();
+}
+
+}  // namespace tb::shell

@@ -1,0 +1,76 @@
+#include "base/files.h"
+#include "config/configdocument.h"
+#include "config/configkeys.h"
+#include "shell/skins.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tb::shell {
+namespace {
+
+class SkinsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto skins = root() / "skins";
+        std::filesystem::create_directories(skins);
+        for (const char* name : {"月神传说.skn", "Blue.skn", "Two.dots.skn", "notes.txt"})
+            ASSERT_TRUE(base::replaceFile(skins / name, "QWidget {}"));
+        std::filesystem::copy_file(std::filesystem::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml",
+                                   root() / "Config.xml");
+        ASSERT_TRUE(config.load(root() / "Config.xml"));
+    }
+    std::filesystem::path root() const { return dir.path().toStdString(); }
+    QTemporaryDir dir;
+    config::ConfigDocument config;
+};
+
+TEST_F(SkinsTest, ListsSkinFilesByNameUpToFirstDot) {
+    QStringList names = Skins(root() / "skins").names();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Blue", "Two", "月神传说"}));
+}
+
+TEST_F(SkinsTest, MissingSkinFallsBackToDefaultWithoutSaving) {
+    config.write(config::General, "Skin", "Gone");
+    config.write(config::LyricColours, "Style", "经典蓝调");
+    config.write(config::LyricColours, "Normal", "clRed");
+    const auto before = base::readFile(root() / "Config.xml");
+    const StartupSkin s = Skins(root() / "skins").startupStep(config);
+    EXPECT_EQ(s.skinName, QString("月神传说"));
+    EXPECT_TRUE(s.lyricStyle.isEmpty());
+    EXPECT_EQ(config.read(config::General, "Skin"), QString("月神传说"));
+    EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00BCB6AB"));
+    EXPECT_EQ(config.read(config::LyricColours, "Current"), QString("$00C47F46"));
+    EXPECT_EQ(base::readFile(root() / "Config.xml"), before);
+}
+
+TEST_F(SkinsTest, PresentSkinKeepsItsStyle) {
+    config.write(config::General, "Skin", "Blue");
+    config.write(config::LyricColours, "Style", "经典蓝调");
+    const StartupSkin s = Skins(root() / "skins").startupStep(config);
+    EXPECT_EQ(s.skinName, QString("Blue"));
+    EXPECT_EQ(s.lyricStyle, QString("经典蓝调"));
+    EXPECT_FALSE(s.normal.has_value());
+}
+
+TEST_F(SkinsTest, ChoosingSavesAndTakesTheSkinsColours) {
+    LyricLook look{config::Colour(1, 2, 3), config::Colour(4, 5, 6), "经典蓝调"};
+    Skins(root() / "skins").choose(config, "月神传说", look);
+    EXPECT_EQ(look.normal, config::Colour(0xAB, 0xB6, 0xBC));
+    EXPECT_TRUE(look.style.isEmpty());
+
+    look = {config::Colour(1, 2, 3), config::Colour(4, 5, 6), "经典蓝调"};
+    Skins(root() / "skins").choose(config, "Blue", look);  // no colour entry for it
+    EXPECT_EQ(look.normal, config::Colour(1, 2, 3));
+    EXPECT_EQ(look.style, QString("经典蓝调"));
+
+    config::ConfigDocument saved;
+    ASSERT_TRUE(saved.load(root() / "Config.xml"));
+    EXPECT_EQ(saved.read(config::General, "Skin"), QString("Blue"));
+    EXPECT_EQ(saved.read(config::LyricColours, "Normal"), config::Colour(1, 2, 3).text());
+    EXPECT_EQ(saved.read(config::LyricColours, "Style"), QString("经典蓝调"));
+}
+
+}  // namespace
+}  // namespace tb::shell
