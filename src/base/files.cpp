@@ -1,0 +1,172 @@
+#include "base/files.h"
+
+#include "base/gbk.h"
+#include "base/text.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tb::base {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Opens a new, unique temporary file beside `target`. Created with 0666 so the umask
+// decides the mode of a file that did not exist before.
+int openTemporary(const fs::path& target, fs::path& tempPath)
+{
+    static std::atomic<unsigned> counter{0};
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = dir / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) +
+                          "." + std::to_string(counter.fetch_add(1)));
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void syncDirectory(const fs::path& dir)
+{
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> readFile(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool replaceFile(const fs::path& path, std::string_view bytes)
+{
+    if (path.empty() || !path.has_filename())
+        return false;
+    // A link is kept a link: the file it points at is the one replaced.
+    fs::path target = path;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec)
+            target = resolved;
+    }
+
+    struct stat old{};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+
+    fs::path temp;
+    const int fd = openTemporary(target, temp);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, bytes);
+    if (ok && existed && S_ISREG(old.st_mode))
+        (void)::fchmod(fd, old.st_mode & 07777);  // best effort: the content matters more
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncDirectory(target.parent_path());
+    return true;
+}
+
+std::optional<std::vector<std::string>> readGbkLines(const fs::path& path)
+{
+    const auto bytes = readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    // Splitting before decoding is safe: no GBK or GB18030 sequence contains CR or LF.
+    std::vector<std::string> lines;
+    std::string_view rest = *bytes;
+    while (!rest.empty()) {
+        const size_t lf = rest.find('\n');
+        std::string_view line = rest.substr(0, lf);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(fromGbk(line));
+        if (lf == std::string_view::npos)
+            break;
+        rest.remove_prefix(lf + 1);
+    }
+    return lines;
+}
+
+bool writeGbkLines(const fs::path& path, const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += toGbk(line);
+        bytes += "\r\n";
+    }
+    return replaceFile(path, bytes);
+}
+
+std::optional<fs::path> findIgnoringCase(const fs::path& dir, std::string_view name)
+{
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return std::nullopt;
+    // An exact match wins; among case variants the smallest name, so the answer does not
+    // depend on directory order.
+    std::optional<fs::path> best;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& entry = it->path();
+        const std::string entryName = entry.filename().string();
+        if (entryName == name)
+            return entry;
+        if (equalsIgnoreCase(entryName, name) &&
+            (!best || entryName < best->filename().string()))
+            best = entry;
+    }
+    return best;
+}
+
+}  // namespace tb::base

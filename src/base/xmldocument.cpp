@@ -1,0 +1,323 @@
+#include "base/xmldocument.h"
+
+#include "base/files.h"
+#include "base/gbk.h"
+#include "base/text.h"
+
+#include <climits>
+#include <mutex>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+
+namespace tb::base {
+
+namespace {
+
+void ignoreGenericError(void*, const char*, ...) {}
+void ignoreStructuredError(void*, xmlErrorPtr) {}
+
+// No document may pull in anything from outside, whatever the options say.
+xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
+{
+    return nullptr;
+}
+
+// libxml2 reports to stderr by default; its handlers are per thread, so every entry
+// point sets them for the thread it runs on.
+void prepareLibxml()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(refuseExternalEntity);
+    });
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+    xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
+}
+
+bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The encoding named in the XML declaration at the start of `bytes`, as written there.
+std::optional<std::string> declaredEncoding(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return std::nullopt;  // a byte order mark fixes UTF-8 whatever the declaration says
+    if (!bytes.starts_with("<?xml") || bytes.size() < 6 || !isXmlBlank(bytes[5]))
+        return std::nullopt;
+    const size_t end = bytes.find("?>");
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    std::string_view decl = bytes.substr(5, end - 5);
+    const size_t key = decl.find("encoding");
+    if (key == std::string_view::npos)
+        return std::nullopt;
+    decl.remove_prefix(key + 8);
+    while (!decl.empty() && isXmlBlank(decl.front()))
+        decl.remove_prefix(1);
+    if (decl.empty() || decl.front() != '=')
+        return std::nullopt;
+    decl.remove_prefix(1);
+    while (!decl.empty() && isXmlBlank(decl.front()))
+        decl.remove_prefix(1);
+    if (decl.empty() || (decl.front() != '"' && decl.front() != '\''))
+        return std::nullopt;
+    const char quote = decl.front();
+    decl.remove_prefix(1);
+    const size_t close = decl.find(quote);
+    if (close == std::string_view::npos || close == 0)
+        return std::nullopt;
+    return std::string(decl.substr(0, close));
+}
+
+// Names under which the service and older files declare GBK; all read and written as GB18030.
+bool isGbkFamily(std::string_view encoding)
+{
+    for (std::string_view name : {"GBK", "GB2312", "GB_2312-80", "GB18030", "CP936", "MS936",
+                                  "WINDOWS-936", "X-GBK", "EUC-CN"}) {
+        if (equalsIgnoreCase(encoding, name))
+            return true;
+    }
+    return false;
+}
+
+bool isUtf8(std::string_view encoding)
+{
+    return equalsIgnoreCase(encoding, "UTF-8") || equalsIgnoreCase(encoding, "UTF8");
+}
+
+std::string qualifiedName(const xmlAttr* attr)
+{
+    std::string name;
+    if (attr->ns != nullptr && attr->ns->prefix != nullptr) {
+        name = reinterpret_cast<const char*>(attr->ns->prefix);
+        name += ':';
+    }
+    name += reinterpret_cast<const char*>(attr->name);
+    return name;
+}
+
+const xmlChar* xmlText(std::string_view text) { return reinterpret_cast<const xmlChar*>(text.data()); }
+
+}  // namespace
+
+struct XmlDocument::Impl {
+    // The parsed tree; null for a default-constructed document.
+    xmlDocPtr doc = nullptr;
+    // The encoding text of the declaration, exactly as the document wrote it.
+    std::optional<std::string> declared;
+
+    ~Impl()
+    {
+        if (doc != nullptr)
+            xmlFreeDoc(doc);
+    }
+
+    xmlNodePtr child(int index) const
+    {
+        if (doc == nullptr || index < 0)
+            return nullptr;
+        const xmlNode* root = xmlDocGetRootElement(doc);
+        if (root == nullptr)
+            return nullptr;
+        for (xmlNodePtr n = root->children; n != nullptr; n = n->next) {
+            if (n->type == XML_ELEMENT_NODE && index-- == 0)
+                return n;
+        }
+        return nullptr;
+    }
+
+    static xmlAttrPtr findAttribute(xmlNodePtr node, std::string_view name)
+    {
+        for (xmlAttrPtr a = node->properties; a != nullptr; a = a->next) {
+            if (qualifiedName(a) == name)
+                return a;
+        }
+        return nullptr;
+    }
+
+    // The tree without declaration, as UTF-8 text.
+    std::string bodyUtf8() const
+    {
+        std::string out;
+        xmlBufferPtr buffer = xmlBufferCreate();
+        if (buffer == nullptr)
+            return out;
+        if (xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL)) {
+            xmlSaveDoc(save, doc);
+            xmlSaveClose(save);
+            out.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                       static_cast<size_t>(xmlBufferLength(buffer)));
+        }
+        xmlBufferFree(buffer);
+        return out;
+    }
+
+    std::string declaration() const
+    {
+        std::string decl = "<?xml version=\"";
+        decl += doc->version != nullptr ? reinterpret_cast<const char*>(doc->version) : "1.0";
+        decl += '"';
+        if (declared) {
+            decl += " encoding=\"";
+            decl += *declared;
+            decl += '"';
+        }
+        if (doc->standalone == 1)
+            decl += " standalone=\"yes\"";
+        else if (doc->standalone == 0)
+            decl += " standalone=\"no\"";
+        decl += "?>\n";
+        return decl;
+    }
+};
+
+XmlDocument::XmlDocument() : d(std::make_unique<Impl>()) {}
+XmlDocument::~XmlDocument() = default;
+XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
+XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
+
+std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes)
+{
+    prepareLibxml();
+    // NOENT, DTDLOAD and DTDATTR stay off: with any of them libxml2 reads files named in
+    // a DOCTYPE. Blank text is kept so an unchanged document saves as it was read.
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    std::optional<std::string> declared = declaredEncoding(bytes);
+    std::string converted;
+    const char* encoding = nullptr;
+    if (declared && isGbkFamily(*declared)) {
+        // Decoded here rather than by libxml2: a byte that forms no character becomes
+        // U+FFFD instead of failing the whole page.
+        converted = fromGbk(bytes);
+        bytes = converted;
+        encoding = "UTF-8";
+        options |= XML_PARSE_IGNORE_ENC;
+    }
+    if (bytes.size() > static_cast<size_t>(INT_MAX))
+        return std::nullopt;
+
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (ctxt == nullptr)
+        return std::nullopt;
+    if (ctxt->sax != nullptr)
+        ctxt->sax->serror = ignoreStructuredError;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                      encoding, options);
+    xmlFreeParserCtxt(ctxt);
+    if (doc == nullptr)
+        return std::nullopt;
+    if (xmlDocGetRootElement(doc) == nullptr) {
+        xmlFreeDoc(doc);
+        return std::nullopt;
+    }
+    XmlDocument result;
+    result.d->doc = doc;
+    result.d->declared = std::move(declared);
+    return result;
+}
+
+std::optional<XmlDocument> XmlDocument::load(const std::filesystem::path& path)
+{
+    const auto bytes = readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return parse(*bytes);
+}
+
+int XmlDocument::childCount() const
+{
+    if (!d || d->doc == nullptr)
+        return 0;
+    const xmlNode* root = xmlDocGetRootElement(d->doc);
+    int count = 0;
+    for (const xmlNode* n = root != nullptr ? root->children : nullptr; n != nullptr; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE)
+            ++count;
+    }
+    return count;
+}
+
+std::optional<std::string> XmlDocument::attribute(int child, std::string_view name) const
+{
+    if (!d)
+        return std::nullopt;
+    xmlNodePtr node = d->child(child);
+    if (node == nullptr)
+        return std::nullopt;
+    xmlAttrPtr attr = Impl::findAttribute(node, name);
+    if (attr == nullptr)
+        return std::nullopt;
+    xmlChar* value = xmlNodeListGetString(d->doc, attr->children, 1);
+    std::string result = value != nullptr ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return result;
+}
+
+bool XmlDocument::setAttribute(int child, std::string_view name, std::string_view value)
+{
+    if (!d)
+        return false;
+    prepareLibxml();
+    xmlNodePtr node = d->child(child);
+    if (node == nullptr)
+        return false;
+    const std::string nameText(name);
+    if (nameText.empty() || nameText.size() != name.size() ||
+        xmlValidateName(xmlText(nameText), 0) != 0)
+        return false;
+    // libxml2 takes the value as a C string: it ends at the first NUL.
+    const std::string valueText(value.substr(0, value.find('\0')));
+    if (xmlAttrPtr attr = Impl::findAttribute(node, name))
+        return xmlSetNsProp(node, attr->ns, attr->name, xmlText(valueText)) != nullptr;
+    // Appended after the existing attributes, which keep their order. The value is stored
+    // as text: "&" in it is a character, not the start of an entity reference.
+    return xmlNewProp(node, xmlText(nameText), xmlText(valueText)) != nullptr;
+}
+
+std::vector<std::string> XmlDocument::attributeNames(int child) const
+{
+    std::vector<std::string> names;
+    if (!d)
+        return names;
+    xmlNodePtr node = d->child(child);
+    for (xmlAttrPtr a = node != nullptr ? node->properties : nullptr; a != nullptr; a = a->next)
+        names.push_back(qualifiedName(a));
+    return names;
+}
+
+std::string XmlDocument::encoding() const
+{
+    return d && d->declared ? *d->declared : std::string("UTF-8");
+}
+
+std::string XmlDocument::serialize() const
+{
+    if (!d || d->doc == nullptr)
+        return {};
+    prepareLibxml();
+    if (!d->declared || isUtf8(*d->declared))
+        return d->declaration() + d->bodyUtf8();
+    if (isGbkFamily(*d->declared))
+        return toGbk(d->declaration() + d->bodyUtf8());
+    // Any other declared encoding: libxml2 converts and writes the declaration itself.
+    xmlChar* memory = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(d->doc, &memory, &size, d->declared->c_str());
+    std::string out = memory != nullptr ? std::string(reinterpret_cast<const char*>(memory),
+                                                      static_cast<size_t>(size))
+                                        : std::string();
+    xmlFree(memory);
+    return out;
+}
+
+bool XmlDocument::save(const std::filesystem::path& path) const
+{
+    if (!d || d->doc == nullptr)
+        return false;
+    return replaceFile(path, serialize());
+}
+
+}  // namespace tb::base

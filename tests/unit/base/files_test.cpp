@@ -1,0 +1,173 @@
+#include "base/files.h"
+
+#include "unit/base/tempdir.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tb::base {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+void writeRaw(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> entries(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat st{};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(Files, ReadFileGivesBytesOrNothing)
+{
+    TempDir dir;
+    writeRaw(dir / "a.bin", std::string("x\0\r\ny", 5));
+    EXPECT_EQ(readFile(dir / "a.bin"), std::string("x\0\r\ny", 5));
+    writeRaw(dir / "empty", "");
+    EXPECT_EQ(readFile(dir / "empty"), std::string());
+    EXPECT_FALSE(readFile(dir / "missing").has_value());
+    EXPECT_FALSE(readFile(dir.path()).has_value());
+}
+
+TEST(Files, ReplaceFileWritesAndLeavesNoTemporary)
+{
+    TempDir dir;
+    const fs::path target = dir / "Config.xml";
+    ASSERT_TRUE(replaceFile(target, "first"));
+    EXPECT_EQ(readFile(target), "first");
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(modeOf(target), 0666 & ~mask);
+
+    ::chmod(target.c_str(), 0640);
+    ASSERT_TRUE(replaceFile(target, "second, longer"));
+    EXPECT_EQ(readFile(target), "second, longer");
+    EXPECT_EQ(modeOf(target), 0640u);
+    ASSERT_TRUE(replaceFile(target, ""));
+    EXPECT_EQ(readFile(target), "");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Config.xml"});
+}
+
+TEST(Files, ReplaceFileThroughLinkReplacesTheLinkedFile)
+{
+    TempDir dir;
+    writeRaw(dir / "real", "old");
+    fs::create_symlink("real", dir / "link");
+    ASSERT_TRUE(replaceFile(dir / "link", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(readFile(dir / "real"), "new");
+}
+
+TEST(Files, FailedRenameKeepsTheOldEntryWhole)
+{
+    // A non-empty directory cannot be renamed over, not even by root.
+    TempDir dir;
+    const fs::path target = dir / "list";
+    fs::create_directory(target);
+    writeRaw(target / "inside", "kept");
+    EXPECT_FALSE(replaceFile(target, "new bytes"));
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(readFile(target / "inside"), "kept");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"list"});
+
+    EXPECT_FALSE(replaceFile(dir / "no-such-dir" / "file", "x"));
+}
+
+TEST(Files, FailedWriteKeepsTheOldFileWhole)
+{
+    // A file size limit makes the write itself fail, also for root. Done in a child
+    // process so the limit does not reach the test runner.
+    TempDir dir;
+    const fs::path target = dir / "download.list";
+    writeRaw(target, "old content\r\n");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool ok = replaceFile(target, std::string(1 << 20, 'n'));
+        ::_exit(ok ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "replaceFile reported success";
+    EXPECT_EQ(readFile(target), "old content\r\n");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"download.list"});
+}
+
+TEST(Files, GbkLinesRoundTripWithCrLf)
+{
+    TempDir dir;
+    const fs::path file = dir / "a.Mls";
+    const std::vector<std::string> lines = {"中文", "", "abc", "𠀀"};
+    ASSERT_TRUE(writeGbkLines(file, lines));
+    EXPECT_EQ(readFile(file), "\xD6\xD0\xCE\xC4\r\n\r\nabc\r\n\x95\x32\x82\x36\r\n");
+    EXPECT_EQ(readGbkLines(file), lines);
+
+    ASSERT_TRUE(writeGbkLines(file, {}));
+    EXPECT_EQ(readFile(file), "");
+    EXPECT_FALSE(readGbkLines(dir / "missing").has_value());
+}
+
+TEST(Files, GbkLinesSplitAtCrLfAndLoneLf)
+{
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\r\n", {""}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\rb\r\n", {"a\rb"}},
+        {"\xD6\xD0\n\xCE\xC4", {"中", "文"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        writeRaw(dir / "f", c.bytes);
+        EXPECT_EQ(readGbkLines(dir / "f"), c.lines) << c.bytes;
+    }
+}
+
+TEST(Files, FindIgnoringCase)
+{
+    TempDir dir;
+    writeRaw(dir / "Config.XML", "");
+    fs::create_directory(dir / "mls");
+    writeRaw(dir / "a.txt", "");
+    writeRaw(dir / "A.TXT", "");
+    EXPECT_EQ(findIgnoringCase(dir.path(), "config.xml"), dir / "Config.XML");
+    EXPECT_EQ(findIgnoringCase(dir.path(), "MLS"), dir / "mls");
+    EXPECT_EQ(findIgnoringCase(dir.path(), "A.TXT"), dir / "A.TXT");
+    EXPECT_EQ(findIgnoringCase(dir.path(), "a.txt"), dir / "a.txt");
+    EXPECT_EQ(findIgnoringCase(dir.path(), "A.txt"), dir / "A.TXT");  // smallest name of the variants
+    EXPECT_FALSE(findIgnoringCase(dir.path(), "nothing").has_value());
+    EXPECT_FALSE(findIgnoringCase(dir / "missing", "x").has_value());
+}
+
+}  // namespace
+}  // namespace tb::base
