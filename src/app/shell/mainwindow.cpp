@@ -3,6 +3,7 @@
 #include "config/configkeys.h"
 #include "ports/mediaplayer.h"
 #include "ports/prompts.h"
+#include "shell/marquee.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -74,6 +75,9 @@ MainWindow::MainWindow(const QString& appDir, ports::MediaPlayer* player, ports:
     connect(ui_.exittonebrook, &QAction::triggered, this, &MainWindow::endProgramRequested);
     connect(ui_.N27, &QAction::triggered, ui_.exittonebrook, &QAction::trigger);
     connect(ui_.mute_b, &QToolButton::clicked, this, &MainWindow::toggleMute);
+    connect(ui_.sp3, &Marquee::clicked, this, [this] {
+        ui_.sp3->setScrollDelay(ui_.sp3->scrollDelay() == 30 ? 0 : 30);
+    });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { sessionEnding(); });
     created_ = true;
 }
