@@ -1,0 +1,96 @@
+// tonebrook-service: the local demo service the client talks to.
+//   tonebrook-service [--port N] [--host ADDR] [--data DIR] [--quiet]
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "catalogue.h"
+#include "scripts.h"
+#include "server.h"
+
+#ifndef TONEBROOK_SERVICE_DATA_DIR
+#define TONEBROOK_SERVICE_DATA_DIR "data"
+#endif
+
+namespace {
+
+int usage(const char* why) {
+    if (why) std::cerr << "tonebrook-service: " << why << "\n";
+    std::cerr << "usage: tonebrook-service [--port N] [--host ADDR] [--data DIR] [--quiet]\n"
+                 "  --port N     port to listen on (default 8390; 0 picks a free one)\n"
+                 "  --host ADDR  address to listen on (default 127.0.0.1, this computer only)\n"
+                 "  --data DIR   catalogue folder (default " TONEBROOK_SERVICE_DATA_DIR ")\n"
+                 "  --quiet      no request log\n";
+    return why ? 2 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 8390;
+    std::string host = "127.0.0.1";
+    std::string dataDir = TONEBROOK_SERVICE_DATA_DIR;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") return usage(nullptr);
+        if (arg == "--quiet") {
+            quiet = true;
+        } else if (arg == "--port" && hasValue) {
+            char* end = nullptr;
+            const long p = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || p < 0 || p > 65535) return usage("--port needs a number from 0 to 65535");
+            port = static_cast<int>(p);
+        } else if (arg == "--host" && hasValue) {
+            host = argv[++i];
+        } else if (arg == "--data" && hasValue) {
+            dataDir = argv[++i];
+        } else {
+            return usage(("unknown or incomplete option " + std::string(arg)).c_str());
+        }
+    }
+
+    std::string error;
+    auto catalogue = tb::service::Catalogue::load(dataDir, &error);
+    if (!catalogue) {
+        std::cerr << "tonebrook-service: " << error << "\n";
+        return 1;
+    }
+
+    // SIGINT and SIGTERM are taken by sigwait below; every thread started from here on
+    // inherits the blocked mask, so none of them is interrupted by the signal.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    tb::service::Server server(*catalogue, quiet);
+    tb::service::addScripts(server, *catalogue);
+    const int bound = server.bind(host, port);
+    if (bound < 0) {
+        std::cerr << "tonebrook-service: cannot listen on " << host << ":" << port << "\n";
+        return 1;
+    }
+
+    bool served = true;
+    std::thread serving([&] {
+        served = server.run();
+        kill(getpid(), SIGTERM);  // wakes the sigwait below if serving ends by itself
+    });
+    std::cout << "listening on http://" << host << ":" << bound << "/" << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    serving.join();
+    return served ? 0 : 1;
+}

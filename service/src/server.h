@@ -1,0 +1,58 @@
+#pragma once
+// The demo service on one HTTP server:
+//   SiteBase    = http://HOST:PORT/              web pages, "download.php", "update.htm"
+//   ServiceBase = SiteBase + "tonebrook3.0/"     scripts, one function each
+//   FileBase    = SiteBase + "files/"            song files, radio streams, "lrc/" lyric files
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "catalogue.h"
+#include "query.h"
+
+namespace tb::service {
+
+// What a script sees of its request.
+struct ScriptRequest {
+    Query query;              // the query values as bytes (GBK as the client sent them)
+    std::string siteBase;     // "http://host:port/" as the client addressed the service
+    std::string serviceBase;  // siteBase + "tonebrook3.0/"
+    std::string fileBase;     // siteBase + "files/"
+};
+
+// A script under ServiceBase: answers a request with GBK bytes.
+using Script = std::function<std::string(const ScriptRequest&)>;
+
+class Server {
+public:
+    // `catalogue` must outlive the server. `quiet` drops the request log on stdout.
+    Server(const Catalogue& catalogue, bool quiet);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Serves `script` as ServiceBase + name (for example "get_xinge.php"). Call before run().
+    void addScript(const std::string& name, Script script);
+
+    // Binds the listening socket; port 0 picks a free one. The bound port, or -1.
+    int bind(const std::string& host, int port);
+
+    // Serves until stop(); false when it could not serve at all.
+    bool run();
+
+    // Ends run() from any thread: open streams end, waiting connections close.
+    void stop();
+
+    // Radio streams being sent right now.
+    int activeStreams() const;
+
+    // SiteBase of the bound socket, "http://HOST:PORT/".
+    std::string siteBase() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;  // the HTTP server, routes and caches
+};
+
+}  // namespace tb::service
