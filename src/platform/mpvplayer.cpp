@@ -1,0 +1,493 @@
+#include "platform/mpvplayer.h"
+
+#include "core/playback/playstate.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <mpv/client.h>
+
+#include <clocale>
+#include <cstring>
+#include <vector>
+
+namespace tb::platform {
+
+using namespace tb::playback;
+
+namespace {
+
+// Observed properties, told apart by their reply tag.
+enum Observed : uint64_t {
+    TimePos = 1,
+    Duration,
+    PausedForCache,
+    Seekable,
+};
+
+// Reply tag of a loadfile command: this bit plus the load's serial.
+constexpr uint64_t kLoadTag = uint64_t(1) << 48;
+
+// Used when the caller names no outputs; the desktop's sound server first.
+constexpr const char* kDefaultOutputs = "pulse,alsa,null";
+
+// The "ao" list as asked, always ending in the null output.
+QByteArray outputList(const QString& asked)
+{
+    QStringList outputs;
+    for (const QString& part : asked.split(',', Qt::SkipEmptyParts))
+        outputs << part.trimmed();
+    if (outputs.isEmpty())
+        return kDefaultOutputs;
+    if (outputs.last() != QLatin1String("null"))
+        outputs << QStringLiteral("null");
+    return outputs.join(',').toUtf8();
+}
+
+// Creates a core set up for audio only, with nothing of the user's mpv set-up
+// (config, scripts, key bindings) and no terminal output. Null on failure.
+mpv_handle* createCore(const QByteArray& outputs)
+{
+    // mpv refuses to start under a locale whose decimal point is not ".";
+    // QCoreApplication has set the user's locale by now.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* mpv = mpv_create();
+    if (!mpv)
+        return nullptr;
+    const std::pair<const char*, const char*> options[] = {
+        {"config", "no"},
+        {"terminal", "no"},
+        {"load-scripts", "no"},
+        {"osc", "no"},
+        {"ytdl", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"vo", "null"},
+        {"vid", "no"},
+        {"audio-display", "no"},
+        {"sub-auto", "no"},
+        {"audio-file-auto", "no"},
+        {"idle", "yes"},
+        {"pause", "yes"},
+        {"audio-client-name", "Lyrafon"},
+        // A dead server must not leave the label on "connecting" for a minute.
+        {"network-timeout", "15"},
+        {"cache", "auto"},
+        {"demuxer-max-bytes", "32MiB"},
+        {"demuxer-max-back-bytes", "8MiB"},
+        {"ao", outputs.constData()},
+    };
+    for (const auto& [name, value] : options)
+        mpv_set_option_string(mpv, name, value);
+    if (mpv_initialize(mpv) < 0) {
+        mpv_terminate_destroy(mpv);
+        return nullptr;
+    }
+    return mpv;
+}
+
+// "MM:SS", or "H:MM:SS" from one hour on.
+QString clockText(double seconds)
+{
+    const qint64 total = seconds > 0 ? qint64(seconds) : 0;
+    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (total >= 3600)
+        return QStringLiteral("%1:%2:%3").arg(total / 3600).arg(two(total / 60 % 60), two(total % 60));
+    return QStringLiteral("%1:%2").arg(two(total / 60), two(total % 60));
+}
+
+// The "playlist_entry_id" of a loadfile reply, or -1.
+int64_t entryOf(const mpv_node& result)
+{
+    if (result.format != MPV_FORMAT_NODE_MAP || !result.u.list)
+        return -1;
+    const mpv_node_list* map = result.u.list;
+    for (int i = 0; i < map->num; ++i) {
+        if (std::strcmp(map->keys[i], "playlist_entry_id") == 0 && map->values[i].format == MPV_FORMAT_INT64)
+            return map->values[i].u.int64;
+    }
+    return -1;
+}
+
+}  // namespace
+
+MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput)
+    : tb::ports::MediaPlayer(parent)
+{
+    mpv_ = createCore(outputList(audioOutput));
+    if (!mpv_)
+        return;
+    mpv_observe_property(mpv_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, Duration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, Seekable, "seekable", MPV_FORMAT_FLAG);
+    applyProxy();
+    mpv_set_wakeup_callback(mpv_, &MpvPlayer::wakeup, this);
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    if (!mpv_)
+        return;
+    // Once this returns no mpv thread is inside wakeup(); a drain already
+    // queued dies with this object.
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    mpv_terminate_destroy(mpv_);
+    mpv_ = nullptr;
+}
+
+bool MpvPlayer::isAvailable()
+{
+    mpv_handle* mpv = createCore("null");
+    if (!mpv)
+        return false;
+    mpv_terminate_destroy(mpv);
+    return true;
+}
+
+void MpvPlayer::wakeup(void* self)
+{
+    auto* player = static_cast<MpvPlayer*>(self);
+    QMetaObject::invokeMethod(player, [player] { player->drainEvents(); }, Qt::QueuedConnection);
+}
+
+void MpvPlayer::drainEvents()
+{
+    QPointer<MpvPlayer> alive(this);
+    while (alive && mpv_) {
+        mpv_event* event = mpv_wait_event(mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MpvPlayer::handleEvent(const mpv_event& event)
+{
+    // Everything needed is copied out before a state is set: a slot may run
+    // the event loop, which drains again and frees this event.
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        const bool has = property->format != MPV_FORMAT_NONE && property->data;
+        const double number = has && property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0;
+        const bool flag = has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
+        switch (event.reply_userdata) {
+        case TimePos:
+            position_ = number > 0 ? number : 0;
+            break;
+        case Duration:
+            duration_ = number > 0 ? number : 0;
+            break;
+        case PausedForCache:
+            pausedForCache_ = flag;
+            updateState();
+            break;
+        case Seekable:
+            seekable_ = flag;
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY: {
+        if (!(event.reply_userdata & kLoadTag) || (event.reply_userdata & ~kLoadTag) != loadSerial_)
+            break;
+        loadPending_ = false;
+        firstEntry_ = event.error < 0 ? -1 : entryOf(static_cast<const mpv_event_command*>(event.data)->result);
+        if (firstEntry_ < 0 && phase_ == Phase::Opening) {
+            phase_ = Phase::Failed;
+            updateState();
+        }
+        break;
+    }
+    case MPV_EVENT_START_FILE: {
+        activeEntry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        // A playlist the item expanded into goes on with its next entry after
+        // an end or failure; a stop ends it all.
+        if (!isCurrent(activeEntry_) || phase_ == Phase::Stopped || phase_ == Phase::None)
+            break;
+        phase_ = Phase::Opening;
+        restarted_ = false;
+        updateState();
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        if (!isCurrent(activeEntry_) || phase_ != Phase::Opening)
+            break;
+        phase_ = Phase::Loaded;
+        updateState();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (!isCurrent(activeEntry_) || phase_ != Phase::Loaded)
+            break;
+        restarted_ = true;
+        updateState();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        const int reason = end->reason;
+        const int inserted = end->playlist_insert_num_entries;
+        if (!isCurrent(end->playlist_entry_id) || (phase_ != Phase::Opening && phase_ != Phase::Loaded))
+            break;
+        restarted_ = false;
+        switch (reason) {
+        case MPV_END_FILE_REASON_EOF: {
+            phase_ = Phase::Ended;
+            const uint64_t serial = loadSerial_;
+            QPointer<MpvPlayer> alive(this);
+            setState(MediaEnded);
+            // The slot of 8 may have deleted the player or opened the next item.
+            if (alive && phase_ == Phase::Ended && serial == loadSerial_)
+                updateState();
+            break;
+        }
+        case MPV_END_FILE_REASON_ERROR:
+            phase_ = Phase::Failed;
+            updateState();
+            break;
+        case MPV_END_FILE_REASON_STOP:
+            phase_ = Phase::Stopped;
+            updateState();
+            break;
+        case MPV_END_FILE_REASON_REDIRECT:
+            // A playlist: its entries follow as new items of their own,
+            // unless it was empty.
+            if (inserted <= 0) {
+                phase_ = Phase::Failed;
+                updateState();
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool MpvPlayer::isCurrent(int64_t entry) const
+{
+    return !loadPending_ && firstEntry_ >= 0 && entry >= firstEntry_;
+}
+
+void MpvPlayer::command(std::initializer_list<const char*> args, uint64_t tag)
+{
+    if (!mpv_)
+        return;
+    std::vector<const char*> argv(args);
+    argv.push_back(nullptr);
+    mpv_command_async(mpv_, tag, argv.data());
+}
+
+void MpvPlayer::setFlag(const char* name, bool on)
+{
+    if (!mpv_)
+        return;
+    int flag = on ? 1 : 0;
+    mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::load(bool paused)
+{
+    // loadfile reads "-" as standard input; a local path of that form is a file.
+    QByteArray target = url_.toUtf8();
+    if (target.startsWith('-'))
+        target.prepend("./");
+    setFlag("pause", paused);
+    ++loadSerial_;
+    loadPending_ = true;
+    command({"loadfile", target.constData(), "replace"}, kLoadTag | loadSerial_);
+    paused_ = paused;
+    phase_ = Phase::Opening;
+    restarted_ = false;
+}
+
+void MpvPlayer::setUrl(const QString& url)
+{
+    url_ = url;
+    if (url_.isEmpty()) {
+        command({"stop"});
+        phase_ = Phase::None;
+    } else {
+        load(true);
+    }
+    updateState();
+}
+
+void MpvPlayer::play()
+{
+    if (!mpv_ || url_.isEmpty())
+        return;
+    if (phase_ == Phase::Opening || phase_ == Phase::Loaded) {
+        paused_ = false;
+        setFlag("pause", false);
+    } else {
+        load(false);
+    }
+    updateState();
+}
+
+void MpvPlayer::pause()
+{
+    if (phase_ != Phase::Opening && phase_ != Phase::Loaded)
+        return;
+    paused_ = true;
+    setFlag("pause", true);
+    updateState();
+}
+
+void MpvPlayer::stop()
+{
+    if (phase_ == Phase::None)
+        return;
+    command({"stop"});
+    phase_ = Phase::Stopped;
+    restarted_ = false;
+    updateState();
+}
+
+void MpvPlayer::setCurrentPosition(double seconds)
+{
+    if (phase_ != Phase::Loaded || !seekable_)
+        return;
+    if (seconds < 0)
+        seconds = 0;
+    if (duration_ > 0 && seconds > duration_)
+        seconds = duration_;
+    const QByteArray target = QByteArray::number(seconds, 'f', 3);
+    command({"seek", target.constData(), "absolute"});
+    // mpv reports the target while it seeks; the cache follows at once.
+    position_ = seconds;
+}
+
+double MpvPlayer::currentPosition() const
+{
+    return phase_ == Phase::Loaded ? position_ : 0;
+}
+
+QString MpvPlayer::currentPositionString() const
+{
+    return clockText(currentPosition());
+}
+
+double MpvPlayer::duration() const
+{
+    return phase_ == Phase::Loaded && seekable_ ? duration_ : 0;
+}
+
+QString MpvPlayer::durationString() const
+{
+    const double length = duration();
+    return length > 0 ? clockText(length) : QString();
+}
+
+void MpvPlayer::setMute(bool on)
+{
+    mute_ = on;
+    setFlag("mute", on);
+}
+
+void MpvPlayer::setLoop(bool on)
+{
+    loop_ = on;
+    if (!mpv_)
+        return;
+    const char* value = on ? "inf" : "no";
+    mpv_set_property_async(mpv_, 0, "loop-file", MPV_FORMAT_STRING, &value);
+}
+
+void MpvPlayer::setProxySettings(int mode)
+{
+    proxyMode_ = mode;
+    applyProxy();
+}
+
+void MpvPlayer::setProxyName(const QString& host)
+{
+    proxyHost_ = host.trimmed();
+    applyProxy();
+}
+
+void MpvPlayer::setProxyPort(int port)
+{
+    proxyPort_ = port;
+    applyProxy();
+}
+
+QString MpvPlayer::proxyValue() const
+{
+    if (proxyMode_ != 2 || proxyHost_.isEmpty())
+        return {};
+    QString value = QStringLiteral("http://") + proxyHost_;
+    if (proxyPort_ > 0)
+        value += QLatin1Char(':') + QString::number(proxyPort_);
+    return value;
+}
+
+void MpvPlayer::applyProxy()
+{
+    // Takes effect with the next item opened.
+    if (!mpv_)
+        return;
+    const QByteArray proxy = proxyValue().toUtf8();
+    mpv_set_property_string(mpv_, "http-proxy", proxy.constData());
+    // Without a proxy of its own, FFmpeg falls back to the environment's
+    // http_proxy; "no proxy" has to mean none. A value that is not an
+    // http:// address makes FFmpeg connect directly.
+    mpv_set_property_string(mpv_, "stream-lavf-o", proxy.isEmpty() ? "http_proxy=" : "");
+}
+
+QString MpvPlayer::versionInfo() const
+{
+    const unsigned long version = mpv_client_api_version();
+    return QStringLiteral("%1.%2").arg(version >> 16).arg(version & 0xffff);
+}
+
+void MpvPlayer::setVolume(int percent)
+{
+    if (!mpv_)
+        return;
+    double volume = qBound(0, percent, 100);
+    mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
+}
+
+int MpvPlayer::derivedState() const
+{
+    switch (phase_) {
+    case Phase::None:
+        return Undefined;
+    case Phase::Opening:
+        return Transitioning;
+    case Phase::Loaded:
+        if (paused_)
+            return Paused;
+        if (pausedForCache_)
+            return Buffering;
+        return restarted_ ? Playing : Transitioning;
+    case Phase::Ended:
+    case Phase::Stopped:
+        return Stopped;
+    case Phase::Failed:
+        return Ready;
+    }
+    return Undefined;
+}
+
+void MpvPlayer::setState(int state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    emit playStateChanged(state);
+}
+
+}  // namespace tb::platform

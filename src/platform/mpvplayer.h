@@ -1,0 +1,144 @@
+#pragma once
+// The media player over libmpv (audio only).
+//
+// All calls run on the UI thread and never wait for the mpv core: commands are
+// sent asynchronously, and every value the getters return is a cached copy of
+// an observed property, updated when mpv's events are drained on the UI thread.
+//
+// Play states reported (see playback/playstate.h):
+// - 9 Transitioning from setUrl()/play() until the item is loaded and its first
+//   audio is ready;
+// - 2 Paused while the loaded item is held paused. An item opened by setUrl()
+//   alone is loaded paused and so reports 2: it never starts by itself, and
+//   play() resumes it from where it stands;
+// - 6 Buffering while a playing stream waits for its cache;
+// - 3 Playing;
+// - 8 then 1 when the item plays to its end (never while looping);
+// - 1 Stopped by stop(): reported during the call itself, so a user's stop is
+//   already known when stop() returns;
+// - 10 when the item cannot be opened or fails while playing (shown to the
+//   user as a failed connection), including a sound output that cannot start;
+// - 0 before the first item, and after setUrl("") closed the open item.
+// Replacing the open item by setUrl() is not an end: the old item's end is
+// never reported as 8 or 1. An address that turns out to be a playlist plays
+// its entries one after another, each reported like an item of its own.
+//
+// A seek is ignored until the item is loaded, and on a stream that cannot seek.
+// Proxy: mode 0 means no proxy at all, not even the environment's http_proxy;
+// a change applies to the next item opened.
+
+#include "core/ports/mediaplayer.h"
+
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace tb::platform {
+
+class MpvPlayer : public tb::ports::MediaPlayer {
+    Q_OBJECT
+public:
+    // audioOutput is mpv's "ao" list; "null" is appended when missing so that a
+    // machine without a sound device still plays. Empty picks the desktop's outputs.
+    explicit MpvPlayer(QObject* parent = nullptr, const QString& audioOutput = {});
+    ~MpvPlayer() override;
+
+    // Whether a libmpv handle can be created and initialised on this machine.
+    static bool isAvailable();
+
+    void setUrl(const QString& url) override;
+    QString url() const override { return url_; }
+
+    void play() override;
+    void pause() override;
+    void stop() override;
+
+    double currentPosition() const override;
+    void setCurrentPosition(double seconds) override;
+    QString currentPositionString() const override;
+    double duration() const override;
+    QString durationString() const override;
+
+    int playState() const override { return state_; }
+
+    bool mute() const override { return mute_; }
+    void setMute(bool on) override;
+
+    bool loop() const override { return loop_; }
+    void setLoop(bool on) override;
+
+    void setProxySettings(int mode) override;
+    void setProxyName(const QString& host) override;
+    void setProxyPort(int port) override;
+
+    // The libmpv client API version, "major.minor".
+    QString versionInfo() const override;
+
+    void setVolume(int percent) override;
+
+private:
+    // Where the open item stands, as far as this player has asked for it.
+    enum class Phase { None, Opening, Loaded, Ended, Failed, Stopped };
+
+    // Called from an mpv thread; posts drainEvents() to the UI thread.
+    static void wakeup(void* self);
+    // Handles every queued mpv event, on the UI thread.
+    void drainEvents();
+    void handleEvent(const mpv_event& event);
+    // Sends loadfile for url_, paused or not.
+    void load(bool paused);
+    // Sends a command without waiting for it.
+    void command(std::initializer_list<const char*> args, uint64_t tag = 0);
+    void setFlag(const char* name, bool on);
+    // The mpv "http-proxy" value for the current proxy settings.
+    QString proxyValue() const;
+    void applyProxy();
+    // Whether an event about playlist entry `entry` belongs to the open item.
+    bool isCurrent(int64_t entry) const;
+    // The state that follows from the phase and the cached properties.
+    int derivedState() const;
+    // Sets the state and fires playStateChanged when it changed.
+    void setState(int state);
+    void updateState() { setState(derivedState()); }
+
+    // The mpv core, or null when it could not be created.
+    mpv_handle* mpv_ = nullptr;
+    // The item last opened.
+    QString url_;
+    // The reported play state.
+    int state_ = 0;
+    // Where the open item stands.
+    Phase phase_ = Phase::None;
+    // Whether the open item is held paused (we are the only ones to pause it).
+    bool paused_ = true;
+    // The first audio of the loaded item is ready (mpv's playback restart).
+    bool restarted_ = false;
+    // Copy of "paused-for-cache": mpv waits for its network cache.
+    bool pausedForCache_ = false;
+    // Copies of mpv's "time-pos" and "duration" (0 when unavailable); they are
+    // shown only while our item is loaded.
+    double position_ = 0;
+    double duration_ = 0;
+    // Copy of "seekable": an endless live stream is not.
+    bool seekable_ = false;
+    // Mute and loop as last set.
+    bool mute_ = false;
+    bool loop_ = false;
+    // Serial of the last loadfile sent; its reply names the item's playlist entry.
+    uint64_t loadSerial_ = 0;
+    // A loadfile is sent but not yet answered: every item event is stale until then.
+    bool loadPending_ = false;
+    // First playlist entry of the open item; entries a playlist expands into come after it.
+    int64_t firstEntry_ = -1;
+    // Playlist entry of the last START_FILE.
+    int64_t activeEntry_ = -1;
+    // Proxy settings: mode 0 none, 2 manual; host and port of the manual proxy.
+    int proxyMode_ = 0;
+    QString proxyHost_;
+    int proxyPort_ = 0;
+};
+
+}  // namespace tb::platform

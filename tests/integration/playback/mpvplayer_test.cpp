@@ -1,0 +1,455 @@
+// The libmpv player against real audio served by loopback HTTP servers, with
+// the null audio output.
+
+#include "core/playback/playstate.h"
+#include "fixtures/wav.h"
+#include "platform/mpvplayer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using tb::platform::MpvPlayer;
+using namespace tb::playback;
+
+namespace {
+
+constexpr int kDeadlineMs = 20000;
+constexpr double kSongSeconds = 2.0;
+
+// Serves one file on 127.0.0.1 at any path but "/missing…"; byte ranges come
+// from httplib. Records the request targets, so it can also stand as an HTTP
+// proxy. With stallAt, the first answer that reaches that byte stops there for
+// four seconds, as a congested stream would.
+class FileServer {
+public:
+    explicit FileServer(std::string body, size_t stallAt = 0) : body_(std::move(body)), stallAt_(stallAt)
+    {
+        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex_);
+                targets_.push_back(request.path);
+            }
+            if (request.path.find("/missing") != std::string::npos)
+                response.status = 404;
+            else if (stallAt_ == 0)
+                response.set_content(body_, "audio/wav");
+            else
+                // Chunked, without ranges: a WAV reader that can seek reads on
+                // to the file's end before it starts.
+                response.set_chunked_content_provider("audio/wav", [this](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= stallAt_ && !stalled_.exchange(true))
+                        std::this_thread::sleep_for(std::chrono::seconds(4));
+                    const size_t length = std::min<size_t>(body_.size() - offset, 4096);
+                    sink.write(body_.data() + offset, length);
+                    if (offset + length >= body_.size())
+                        sink.done();
+                    return true;
+                });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::yield();
+    }
+    ~FileServer()
+    {
+        server_.stop();
+        thread_.join();
+    }
+    int port() const { return port_; }
+    QString url(const char* path = "/song.wav") const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(path));
+    }
+    std::vector<std::string> targets() const
+    {
+        std::lock_guard lock(mutex_);
+        return targets_;
+    }
+
+private:
+    const std::string body_;
+    const size_t stallAt_;
+    std::atomic<bool> stalled_{false};
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> targets_;
+};
+
+// Runs the event loop until `done` holds or the deadline passes.
+bool waitUntil(const std::function<bool()>& done, int ms = kDeadlineMs)
+{
+    QDeadlineTimer deadline(ms);
+    QTimer tick;
+    tick.start(10);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Runs the event loop for a while, for checks that something does not happen.
+void settle(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+class MpvPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The loopback requests must not wander off to a proxy of the machine.
+        for (const char* name : {"http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "integration_mpv";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override
+    {
+        player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
+        QObject::connect(player.get(), &MpvPlayer::playStateChanged, [this](int state) {
+            // The handler reads the new state from the player.
+            EXPECT_EQ(player->playState(), state);
+            states.push_back(state);
+        });
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(std::adjacent_find(states.begin(), states.end()), states.end()) << "a state fired twice in a row";
+        player.reset();
+    }
+
+    bool saw(int state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
+    // The states seen since the given count of states.
+    std::vector<int> since(size_t from) const { return {states.begin() + long(from), states.end()}; }
+    bool waitForState(int state) { return waitUntil([&] { return player->playState() == state; }); }
+    // Waits for the end of the item: 8 and then 1.
+    bool waitForEnd()
+    {
+        return waitUntil([&] { return states.size() >= 2 && states.end()[-2] == MediaEnded && states.back() == Stopped; });
+    }
+
+    FileServer server{tb::fixtures::sineWav(kSongSeconds)};
+    std::unique_ptr<MpvPlayer> player;
+    std::vector<int> states;
+};
+
+TEST_F(MpvPlayerTest, PlaysAnItemToItsEnd)
+{
+    EXPECT_TRUE(MpvPlayer::isAvailable());
+    EXPECT_EQ(player->playState(), Undefined);
+    player->setUrl(server.url());
+    player->play();
+    EXPECT_EQ(player->url(), server.url());
+    ASSERT_EQ(states.front(), Transitioning);
+
+    ASSERT_TRUE(waitForState(Playing));
+    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.3; }));
+    EXPECT_NEAR(player->duration(), kSongSeconds, 0.1);
+    EXPECT_EQ(player->durationString(), "00:02");
+    EXPECT_EQ(player->currentPositionString(), QStringLiteral("00:0%1").arg(int(player->currentPosition())));
+
+    ASSERT_TRUE(waitForEnd());
+    for (int state : states)
+        EXPECT_TRUE(state == Transitioning || state == Buffering || state == Playing || state == MediaEnded
+                    || state == Stopped)
+            << state;
+    EXPECT_EQ(player->currentPosition(), 0);
+    EXPECT_EQ(player->url(), server.url());
+}
+
+TEST_F(MpvPlayerTest, AStallingStreamIsBufferingUntilItsDataComesBack)
+{
+    // Four seconds of sound; the server stops for longer than the player's
+    // read-ahead after two and a half. The high sample rate keeps the part
+    // read before the start (about 200 kB) short.
+    constexpr int rate = 48000;
+    FileServer slow(tb::fixtures::sineWav(4.0, rate), 44 + rate * 2 * 5 / 2);
+    player->setUrl(slow.url());
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return saw(Buffering); })) << ::testing::PrintToString(states);
+    // Like a live stream, a stream without a length or byte ranges shows no length.
+    EXPECT_EQ(player->duration(), 0);
+    EXPECT_EQ(player->durationString(), "");
+    ASSERT_TRUE(waitForEnd());
+    const auto buffering = std::find(states.begin(), states.end(), Buffering);
+    EXPECT_NE(std::find(states.begin(), buffering, Playing), buffering) << "played before the stall";
+    EXPECT_NE(std::find(buffering, states.end(), Playing), states.end()) << "played after the stall";
+}
+
+TEST_F(MpvPlayerTest, SettingTheAddressAloneNeverPlays)
+{
+    player->setUrl(server.url());
+    EXPECT_EQ(player->playState(), Transitioning);
+    ASSERT_TRUE(waitForState(Paused));
+    settle(1500);
+    EXPECT_FALSE(saw(Playing));
+    EXPECT_EQ(player->currentPosition(), 0);
+    EXPECT_NEAR(player->duration(), kSongSeconds, 0.1);
+
+    player->play();
+    ASSERT_TRUE(waitForState(Playing));
+    ASSERT_TRUE(waitForEnd());
+}
+
+TEST_F(MpvPlayerTest, PauseHoldsThePositionAndPlayResumesIt)
+{
+    player->setUrl(server.url());
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.5; }));
+    player->pause();
+    EXPECT_EQ(player->playState(), Paused);
+    settle(500);
+    const double held = player->currentPosition();
+    settle(700);
+    EXPECT_NEAR(player->currentPosition(), held, 0.05);
+    EXPECT_FALSE(saw(MediaEnded));
+
+    // Resuming goes on from the held position: the lowest position seen
+    // afterwards is not back at the start.
+    double lowest = held;
+    player->play();
+    ASSERT_TRUE(waitUntil([&] {
+        if (player->playState() == Playing)
+            lowest = std::min(lowest, player->currentPosition());
+        return !states.empty() && states.back() == Stopped;
+    }));
+    EXPECT_GT(lowest, held - 0.2);
+    EXPECT_EQ(since(states.size() - 2), (std::vector<int>{MediaEnded, Stopped}));
+}
+
+TEST_F(MpvPlayerTest, SeekWhilePausedMovesThePosition)
+{
+    player->setUrl(server.url());
+    ASSERT_TRUE(waitForState(Paused));
+    ASSERT_TRUE(waitUntil([&] { return player->duration() > 0; }));
+    player->setCurrentPosition(1.5);
+    settle(500);
+    EXPECT_NEAR(player->currentPosition(), 1.5, 0.1);
+    EXPECT_EQ(player->currentPositionString(), "00:01");
+
+    double lowest = 99;
+    player->play();
+    ASSERT_TRUE(waitUntil([&] {
+        if (player->playState() == Playing)
+            lowest = std::min(lowest, player->currentPosition());
+        return !states.empty() && states.back() == Stopped;
+    }));
+    EXPECT_GT(lowest, 1.3);
+}
+
+TEST_F(MpvPlayerTest, MuteRoundTrip)
+{
+    EXPECT_FALSE(player->mute());
+    player->setMute(true);
+    EXPECT_TRUE(player->mute());
+    player->setUrl(server.url());
+    player->play();
+    ASSERT_TRUE(waitForState(Playing));
+    EXPECT_TRUE(player->mute());
+    player->setMute(false);
+    EXPECT_FALSE(player->mute());
+    player->setVolume(50);
+    ASSERT_TRUE(waitForEnd());
+}
+
+TEST_F(MpvPlayerTest, StopIsReportedAtOnceAndPlayStartsTheItemAgain)
+{
+    player->setUrl(server.url());
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.3; }));
+
+    player->stop();
+    EXPECT_EQ(player->playState(), Stopped);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), Stopped);
+    const size_t afterStop = states.size();
+    settle(int(kSongSeconds * 1000) + 500);
+    EXPECT_EQ(since(afterStop), std::vector<int>{});
+    EXPECT_EQ(player->currentPosition(), 0);
+    EXPECT_EQ(player->url(), server.url());
+
+    player->play();
+    EXPECT_EQ(player->playState(), Transitioning);
+    ASSERT_TRUE(waitForState(Playing));
+    ASSERT_TRUE(waitForEnd());
+}
+
+TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd)
+{
+    FileServer other(tb::fixtures::sineWav(kSongSeconds, 8000, 660.0));
+    player->setUrl(server.url());
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.3; }));
+
+    const size_t before = states.size();
+    player->setUrl(other.url());
+    player->play();
+    ASSERT_TRUE(waitForState(Playing));
+    const std::vector<int> replaced = since(before);
+    EXPECT_EQ(std::count(replaced.begin(), replaced.end(), Stopped), 0);
+    EXPECT_EQ(std::count(replaced.begin(), replaced.end(), MediaEnded), 0);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(other.targets().empty());
+}
+
+TEST_F(MpvPlayerTest, LoopRepeatsTheItemUntilSwitchedOff)
+{
+    player->setLoop(true);
+    EXPECT_TRUE(player->loop());
+    player->setUrl(server.url());
+    player->play();
+    double highest = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const double now = player->currentPosition();
+        highest = std::max(highest, now);
+        return highest > kSongSeconds - 0.6 && now < 0.5 && player->playState() == Playing;
+    }));
+    EXPECT_FALSE(saw(MediaEnded));
+    EXPECT_FALSE(saw(Stopped));
+
+    player->setLoop(false);
+    EXPECT_FALSE(player->loop());
+    ASSERT_TRUE(waitForEnd());
+}
+
+TEST_F(MpvPlayerTest, PlaysALocalFileAndShowsHoursInItsLength)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 1:02:05 of sound: one second of tone, then silence left as a hole in a
+    // sparse file.
+    const double seconds = 3725;
+    std::string wav = tb::fixtures::sineWav(1.0);
+    const uint32_t dataBytes = uint32_t(seconds * 8000 * 2);
+    for (int i = 0; i < 4; ++i) {
+        wav[4 + i] = char(((dataBytes + 36) >> (8 * i)) & 0xff);
+        wav[40 + i] = char((dataBytes >> (8 * i)) & 0xff);
+    }
+    const QString path = dir.filePath(QStringLiteral("长 song.wav"));
+    std::ofstream(path.toStdString(), std::ios::binary) << wav;
+    std::filesystem::resize_file(path.toStdString(), 44 + dataBytes);
+
+    player->setUrl(path);
+    ASSERT_TRUE(waitForState(Paused));
+    ASSERT_TRUE(waitUntil([&] { return player->duration() > 0; }));
+    EXPECT_EQ(player->durationString(), "1:02:05");
+    player->setCurrentPosition(3700.5);
+    ASSERT_TRUE(waitUntil([&] { return player->currentPositionString() == "1:01:40"; }));
+    player->play();
+    ASSERT_TRUE(waitForState(Playing)) << ::testing::PrintToString(states);
+    EXPECT_GE(player->currentPosition(), 3700);
+}
+
+TEST_F(MpvPlayerTest, ManualProxyCarriesTheStream)
+{
+    FileServer proxy(tb::fixtures::sineWav(kSongSeconds));
+    player->setProxySettings(2);
+    player->setProxyName(QStringLiteral("127.0.0.1"));
+    player->setProxyPort(proxy.port());
+    // A host that cannot be resolved: only the proxy can answer.
+    player->setUrl(QStringLiteral("http://tonebrook.invalid/song.wav"));
+    player->play();
+    ASSERT_TRUE(waitForState(Playing));
+    ASSERT_FALSE(proxy.targets().empty());
+    // The absolute form of the address, as a proxy is asked.
+    const std::string target = proxy.targets().front();
+    EXPECT_EQ(target.rfind("http://tonebrook.invalid", 0), 0u) << target;
+    EXPECT_TRUE(target.ends_with("/song.wav")) << target;
+    ASSERT_TRUE(waitForEnd());
+
+    // Back to no proxy: the item's own server answers, even where the
+    // desktop names a proxy.
+    const size_t proxied = proxy.targets().size();
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()).toUtf8());
+    player->setProxySettings(0);
+    player->setUrl(server.url());
+    player->play();
+    ASSERT_TRUE(waitForState(Playing));
+    qunsetenv("http_proxy");
+    EXPECT_EQ(proxy.targets().size(), proxied);
+    EXPECT_FALSE(server.targets().empty());
+}
+
+TEST_F(MpvPlayerTest, AnItemThatCannotBeOpenedReportsAFailedConnection)
+{
+    int refusedPort = 0;
+    {
+        // Bound and listening, then closed: nothing answers on it afterwards.
+        FileServer gone("");
+        refusedPort = gone.port();
+    }
+    const QString addresses[] = {
+        QStringLiteral("http://127.0.0.1:%1/song.wav").arg(refusedPort),
+        server.url("/missing.wav"),
+    };
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        states.clear();
+        player->setUrl(address);
+        player->play();
+        ASSERT_TRUE(waitForState(Ready));
+        EXPECT_FALSE(saw(Playing));
+        EXPECT_EQ(player->duration(), 0);
+        EXPECT_EQ(player->durationString(), "");
+    }
+}
+
+// Threads of this process.
+int threadCount()
+{
+    return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+TEST_F(MpvPlayerTest, DestroyingAPlayingPlayerLeavesNoThreadBehind)
+{
+    player.reset();
+    const int before = threadCount();
+    player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
+    player->setUrl(server.url());
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.2; }));
+    EXPECT_GT(threadCount(), before);
+    player.reset();
+    // Drains queued by the player's last wake-ups must find nothing to touch.
+    settle(300);
+    EXPECT_EQ(threadCount(), before);
+}
+
+TEST_F(MpvPlayerTest, VersionIsTheClientApiVersion)
+{
+    const QString version = player->versionInfo();
+    const QStringList parts = version.split('.');
+    ASSERT_EQ(parts.size(), 2) << version.toStdString();
+    bool ok = false;
+    EXPECT_GE(parts[0].toInt(&ok), 2);
+    EXPECT_TRUE(ok);
+}
+
+}  // namespace
