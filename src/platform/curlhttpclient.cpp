@@ -1,0 +1,235 @@
+#include "platform/curlhttpclient.h"
+
+#include <curl/curl.h>
+
+#include <array>
+
+namespace tb::platform {
+namespace {
+
+constexpr long kMaxRedirects = 5;
+constexpr long kConnectTimeoutSeconds = 20;
+// A connection that moves less than this many bytes per second for kLowSpeedSeconds is
+// taken for dead. There is no overall limit, as a long download is legitimate.
+constexpr long kLowSpeedBytesPerSecond = 1;
+constexpr long kLowSpeedSeconds = 60;
+// Longest sleep of the transfer loop; a stop request wakes it earlier.
+constexpr int kPollMilliseconds = 1000;
+
+std::once_flag curlInitOnce;
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// What the callbacks of one transfer work on.
+struct Transfer {
+    CURL* easy;
+    const ports::HttpRequest& request;
+    const std::stop_token& stop;
+    ports::HttpResponse& response;
+    bool aborted = false;
+};
+
+long responseCode(CURL* easy) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+size_t onWrite(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (transfer.stop.stop_requested()) {
+        transfer.aborted = true;
+        return 0;
+    }
+    // An error page is no part of what the sink collects.
+    if (transfer.request.sink && responseCode(transfer.easy) < 400) {
+        if (!transfer.request.sink(data, bytes)) {
+            transfer.aborted = true;
+            return 0;
+        }
+    } else {
+        transfer.response.body.append(data, bytes);
+    }
+    return bytes;
+}
+
+int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.stop.stop_requested()) {
+        transfer.aborted = true;
+        return 1;
+    }
+    if (transfer.request.progress) {
+        // curl reports 0 for an unknown size; the port wants -1. dltotal is this answer's
+        // own Content-Length, so for a resume it is what remains.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (!transfer.request.progress(dlnow, announced >= 0 ? dltotal : -1)) {
+            transfer.aborted = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The cookie jar and DNS cache that all transfers of one client share, with the locks
+// libcurl asks for when several threads use them.
+struct CurlHttpClient::Share {
+    CURLSH* handle = nullptr;                              // the libcurl share
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;     // one per kind of shared data
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<Share*>(user)->locks[data].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<Share*>(user)->locks[data].unlock();
+    }
+};
+
+CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
+
+CurlHttpClient::CurlHttpClient(Options options)
+    : options_(std::move(options)), share_(std::make_unique<Share>()) {
+    std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    share_->handle = curl_share_init();
+    if (share_->handle) {
+        curl_share_setopt(share_->handle, CURLSHOPT_LOCKFUNC, &Share::lock);
+        curl_share_setopt(share_->handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+        curl_share_setopt(share_->handle, CURLSHOPT_USERDATA, share_.get());
+        curl_share_setopt(share_->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl_share_setopt(share_->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    if (share_->handle)
+        curl_share_cleanup(share_->handle);
+}
+
+void CurlHttpClient::setProxy(const ports::HttpProxy& proxy) {
+    std::lock_guard lock(proxyMutex_);
+    proxy_ = proxy;
+}
+
+ports::HttpProxy CurlHttpClient::proxy() const {
+    std::lock_guard lock(proxyMutex_);
+    return proxy_;
+}
+
+ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std::stop_token stop) {
+    ports::HttpResponse response;
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi) {
+        response.error = "cannot create a libcurl handle";
+        return response;
+    }
+    CURL* e = easy.get();
+    Transfer transfer{e, request, stop, response};
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    std::unique_ptr<curl_slist, ListDeleter> headers(
+        curl_slist_append(nullptr, ("Accept: " + options_.accept).c_str()));
+    const ports::HttpProxy proxy = this->proxy();
+    const std::string proxyUrl =
+        proxy.enabled ? "http://" + proxy.host + ":" + std::to_string(proxy.port) : std::string();
+
+    // The URL goes in untouched: libcurl keeps raw bytes above 0x7F as they are.
+    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    // The share first, so the cookie engine switched on next uses the shared jar.
+    if (share_->handle)
+        curl_easy_setopt(e, CURLOPT_SHARE, share_->handle);
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+    // An empty proxy turns off the environment's proxy too; an empty no-proxy list keeps
+    // the environment's no_proxy from bypassing a proxy the user chose.
+    curl_easy_setopt(e, CURLOPT_PROXY, proxyUrl.c_str());
+    curl_easy_setopt(e, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+    if (request.head)
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    if (request.from)
+        curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(*request.from));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+
+    // Driven through a multi handle so that a stop request can wake the wait at once
+    // instead of being noticed at the next progress call.
+    CURLM* m = multi.get();
+    curl_multi_add_handle(m, e);
+    bool stopped = false;
+    CURLMcode loopError = CURLM_OK;
+    {
+        std::stop_callback wake(stop, [m] { curl_multi_wakeup(m); });
+        for (;;) {
+            int running = 0;
+            loopError = curl_multi_perform(m, &running);
+            if (loopError != CURLM_OK || running == 0)
+                break;
+            if (stop.stop_requested()) {
+                stopped = true;
+                break;
+            }
+            loopError = curl_multi_poll(m, nullptr, 0, kPollMilliseconds, nullptr);
+            if (loopError != CURLM_OK)
+                break;
+        }
+    }
+    bool finished = false;
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == e) {
+            finished = true;
+            result = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(m, e);
+
+    response.status = static_cast<int>(responseCode(e));
+    curl_off_t length = -1;
+    curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    response.contentLength = length;
+    response.aborted = stopped || transfer.aborted;
+    response.ok = finished && result == CURLE_OK && !response.aborted && response.status > 0 &&
+                  response.status < 400;
+
+    if (response.aborted)
+        response.error = "aborted";
+    else if (loopError != CURLM_OK)
+        response.error = curl_multi_strerror(loopError);
+    else if (!finished)
+        response.error = "transfer did not finish";
+    else if (result != CURLE_OK)
+        response.error = errorText[0] ? errorText : curl_easy_strerror(result);
+    else if (!response.ok)
+        response.error = "HTTP status " + std::to_string(response.status);
+    return response;
+}
+
+}  // namespace tb::platform

@@ -1,0 +1,59 @@
+#pragma once
+// The HTTP client over libcurl. One instance is one named client of the program: it
+// keeps that client's cookies (shared by all its transfers) and its proxy setting.
+// Every send() makes a transfer of its own, so several threads may send at once.
+//
+// Behaviour worth knowing:
+// - Redirects are followed (up to five); only http and https are allowed.
+// - There is no overall time limit (a song download may take long), but connecting
+//   gives up after 20 s and a transfer that moves less than 1 byte/s for 60 s ends.
+// - A body of an answer with status 400 or more goes to `body`, never to the sink, so
+//   an error page cannot end up inside a downloaded file.
+// - A resume (`from`) of a file that is already complete answers 416: ok is false.
+//   A server that ignores the range and answers 200 fails the transfer.
+// - `expected` in the progress callback is the Content-Length of this answer, which
+//   for a resume is the size of the rest, not of the whole file.
+// - With the proxy disabled no proxy is used at all; the environment's http_proxy
+//   and no_proxy are ignored, since the program decides about the proxy itself.
+// - Query bytes go out exactly as given, raw bytes above 0x7F included. A URL that
+//   holds spaces or control bytes is refused (ok false) rather than altered.
+// - Nothing is logged.
+
+#include "ports/httpclient.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tb::platform {
+
+class CurlHttpClient : public ports::HttpClient {
+public:
+    // Request headers sent with every call.
+    struct Options {
+        std::string userAgent = "Tonebrook3.0";  // User-Agent
+        std::string accept = "text/html, */*";   // Accept
+    };
+
+    CurlHttpClient();
+    explicit CurlHttpClient(Options options);
+    // No send() may still be running.
+    ~CurlHttpClient() override;
+
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    ports::HttpResponse send(const ports::HttpRequest& request, std::stop_token stop = {}) override;
+    void setProxy(const ports::HttpProxy& proxy) override;
+    ports::HttpProxy proxy() const override;
+
+private:
+    struct Share;  // the libcurl share with its locks
+
+    Options options_;                // headers of every request
+    std::unique_ptr<Share> share_;   // cookie jar and DNS cache of this client's transfers
+    mutable std::mutex proxyMutex_;  // guards proxy_
+    ports::HttpProxy proxy_;         // applied from the next send() on
+};
+
+}  // namespace tb::platform

@@ -1,0 +1,390 @@
+// The libcurl client against real loopback servers run by cpp-httplib.
+
+#include "platform/curlhttpclient.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using tb::platform::CurlHttpClient;
+using tb::ports::HttpProxy;
+using tb::ports::HttpRequest;
+using tb::ports::HttpResponse;
+
+namespace {
+
+// "大陆地区" in GBK.
+const std::string kGbkArea = "\xB4\xF3\xC2\xBD\xB5\xD8\xC7\xF8";
+
+std::string makeFile(size_t size) {
+    std::string file(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        file[i] = char('a' + (i * 7) % 26);
+    return file;
+}
+
+// What a server was asked.
+struct Seen {
+    std::string target;     // request target as it came in the request line
+    std::string userAgent;  // User-Agent header
+    std::string accept;     // Accept header
+    std::string cookie;     // Cookie header, empty when none
+};
+
+// A loopback server with the paths the tests need; it records every request, so it can
+// also stand in as an HTTP proxy (which sees absolute targets and answers "proxied").
+class TestServer {
+public:
+    static inline const std::string kFile = makeFile(200000);
+
+    TestServer() {
+        std::signal(SIGPIPE, SIG_IGN);
+        server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+            std::lock_guard lock(mutex_);
+            seen_.push_back({request.target, request.get_header_value("User-Agent"),
+                             request.get_header_value("Accept"), request.get_header_value("Cookie")});
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server_.Get("/echo", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("hello", "text/plain");
+        });
+        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/echo");
+        });
+        server_.Get("/login", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Set-Cookie", "sid=s1; Path=/");
+            response.set_content("in", "text/plain");
+        });
+        server_.Get("/fail", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 500;
+            response.set_content("broken", "text/plain");
+        });
+        server_.Get("/file", [](const httplib::Request& request, httplib::Response& response) {
+            serveFile(request, response);
+        });
+        // Announces a large body, then sends a little every 20 ms.
+        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(1 << 20, "application/octet-stream",
+                                          [this](size_t, size_t, httplib::DataSink& sink) {
+                                              if (closing_)
+                                                  return false;
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                              return sink.write(kFile.data(), 64);
+                                          });
+        });
+        // Breaks the connection halfway through the announced body.
+        server_.Get("/reset", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(1000, "application/octet-stream",
+                                          [](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset > 0)
+                                                  return false;
+                                              return sink.write(kFile.data(), 500);
+                                          });
+        });
+        server_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("proxied", "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~TestServer() {
+        closing_ = true;
+        server_.stop();
+        thread_.join();
+    }
+
+    int port() const { return port_; }
+    std::string url(const std::string& target) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + target;
+    }
+    std::vector<Seen> seen() const {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    Seen last() const {
+        std::lock_guard lock(mutex_);
+        return seen_.empty() ? Seen{} : seen_.back();
+    }
+
+private:
+    // Ranges are served here, as httplib's own handling of them is unreliable.
+    static void serveFile(const httplib::Request& request, httplib::Response& response) {
+        const_cast<httplib::Request&>(request).ranges.clear();
+        const std::string range = request.get_header_value("Range");
+        const std::string size = std::to_string(kFile.size());
+        if (range.rfind("bytes=", 0) != 0) {
+            response.set_content(kFile, "application/octet-stream");
+            return;
+        }
+        const size_t from = std::stoull(range.substr(6));
+        if (from >= kFile.size()) {
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */" + size);
+            return;
+        }
+        response.status = 206;
+        response.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
+                                                 std::to_string(kFile.size() - 1) + "/" + size);
+        response.set_content(kFile.substr(from), "application/octet-stream");
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<bool> closing_{false};
+    mutable std::mutex mutex_;
+    std::vector<Seen> seen_;
+};
+
+// A loopback port where nothing listens.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+HttpRequest get(std::string url) {
+    HttpRequest request;
+    request.url = std::move(url);
+    return request;
+}
+
+TEST(CurlHttpClient, SendsHeadersAndFollowsRedirects) {
+    TestServer server;
+    CurlHttpClient client;
+    const HttpResponse response = client.send(get(server.url("/redirect")));
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "hello");
+    EXPECT_FALSE(response.aborted);
+    const Seen seen = server.last();
+    EXPECT_EQ(seen.target, "/echo");
+    EXPECT_EQ(seen.userAgent, "Tonebrook3.0");
+    EXPECT_EQ(seen.accept, "text/html, */*");
+}
+
+TEST(CurlHttpClient, QueryBytesArriveUnchanged) {
+    TestServer server;
+    CurlHttpClient client;
+    const std::vector<std::string> targets = {
+        "/echo?area=" + kGbkArea + "&p=1",
+        "/echo?key=%B4%F3%C2%BD&x=a+b%2Bc&y=%41%3d",
+        "/echo?k=" + kGbkArea + "&s=%CE%D2&t=~!$'()*,;:@/?",
+    };
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const HttpResponse response = client.send(get(server.url(target)));
+        EXPECT_TRUE(response.ok) << response.error;
+        EXPECT_EQ(server.last().target, target);
+    }
+}
+
+TEST(CurlHttpClient, CookiesStayWithTheirClient) {
+    TestServer server;
+    CurlHttpClient client;
+    CurlHttpClient other;
+    ASSERT_TRUE(client.send(get(server.url("/login"))).ok);
+    // A later call on another thread still carries the cookie.
+    std::thread([&] { client.send(get(server.url("/echo"))); }).join();
+    EXPECT_EQ(server.last().cookie, "sid=s1");
+    other.send(get(server.url("/echo")));
+    EXPECT_EQ(server.last().cookie, "");
+}
+
+TEST(CurlHttpClient, HeadGivesContentLength) {
+    TestServer server;
+    CurlHttpClient client;
+    HttpRequest request = get(server.url("/file"));
+    request.head = true;
+    const HttpResponse response = client.send(request);
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(response.contentLength, int64_t(TestServer::kFile.size()));
+    EXPECT_TRUE(response.body.empty());
+}
+
+TEST(CurlHttpClient, SinkAndProgressFollowTheBody) {
+    TestServer server;
+    CurlHttpClient client;
+    std::string sunk;
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    HttpRequest request = get(server.url("/file"));
+    request.sink = [&](const char* data, size_t size) {
+        sunk.append(data, size);
+        return true;
+    };
+    request.progress = [&](int64_t received, int64_t expected) {
+        reports.emplace_back(received, expected);
+        return true;
+    };
+    const HttpResponse response = client.send(request);
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(sunk, TestServer::kFile);
+    EXPECT_TRUE(response.body.empty());
+    ASSERT_FALSE(reports.empty());
+    for (size_t i = 1; i < reports.size(); ++i)
+        EXPECT_LE(reports[i - 1].first, reports[i].first);
+    EXPECT_EQ(reports.back(), std::make_pair(int64_t(sunk.size()), int64_t(sunk.size())));
+}
+
+TEST(CurlHttpClient, ResumeGetsOnlyTheRest) {
+    TestServer server;
+    CurlHttpClient client;
+    const int64_t from = 150000;
+    int64_t lastExpected = 0;
+    HttpRequest request = get(server.url("/file"));
+    request.from = from;
+    request.progress = [&](int64_t, int64_t expected) {
+        lastExpected = expected;
+        return true;
+    };
+    const HttpResponse response = client.send(request);
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(response.status, 206);
+    EXPECT_EQ(response.body, TestServer::kFile.substr(from));
+    // Both report this answer's own length: what remains.
+    EXPECT_EQ(response.contentLength, int64_t(TestServer::kFile.size()) - from);
+    EXPECT_EQ(lastExpected, int64_t(TestServer::kFile.size()) - from);
+}
+
+TEST(CurlHttpClient, ResumeOfCompleteFileIsRefused) {
+    TestServer server;
+    CurlHttpClient client;
+    HttpRequest request = get(server.url("/file"));
+    request.from = int64_t(TestServer::kFile.size());
+    const HttpResponse response = client.send(request);
+    EXPECT_FALSE(response.ok);
+    EXPECT_EQ(response.status, 416);
+    EXPECT_FALSE(response.aborted);
+}
+
+TEST(CurlHttpClient, FailuresAreNotOk) {
+    TestServer server;
+    CurlHttpClient client;
+    struct Case {
+        std::string url;  // where to send
+        int status;       // the status that came back
+        std::string body; // what `body` holds; the sink gets nothing of an error page
+    };
+    const std::vector<Case> cases = {
+        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/echo", 0, ""},
+        {server.url("/fail"), 500, "broken"},
+        {server.url("/reset"), 200, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        HttpRequest request = get(c.url);
+        std::string sunk;
+        request.sink = [&](const char* data, size_t size) {
+            sunk.append(data, size);
+            return true;
+        };
+        const HttpResponse response = client.send(request);
+        EXPECT_FALSE(response.ok);
+        EXPECT_FALSE(response.aborted);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.body, c.body);
+        EXPECT_FALSE(response.error.empty());
+        if (c.status != 200) {
+            EXPECT_TRUE(sunk.empty());
+        }
+    }
+}
+
+TEST(CurlHttpClient, TrickleIsAbortedByTokenSinkOrProgress) {
+    TestServer server;
+    CurlHttpClient client;
+    enum class Way { Token, Sink, Progress };
+    for (const Way way : {Way::Token, Way::Sink, Way::Progress}) {
+        SCOPED_TRACE(int(way));
+        std::stop_source stop;
+        std::atomic<int64_t> received{0};
+        HttpRequest request = get(server.url("/trickle"));
+        request.sink = [&](const char*, size_t size) {
+            received += int64_t(size);
+            return !(way == Way::Sink && received > 1000);
+        };
+        request.progress = [&](int64_t now, int64_t) { return !(way == Way::Progress && now > 1000); };
+        auto result = std::async(std::launch::async, [&] { return client.send(request, stop.get_token()); });
+        if (way == Way::Token) {
+            while (received < 1000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            stop.request_stop();
+        }
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const HttpResponse response = result.get();
+        EXPECT_TRUE(response.aborted);
+        EXPECT_FALSE(response.ok);
+        EXPECT_LT(received, 1 << 20);
+    }
+}
+
+TEST(CurlHttpClient, ParallelSendsOfOneClient) {
+    TestServer server;
+    CurlHttpClient client;
+    std::vector<std::future<HttpResponse>> results;
+    for (int i = 0; i < 4; ++i)
+        results.push_back(std::async(std::launch::async, [&] { return client.send(get(server.url("/file"))); }));
+    for (auto& result : results) {
+        const HttpResponse response = result.get();
+        EXPECT_TRUE(response.ok) << response.error;
+        EXPECT_EQ(response.body, TestServer::kFile);
+    }
+}
+
+TEST(CurlHttpClient, ProxyEnabledGetsAbsoluteTarget) {
+    TestServer origin;
+    TestServer proxy;
+    CurlHttpClient client;
+    const HttpProxy setting{true, "127.0.0.1", proxy.port()};
+    client.setProxy(setting);
+    EXPECT_EQ(client.proxy(), setting);
+    // no_proxy from the environment must not bypass the proxy the user chose.
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    const std::string url = origin.url("/echo?q=" + kGbkArea);
+    const HttpResponse response = client.send(get(url));
+    ::unsetenv("no_proxy");
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(response.body, "proxied");
+    EXPECT_EQ(proxy.last().target, url);
+    EXPECT_TRUE(origin.seen().empty());
+}
+
+TEST(CurlHttpClient, ProxyDisabledIgnoresEnvironment) {
+    TestServer origin;
+    TestServer proxy;
+    CurlHttpClient client;
+    client.setProxy({true, "127.0.0.1", proxy.port()});
+    client.setProxy({});
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        ::setenv(name, proxy.url("").c_str(), 1);
+    const HttpResponse response = client.send(get(origin.url("/echo")));
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        ::unsetenv(name);
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(response.body, "hello");
+    EXPECT_TRUE(proxy.seen().empty());
+}
+
+}  // namespace
