@@ -20,6 +20,10 @@ std::shared_ptr<const std::string> AudioLibrary::songFile(const Song& song) {
     return file;
 }
 
+size_t AudioLibrary::songFileSize(const Song& song) {
+    return wavHeader(0, Synth::kSampleRate).size() + 2 * Synth::sampleCount(song.melody);
+}
+
 AudioLibrary::Samples AudioLibrary::stationLoop(const Station& station) {
     std::lock_guard lock(mutex_);
     auto& slot = loops_[station.id];

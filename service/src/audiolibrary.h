@@ -26,6 +26,9 @@ public:
     // The song's WAV file as served under its Url.
     std::shared_ptr<const std::string> songFile(const Song& song);
 
+    // The length of songFile(song), known without rendering it.
+    static size_t songFileSize(const Song& song);
+
     // One round of a station's playlist in the station's timbre, with a pause after each song.
     Samples stationLoop(const Station& station);
 

@@ -68,7 +68,7 @@ std::optional<Catalogue> Catalogue::load(const std::filesystem::path& dataDir, s
 
     auto singers = table("singers.tsv", {"name", "kind", "region", "letter"});
     auto songs = table("songs.tsv", {"id", "title", "singer", "album", "category", "view", "date", "url",
-                                     "recommended", "timbre", "melody"});
+                                     "recommended", "timbre", "key", "tempo", "melody"});
     auto radio = table("radio.tsv", {"id", "title", "intro", "view", "stream", "timbre", "playlist"});
     auto magazines = table("magazines.tsv", {"id", "title", "issue", "editor", "view", "date", "songs", "summary"});
     if (!p.first.empty() || !singers || !songs || !radio || !magazines) {
@@ -131,6 +131,16 @@ std::optional<Catalogue> Catalogue::load(const std::filesystem::path& dataDir, s
         if (!text) p.add("songs.tsv", line, "cannot read melodies/" + melodyName);
         else if (!melody) p.add("melodies/" + melodyName, 0, why);
         else s.melody = std::move(*melody);
+        // Several songs share a tune; each may play it in its own key and at its own speed.
+        if (const auto& key = songs->field(r, "key"); !key.empty() && !s.melody.setKey(key)) {
+            p.add("songs.tsv", line, "unknown key " + key);
+        }
+        if (const auto& tempo = songs->field(r, "tempo"); !tempo.empty()) {
+            auto bpm = parseCount(tempo);
+            if (!bpm || *bpm > 400 || !s.melody.setTempo(static_cast<int>(*bpm))) {
+                p.add("songs.tsv", line, "tempo must be 20 to 400");
+            }
+        }
         c.songs_.push_back(std::move(s));
     }
 

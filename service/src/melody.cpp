@@ -71,17 +71,12 @@ std::optional<Melody> Melody::parse(std::string_view text, std::string* error) {
         if (line.empty() || line.front() == '#') continue;
 
         if (startsWith(line, "key:")) {
-            auto s = keySemitones(line.substr(4));
-            if (!s) return fail("unknown key");
-            // Keys above G start an octave lower, so every tune stays in a singing range.
-            int semis = *s > 7 ? *s - 12 : *s;
-            m.keyHz_ = 261.63 * std::pow(2.0, semis / 12.0);
+            if (!m.setKey(line.substr(4))) return fail("unknown key");
             continue;
         }
         if (startsWith(line, "tempo:")) {
             auto t = number(line.substr(6));
-            if (!t || *t < 20 || *t > 400) return fail("tempo must be 20 to 400");
-            m.tempo_ = *t;
+            if (!t || !m.setTempo(*t)) return fail("tempo must be 20 to 400");
             continue;
         }
         if (startsWith(line, "repeat:")) {
@@ -174,6 +169,21 @@ std::vector<LyricCue> Melody::cues() const {
 
 double Melody::seconds() const {
     return passStart(repeat_ - 1) + passBeats_ * 60.0 / tempo_ + kRingOutSeconds;
+}
+
+bool Melody::setKey(std::string_view name) {
+    auto s = keySemitones(name);
+    if (!s) return false;
+    // Keys above G start an octave lower, so every tune stays in a singing range.
+    const int semis = *s > 7 ? *s - 12 : *s;
+    keyHz_ = 261.63 * std::pow(2.0, semis / 12.0);
+    return true;
+}
+
+bool Melody::setTempo(int beatsPerMinute) {
+    if (beatsPerMinute < 20 || beatsPerMinute > 400) return false;
+    tempo_ = beatsPerMinute;
+    return true;
 }
 
 bool Melody::hasLyrics() const {

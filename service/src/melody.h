@@ -43,6 +43,12 @@ public:
     // True when at least one phrase has a lyric line.
     bool hasLyrics() const;
 
+    // Plays the tune in another key ("F", "Bb", "F#"); false when `name` is not a key.
+    bool setKey(std::string_view name);
+
+    // Plays the tune at another speed, 20 to 400 beats a minute; false when out of range.
+    bool setTempo(int beatsPerMinute);
+
 private:
     struct Note {
         double beat = 0;    // start within one pass

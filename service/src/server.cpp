@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -24,12 +25,14 @@ constexpr const char* kHtml = "text/html; charset=GBK";
 // Bytes of one radio chunk: a tenth of a second.
 constexpr size_t kRadioChunkBytes = 4410;
 
-// Answers a GET or HEAD for a whole file of `bytes`, honouring a single byte range.
+using Bytes = std::shared_ptr<const std::string>;
+
+// Answers a GET or HEAD for a whole file of `size` bytes, honouring a single byte range.
 // The library's own range handling labels clamped and unsatisfiable ranges wrongly
 // (a range past the end gets "bytes 2000-999/1000"), so single ranges are done here.
-void serveBytes(const httplib::Request& req, httplib::Response& res, std::shared_ptr<const std::string> bytes,
+// `load` gives the bytes and runs only once they are sent, so a HEAD renders nothing.
+void serveBytes(const httplib::Request& req, httplib::Response& res, size_t size, std::function<Bytes()> load,
                 const std::string& type) {
-    const size_t size = bytes->size();
     size_t start = 0;
     size_t length = size;
     res.set_header("Accept-Ranges", "bytes");
@@ -61,9 +64,19 @@ void serveBytes(const httplib::Request& req, httplib::Response& res, std::shared
         }
         // Several ranges at once: the whole file instead, which a server may always send.
     }
-    res.set_content_provider(length, type, [bytes, start](size_t offset, size_t count, httplib::DataSink& sink) {
-        return sink.write(bytes->data() + start + offset, count);
-    });
+    auto bytes = std::make_shared<Bytes>();  // loaded on the first chunk, kept for the others
+    res.set_content_provider(length, type,
+                             [bytes, load = std::move(load), start, size](size_t offset, size_t count,
+                                                                         httplib::DataSink& sink) {
+                                 if (!*bytes) *bytes = load();
+                                 if ((*bytes)->size() != size) return false;  // never send what was not announced
+                                 return sink.write((*bytes)->data() + start + offset, count);
+                             });
+}
+
+void serveBytes(const httplib::Request& req, httplib::Response& res, Bytes bytes, const std::string& type) {
+    const size_t size = bytes->size();
+    serveBytes(req, res, size, [bytes] { return bytes; }, type);
 }
 
 }  // namespace
@@ -123,7 +136,8 @@ struct Server::Impl {
             return;
         }
         if (const Song* song = catalogue.songByUrl(path)) {
-            serveBytes(req, res, audio.songFile(*song), "audio/wav");
+            serveBytes(req, res, AudioLibrary::songFileSize(*song), [this, song] { return audio.songFile(*song); },
+                       "audio/wav");
             return;
         }
         if (const Station* station = catalogue.stationByStream(path)) {

@@ -35,11 +35,15 @@ std::optional<Timbre> Synth::timbreNamed(std::string_view name) {
     return std::nullopt;
 }
 
+size_t Synth::sampleCount(const Melody& melody) {
+    return static_cast<size_t>(std::ceil(melody.seconds() * kSampleRate)) + 1;
+}
+
 std::vector<int16_t> Synth::render(const Melody& melody, Timbre timbre) {
     const Voice v = voiceOf(timbre);
     const double rate = kSampleRate;
     const double release = 0.08;
-    std::vector<float> mix(static_cast<size_t>(std::ceil(melody.seconds() * rate)) + 1, 0.0f);
+    std::vector<float> mix(sampleCount(melody), 0.0f);
 
     for (const TimedNote& n : melody.performance()) {
         // Notes let go a little early, so repeated notes are heard as two.

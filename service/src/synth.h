@@ -1,6 +1,7 @@
 #pragma once
 // Turns a melody into sound: a few harmonics under an envelope, a little echo for room.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -23,6 +24,9 @@ public:
 
     // The whole melody as 16-bit mono samples at kSampleRate, peaks kept below full scale.
     static std::vector<int16_t> render(const Melody& melody, Timbre timbre);
+
+    // How many samples render() gives for `melody`, known without rendering.
+    static size_t sampleCount(const Melody& melody);
 };
 
 }  // namespace tb::service

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "base/gbk.h"
@@ -20,15 +21,14 @@
 #include "service/src/catalogue.h"
 #include "service/src/lrc.h"
 #include "service/src/radiostream.h"
-#include "service/src/scripts.h"
 #include "service/src/server.h"
+#include "servicefixture.h"
 
 namespace fs = std::filesystem;
 using namespace tb::service;
+using tb::service::test::ServiceTest;
 
 namespace {
-
-const fs::path kData = fs::path(TONEBROOK_SOURCE_DIR) / "service" / "data";
 
 uint32_t le32(const std::string& b, size_t at) {
     return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
@@ -39,61 +39,30 @@ uint16_t le16(const std::string& b, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
 
-class ServiceTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        auto loaded = Catalogue::load(kData, &error);
-        ASSERT_TRUE(loaded) << error;
-        catalogue_ = new Catalogue(std::move(*loaded));
-        server_ = new Server(*catalogue_, true);
-        addScripts(*server_, *catalogue_);
-        // Hands back the bytes of its "q" value, to show how scripts receive queries.
-        server_->addScript("echo.php", [](const ScriptRequest& r) { return r.query.valueOr("q", "<none>"); });
-        port_ = server_->bind("127.0.0.1", 0);
-        ASSERT_GT(port_, 0);
-        thread_ = new std::thread([] { server_->run(); });
-    }
-
-    static void TearDownTestSuite() {
-        server_->stop();
-        thread_->join();
-        delete thread_;
-        delete server_;
-        delete catalogue_;
-    }
-
-    httplib::Client client() const {
-        httplib::Client c("127.0.0.1", port_);
-        c.set_read_timeout(30, 0);
-        return c;
-    }
-
-    const Song& song(const char* id) const {
-        const Song* s = catalogue_->songById(id);
-        EXPECT_NE(s, nullptr) << id;
-        return *s;
-    }
-
-    static inline Catalogue* catalogue_ = nullptr;
-    static inline Server* server_ = nullptr;
-    static inline std::thread* thread_ = nullptr;
-    static inline int port_ = 0;
-};
-
-TEST_F(ServiceTest, CatalogueHoldsADemoSetOfSongsWithSingersAndLyrics) {
+TEST_F(ServiceTest, CatalogueFillsEverySectionAndGuide) {
     const auto& songs = catalogue_->songs();
-    EXPECT_GE(songs.size(), 8u);
-    EXPECT_LE(songs.size(), 12u);
+    EXPECT_GE(songs.size(), 100u);
+    std::set<std::string> categories;
     int withoutLyrics = 0;
     for (const Song& s : songs) {
         EXPECT_EQ(s.id.size(), 7u);
         EXPECT_NE(catalogue_->singerNamed(s.singer), nullptr) << s.title;
+        categories.insert(s.category);
         if (!s.melody.hasLyrics()) ++withoutLyrics;
     }
+    EXPECT_EQ(categories.size(), Catalogue::categories().size());
     EXPECT_GE(withoutLyrics, 1);
-    EXPECT_GE(catalogue_->stations().size(), 2u);
-    EXPECT_FALSE(catalogue_->magazines().empty());
+    std::set<SingerKind> kinds;
+    std::set<std::string> regions;
+    for (const Singer& s : catalogue_->singers()) {
+        kinds.insert(s.kind);
+        regions.insert(s.region);
+    }
+    EXPECT_GE(catalogue_->singers().size(), 12u);
+    EXPECT_EQ(kinds.size(), 4u);
+    EXPECT_GE(regions.size(), 5u);
+    EXPECT_GE(catalogue_->stations().size(), 4u);
+    EXPECT_GE(catalogue_->magazines().size(), 3u);
 }
 
 TEST_F(ServiceTest, HeadGivesTheLengthAndGetAWaveFile) {
@@ -174,33 +143,38 @@ TEST_F(ServiceTest, RangesGivePartsAndARangePastTheEndGives416) {
 }
 
 TEST_F(ServiceTest, LyricsAreGbkWithTimeTagsWhereEachLineIsSung) {
-    const Song& s = song("0000105");
-    ASSERT_EQ(lrcPath(s.id), "lrc/0/0000105.lrc");
+    ASSERT_EQ(lrcPath("0000105"), "lrc/0/0000105.lrc");
+    // 0000144 plays the tune of 0000105 in another key and tempo: its lines come at other times.
+    ASSERT_NE(song("0000144").melody.cues()[1].ms, song("0000105").melody.cues()[1].ms);
     auto c = client();
-    auto res = c.Get(("/files/" + lrcPath(s.id)).c_str());
-    ASSERT_TRUE(res);
-    ASSERT_EQ(res->status, 200);
-    const std::string& gbk = res->body;
-    EXPECT_NE(gbk.find(tb::base::toGbk("长亭外 古道边")), std::string::npos);
-    EXPECT_EQ(gbk.find("长亭外"), std::string::npos);  // not UTF-8
+    for (const char* id : {"0000105", "0000144"}) {
+        SCOPED_TRACE(id);
+        const Song& s = song(id);
+        auto res = c.Get(("/files/" + lrcPath(s.id)).c_str());
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 200);
+        const std::string& gbk = res->body;
+        EXPECT_NE(gbk.find(tb::base::toGbk("长亭外 古道边")), std::string::npos);
+        EXPECT_EQ(gbk.find("长亭外"), std::string::npos);  // not UTF-8
 
-    const std::string text = tb::base::fromGbk(gbk);
-    EXPECT_NE(text.find("[ti:送别]\r\n"), std::string::npos);
-    const std::regex timed(R"(^(\[\d\d:\d\d\.\d\d\])+[^\[\]]+$)");
-    std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        const std::string line = text.substr(at, end - at);
-        if (line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1]))) lines.push_back(line);  // timed
+        const std::string text = tb::base::fromGbk(gbk);
+        EXPECT_NE(text.find("[ti:" + s.title + "]\r\n"), std::string::npos);
+        const std::regex timed(R"(^(\[\d\d:\d\d\.\d\d\])+[^\[\]]+$)");
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            const std::string line = text.substr(at, end - at);
+            if (line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1]))) lines.push_back(line);  // timed
+        }
+        const auto cues = s.melody.cues();
+        ASSERT_EQ(lines.size(), cues.size());
+        for (size_t i = 0; i < cues.size(); ++i) {
+            EXPECT_TRUE(std::regex_match(lines[i], timed)) << lines[i];
+            EXPECT_EQ(lines[i], lrcTimeTag(cues[i].ms) + cues[i].text);
+        }
+        // Each line is cued later than the one before, and inside the recording.
+        for (size_t i = 1; i < cues.size(); ++i) EXPECT_GT(cues[i].ms, cues[i - 1].ms);
+        EXPECT_LT(cues.back().ms, s.melody.seconds() * 1000);
     }
-    const auto cues = s.melody.cues();
-    ASSERT_EQ(lines.size(), cues.size());
-    for (size_t i = 0; i < cues.size(); ++i) {
-        EXPECT_TRUE(std::regex_match(lines[i], timed)) << lines[i];
-        EXPECT_EQ(lines[i], lrcTimeTag(cues[i].ms) + cues[i].text);
-    }
-    // Each line is cued later than the one before, and inside the recording.
-    for (size_t i = 1; i < cues.size(); ++i) EXPECT_GT(cues[i].ms, cues[i - 1].ms);
-    EXPECT_LT(cues.back().ms, s.melody.seconds() * 1000);
 }
 
 TEST_F(ServiceTest, MissingLyricsAre404) {
@@ -242,16 +216,18 @@ TEST_F(ServiceTest, RadioSendsWithoutEndAndOutlivesItsListener) {
 
 TEST_F(ServiceTest, ScriptsGetQueryValuesAsBytes) {
     auto c = client();
+    c.set_url_encode(false);  // the targets go out byte for byte
     const struct {
-        const char* target;
+        std::string target;
         std::string expected;
     } cases[] = {
         {"/tonebrook3.0/echo.php?q=%C4%E3%BA%C3&p=1", "\xC4\xE3\xBA\xC3"},
+        {"/tonebrook3.0/echo.php?q=" + tb::base::toGbk("大陆地区"), tb::base::toGbk("大陆地区")},  // raw GBK
         {"/tonebrook3.0/echo.php?p=1&q=a+b%20c", "a+b c"},
         {"/tonebrook3.0/echo.php?p=1", "<none>"},
     };
     for (const auto& k : cases) {
-        auto res = c.Get(k.target);
+        auto res = c.Get(k.target.c_str());
         ASSERT_TRUE(res) << k.target;
         EXPECT_EQ(res->status, 200);
         EXPECT_EQ(res->body, k.expected) << k.target;
@@ -282,16 +258,35 @@ TEST_F(ServiceTest, SitePagesAnswerUnderSiteBase) {
 
 TEST(ServiceData, ABrokenRowIsReportedWithItsFileAndLine) {
     const fs::path dir = fs::temp_directory_path() / ("tb-service-data-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::copy(kData, dir, fs::copy_options::recursive);
-    {
-        std::ofstream songs(dir / "songs.tsv", std::ios::app);
-        songs << "0000199\t无名\t没有这个人\t专辑\t国语歌曲\t1\t2006-01-01\tmusic/x.wav\tno\tpiano\tsongbie.txt\n";
+    const int lastLine = [] {
+        std::ifstream songs(tb::service::test::dataDir() / "songs.tsv");
+        int n = 0;
+        for (std::string line; std::getline(songs, line);) ++n;
+        return n;
+    }();
+    const struct {
+        const char* singer;  // row fields that differ
+        const char* key;
+        const char* tempo;
+        const char* message;  // expected in the error
+    } cases[] = {
+        {"没有这个人", "", "", "unknown singer 没有这个人"},
+        {"林晓月", "H", "", "unknown key H"},
+        {"林晓月", "", "999", "tempo must be 20 to 400"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        fs::remove_all(dir);
+        fs::copy(tb::service::test::dataDir(), dir, fs::copy_options::recursive);
+        {
+            std::ofstream songs(dir / "songs.tsv", std::ios::app);
+            songs << "0000999\t无名\t" << k.singer << "\t专辑\t国语歌曲\t1\t2006-01-01\tmusic/x.wav\tno\tpiano\t"
+                  << k.key << "\t" << k.tempo << "\tsongbie.txt\n";
+        }
+        std::string error;
+        EXPECT_FALSE(Catalogue::load(dir, &error));
+        EXPECT_EQ(error, "songs.tsv:" + std::to_string(lastLine + 1) + ": " + k.message);
     }
-    std::string error;
-    EXPECT_FALSE(Catalogue::load(dir, &error));
-    EXPECT_NE(error.find("songs.tsv:"), std::string::npos) << error;
-    EXPECT_NE(error.find("没有这个人"), std::string::npos) << error;
     fs::remove_all(dir);
 }
 

@@ -1,0 +1,99 @@
+#pragma once
+// Deferred notices. Workers and commands never show a message themselves: they leave a
+// number here, and a moment later the UI thread shows what that number stands for.
+
+#include "ports/prompts.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+
+namespace tb::shell {
+
+class Notices : public QObject {
+    Q_OBJECT
+public:
+    // What showing one notice number does. The view only carries it out.
+    struct Action {
+        enum class Show { Nothing, Popup, Message };
+        // Where the shown title and text come from.
+        enum class Source { Fixed, PreparedPopup, TestAnswer, NoticeText };
+        enum class NoticeTextChange { Keep, Append, Replace };
+        enum class FollowUp {
+            None,
+            OpenWebPageOnYes,     // Yes opens the web page `linkCode`
+            DirectDownloadOnYes,  // Yes runs the "直接下载" command again
+            StartUpdater,         // after the box: start the updater, then end the program
+            UpdateCheck,          // after the popup: start the update check
+        };
+
+        QString sound;                       // file name beside the program; empty plays none
+        Show show = Show::Nothing;           // popup, message box or nothing at all
+        Source source = Source::Fixed;       // Fixed uses `title` and `text` below
+        QString title;                       // popup title when fixed
+        QString text;                        // popup or message text when fixed
+        QString caption;                     // message box caption
+        ports::Prompts::Icon icon = ports::Prompts::Icon::None;        // message box icon
+        ports::Prompts::Buttons buttons = ports::Prompts::Buttons::Ok;  // message box buttons
+        bool closeMiniLyrics = false;        // the mini lyrics window goes first when visible
+        NoticeTextChange noticeTextChange = NoticeTextChange::Keep;  // done before the box
+        QString noticeTextPart;              // what is appended to or replaces `NoticeText`
+        FollowUp followUp = FollowUp::None;  // what follows the popup or the answer
+        int linkCode = 0;                    // `LinkCode` of OpenWebPageOnYes
+    };
+
+    // Must be created on the UI thread.
+    explicit Notices(QObject* parent = nullptr);
+
+    // What notice `code` does; an unknown number does nothing.
+    static Action action(int code);
+
+    // Writes `code` into `NoticeCode` and (re)starts `msg_time`. Any thread: from a worker
+    // the number travels with the timer start, so it is in place when the timer fires and
+    // lands after any setter the same worker called before.
+    void raise(int code);
+    // `NoticeCode`: the number last raised (0 at start); it stays after being shown.
+    int code() const { return code_.load(); }
+    // Whether `msg_time` is running, i.e. a notice is still to be shown.
+    bool pending() const { return timer_.isActive(); }
+
+    // The popup's title and text for the notices whose raiser prepares them (9, 13, 14, 18).
+    // Any thread; from a worker they are handed to the UI thread ahead of its next raise.
+    void setPopup(const QString& title, const QString& text);
+    QString popupTitle() const { return popupTitle_; }
+    QString popupText() const { return popupText_; }
+
+    // `NoticeText`, the text of notices 15 and 16. Any thread, like setPopup().
+    void setNoticeText(const QString& text);
+    QString noticeText() const { return noticeText_; }
+
+    // `TestAnswer`, the connection test's answer that notice 7 shows. Any thread, like setPopup().
+    void setTestAnswer(const QString& text);
+    QString testAnswer() const { return testAnswer_; }
+
+    // Applies the action's change of `NoticeText` (UI thread).
+    void changeNoticeText(const Action& action);
+    // The title and text the action shows, fixed or taken from the prepared values (UI thread).
+    QString titleFor(const Action& action) const;
+    QString textFor(const Action& action) const;
+
+signals:
+    // Fires on the UI thread when `msg_time` fires, with the current `NoticeCode`.
+    void due(int code);
+
+private:
+    // Runs `step` now on the UI thread, else queues it there.
+    void onUiThread(std::function<void()> step);
+
+    std::atomic<int> code_{0};  // `NoticeCode`
+    QTimer timer_;              // `msg_time`: one shot, 60 ms
+    QString popupTitle_;        // the prepared popup title
+    QString popupText_;         // the prepared popup text
+    QString noticeText_;        // `NoticeText`
+    QString testAnswer_;        // `TestAnswer`
+};
+
+}  // namespace tb::shell

@@ -1,0 +1,45 @@
+#pragma once
+// Notice sounds over a libmpv handle of their own, so they never touch the songs' player.
+
+#include "core/ports/sounds.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+struct mpv_handle;
+
+namespace tb::platform {
+
+class MpvSounds : public QObject, public ports::Sounds {
+    Q_OBJECT
+public:
+    // `fallback` gives the desktop's alert sound (main.cpp hands in QApplication::beep); it runs
+    // for a file that is missing, cannot be read or cannot be played. `audioOutput` is mpv's
+    // "ao" list, "null" appended; empty picks the desktop's outputs. Create on the UI thread.
+    explicit MpvSounds(std::function<void()> fallback, const QString& audioOutput = {}, QObject* parent = nullptr);
+    ~MpvSounds() override;
+
+    // Starts `path`, replacing a sound still playing, and returns at once.
+    void play(const QString& path) override;
+
+signals:
+    // Fires on the UI thread when a sound has ended: `played` is true when it played to its
+    // end, false when it failed (the fallback has run then, during play() for a file
+    // that is missing or unreadable). A sound replaced by the next is not reported.
+    void finished(bool played);
+
+private:
+    // Called from an mpv thread; posts drainEvents() to the UI thread.
+    static void wakeup(void* self);
+    // Handles every queued mpv event, on the UI thread.
+    void drainEvents();
+    // Gives the alert sound instead and reports the failure.
+    void fail();
+
+    std::function<void()> fallback_;  // the desktop's alert sound
+    mpv_handle* mpv_ = nullptr;       // the mpv core, or null when it could not be created
+};
+
+}  // namespace tb::platform
