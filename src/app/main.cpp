@@ -3,16 +3,18 @@
 
 #include "base/xmldocument.h"
 #include "config/configkeys.h"
+#include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
+#include "platform/mpvsounds.h"
 #include "platform/qtdesktop.h"
 #include "platform/singleinstance.h"
 #include "platform/sodiumsecretstore.h"
+#include "ports/sounds.h"
 #include "shell/messageboxprompts.h"
 #include "shell/program.h"
 
 #include <QApplication>
 
-#include <clocale>
 
 namespace {
 
@@ -58,6 +60,9 @@ int main(int argc, char* argv[]) {
     ports.player = std::make_unique<tb::platform::MpvPlayer>();
     ports.prompts = std::make_unique<tb::gui::MessageBoxPrompts>();
     ports.desktop = std::make_unique<tb::platform::QtDesktop>();
+    ports.sounds = std::make_unique<tb::platform::MpvSounds>([] { QApplication::beep(); });
+    ports.catalogueHttp = std::make_unique<tb::platform::CurlHttpClient>();
+    ports.reportHttp = std::make_unique<tb::platform::CurlHttpClient>();
     ports.secrets = std::make_unique<tb::platform::SodiumSecretStore>(
         tb::platform::SodiumSecretStore::defaultKeyFile(), "/etc/machine-id");
 

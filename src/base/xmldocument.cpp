@@ -227,6 +227,13 @@ std::optional<XmlDocument> XmlDocument::load(const std::filesystem::path& path)
     return parse(*bytes);
 }
 
+XmlElement XmlDocument::root() const
+{
+    if (!d || d->doc == nullptr)
+        return {};
+    return XmlElement(xmlDocGetRootElement(d->doc));
+}
+
 int XmlDocument::childCount() const
 {
     if (!d || d->doc == nullptr)

@@ -6,6 +6,8 @@
 // so a document cannot make the program read another file. Text is UTF-8 inside;
 // the document keeps the encoding it declares and saves in it.
 
+#include "base/xmlelement.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,6 +32,9 @@ public:
 
     // parse() of the file's bytes; nullopt when unreadable.
     static std::optional<XmlDocument> load(const std::filesystem::path& path);
+
+    // The document element, for reading the tree; valid while this document lives.
+    XmlElement root() const;
 
     // Number of element children of the document element (text, comments skipped).
     int childCount() const;

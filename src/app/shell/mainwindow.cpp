@@ -1,6 +1,10 @@
 #include "shell/mainwindow.h"
 
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogueview.h"
 #include "config/configkeys.h"
+#include "config/values.h"
+#include "playback/playback.h"
 #include "ports/mediaplayer.h"
 #include "ports/prompts.h"
 #include "shell/marquee.h"
@@ -34,12 +38,11 @@ QString withSlash(QString url) {
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& appDir, ports::MediaPlayer* player, ports::Prompts& prompts,
-                       QWidget* parent)
+MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* parent)
     : QMainWindow(parent),
       appDir_(appDir),
-      player_(player),
-      prompts_(prompts),
+      player_(ports.player),
+      prompts_(*ports.prompts),
       skins_(std::filesystem::path((appDir + QStringLiteral("skins")).toStdString())) {
     setObjectName(QStringLiteral("Lyrafon"));
     setWindowTitle(QStringLiteral("Lyrafon"));
@@ -63,6 +66,26 @@ MainWindow::MainWindow(const QString& appDir, ports::MediaPlayer* player, ports:
         return;
     }
     buildSkinsMenu();
+
+    catalogue_ = std::make_unique<catalogue::Catalogue>(*ports.http.catalogue, *ports.workers, [this] {
+        return catalogue::FetchInputs{ui_.q->text(), ui_.q_by->currentIndex(), pageSize()};
+    });
+    catalogue_->setServiceBase(state_.serviceBase);
+    playback_ = std::make_unique<playback::Playback>(player_, *ports.http.reports, *ports.workers);
+    playback_->setBases(state_.serviceBase, state_.fileBase);
+    catalogueView_ = std::make_unique<CatalogueView>(ui_, *catalogue_, *playback_,
+                                                     [this](int code) { notices_.raise(code); });
+    connect(playback_.get(), &playback::Playback::nowPlayingChanged, this, [this](const QString& text) {
+        ui_.qumuxinxi->setText(text);
+        ui_.qumuxinxi->setToolTip(text);
+    });
+    connect(ui_.shoucang_b, &QToolButton::clicked, this, [this] {
+        ui_.list_page->setCurrentWidget(ui_.mts7);
+        catalogue_->state().currentSection = catalogue::Favourites;
+        const QString status = catalogue_->state().sectionStatus(catalogue::Favourites);
+        ui_.statusl->setText(status.isEmpty() ? QStringLiteral("　[我的收藏]") : status);
+    });
+
     state_.lyricStyleNames = config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"));
     state_.transferIdle = true;
     state_.remoteFound = false;
@@ -83,6 +106,10 @@ MainWindow::MainWindow(const QString& appDir, ports::MediaPlayer* player, ports:
 }
 
 MainWindow::~MainWindow() = default;
+
+QString MainWindow::pageSize() const {
+    return QString::number(config::songsPerPage(config_.read(config::General, QStringLiteral("N"))));
+}
 
 bool MainWindow::loadConfiguration() {
     if (!config_.load(std::filesystem::path((appDir_ + QStringLiteral("Config.xml")).toStdString())))

@@ -2,7 +2,9 @@
 
 #include "config/configdocument.h"
 #include "shell/mainstate.h"
+#include "shell/httpclients.h"
 #include "shell/mainwindowui.h"
+#include "shell/notices.h"
 #include "shell/skins.h"
 
 #include <QMainWindow>
@@ -12,12 +14,31 @@
 
 class QActionGroup;
 
+namespace tb::catalogue {
+class Catalogue;
+}
+namespace tb::playback {
+class Playback;
+}
 namespace tb::ports {
 class MediaPlayer;
 class Prompts;
 }  // namespace tb::ports
+namespace tb::shell {
+class Workers;
+}
 
 namespace tb::gui {
+
+class CatalogueView;
+
+// What the main window works with; main.cpp hands in the real adapters.
+struct MainWindowPorts {
+    ports::MediaPlayer* player = nullptr;  // may be destroyed before the window
+    ports::Prompts* prompts = nullptr;
+    shell::HttpClients http;
+    shell::Workers* workers = nullptr;
+};
 
 // The main window (`TForm1`): owns the client's shared state and lives from start-up
 // to the end of the program, shown, hidden in the tray or hidden by the boss key.
@@ -26,8 +47,7 @@ class MainWindow : public QMainWindow {
 public:
     // `appDir` holds Config.xml, skins/ and load_top.vsh. The player may be destroyed
     // before the window; the window then leaves it alone.
-    MainWindow(const QString& appDir, ports::MediaPlayer* player, ports::Prompts& prompts,
-               QWidget* parent = nullptr);
+    MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // False when Config.xml could not be read: the message has been shown and the
@@ -49,6 +69,10 @@ public:
     void toggleMute();
 
     shell::MainState& state() { return state_; }
+    shell::Notices& notices() { return notices_; }
+    catalogue::Catalogue& catalogue() { return *catalogue_; }
+    playback::Playback& playback() { return *playback_; }
+    CatalogueView& catalogueView() { return *catalogueView_; }
     config::ConfigDocument& config() { return config_; }
     MainWindowUi& ui() { return ui_; }
     const shell::LyricLook& lyricLook() const { return look_; }
@@ -67,6 +91,8 @@ protected:
 
 private:
     bool loadConfiguration();
+    // The songs-per-page text a catalogue fetch sends.
+    QString pageSize() const;
     void buildSkinsMenu();
     void applySkin(const QString& name);
     void chooseSkin(const QString& name);
@@ -77,6 +103,7 @@ private:
     QPointer<ports::MediaPlayer> player_;
     ports::Prompts& prompts_;
     MainWindowUi ui_;
+    shell::Notices notices_;
     config::ConfigDocument config_;
     shell::MainState state_;
     shell::Skins skins_;
@@ -84,6 +111,9 @@ private:
     QString skinName_;                  // `SkinName`
     QActionGroup* skinGroup_ = nullptr; // the items of "皮肤"
     QPointer<QWidget> loginDialog_;
+    std::unique_ptr<catalogue::Catalogue> catalogue_;
+    std::unique_ptr<playback::Playback> playback_;
+    std::unique_ptr<CatalogueView> catalogueView_;
     bool muted_ = false;                // the mute button shows the muted picture
     bool created_ = false;
     bool shownOnce_ = false;

@@ -3,11 +3,15 @@
 #include "config/logindialog.h"
 #include "lyrics/minilyricswindow.h"
 #include "ports/desktop.h"
+#include "ports/httpclient.h"
+#include "ports/sounds.h"
 #include "ports/mediaplayer.h"
 #include "ports/prompts.h"
 #include "ports/secretstore.h"
 #include "shell/aboutbox.h"
+#include "playback/playback.h"
 #include "shell/mainwindow.h"
+#include "shell/noticeview.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +22,7 @@ Program::Program(const QString& appDir, ProgramPorts ports) : appDir_(appDir), p
 Program::~Program() {
     endProgram();
     // Windows go before the ports they were handed.
+    notices_.reset();
     about_.reset();
     login_.reset();
     lyrics_.reset();
@@ -25,13 +30,23 @@ Program::~Program() {
 }
 
 bool Program::start() {
-    main_ = std::make_unique<MainWindow>(appDir_, ports_.player.get(), *ports_.prompts);
+    MainWindowPorts ports;
+    ports.player = ports_.player.get();
+    ports.prompts = ports_.prompts.get();
+    ports.http.catalogue = ports_.catalogueHttp.get();
+    ports.http.reports = ports_.reportHttp.get();
+    ports.workers = &workers_;
+    main_ = std::make_unique<MainWindow>(appDir_, ports);
     connect(main_.get(), &MainWindow::endProgramRequested, this, &Program::endProgram);
     if (!main_->created()) {
         endProgram();
         return false;
     }
     lyrics_ = std::make_unique<MiniLyricsWindow>();
+    notices_ = std::make_unique<NoticeView>(main_->notices(), *ports_.prompts, *ports_.sounds, *ports_.desktop,
+                                            appDir_, lyrics_.get());
+    connect(notices_.get(), &NoticeView::endProgramRequested, this, &Program::endProgram);
+    connect(&main_->playback(), &playback::Playback::nowPlayingChanged, lyrics_.get(), &QWidget::setWindowTitle);
     login_ = std::make_unique<LoginDialog>(main_.get());
     connect(login_.get(), &LoginDialog::endProgramRequested, this, &Program::endProgram);
     main_->setLoginDialog(login_.get());

@@ -11,9 +11,11 @@
 
 namespace tb::ports {
 class Desktop;
+class HttpClient;
 class MediaPlayer;
 class Prompts;
 class SecretStore;
+class Sounds;
 }  // namespace tb::ports
 
 namespace tb::gui {
@@ -22,6 +24,7 @@ class AboutBox;
 class LoginDialog;
 class MainWindow;
 class MiniLyricsWindow;
+class NoticeView;
 
 // What the program is built from; main.cpp hands in the real adapters.
 struct ProgramPorts {
@@ -29,6 +32,9 @@ struct ProgramPorts {
     std::unique_ptr<ports::Prompts> prompts;
     std::unique_ptr<ports::Desktop> desktop;
     std::unique_ptr<ports::SecretStore> secrets;
+    std::unique_ptr<ports::Sounds> sounds;
+    std::unique_ptr<ports::HttpClient> catalogueHttp;  // `http`
+    std::unique_ptr<ports::HttpClient> reportHttp;     // `upview_http`
 };
 
 class Program : public QObject {
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<MiniLyricsWindow> lyrics_;
     std::unique_ptr<LoginDialog> login_;
     std::unique_ptr<AboutBox> about_;
+    std::unique_ptr<NoticeView> notices_;
     bool ended_ = false;
 };
 

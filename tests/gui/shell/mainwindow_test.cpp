@@ -1,4 +1,6 @@
 #include "appdir.h"
+#include "platform/curlhttpclient.h"
+#include "shell/workers.h"
 #include "platform/mpvplayer.h"
 #include "shell/mainwindow.h"
 
@@ -21,6 +23,21 @@ using test::RecordingPrompts;
 
 const QString kConfigError = QStringLiteral("读取系统配置文件出错，请重新安装！");
 
+// Real clients and workers; these tests never reach the network.
+struct Ports {
+    explicit Ports(ports::Prompts& prompts, ports::MediaPlayer* player = nullptr) {
+        value.player = player;
+        value.prompts = &prompts;
+        value.http.catalogue = &catalogueHttp;
+        value.http.reports = &reportHttp;
+        value.workers = &workers;
+    }
+    platform::CurlHttpClient catalogueHttp;
+    platform::CurlHttpClient reportHttp;
+    shell::Workers workers;
+    MainWindowPorts value;
+};
+
 TEST(MainWindow, DamagedConfigurationShowsTheMessageOnly) {
     struct Case {
         const char* what;
@@ -40,7 +57,8 @@ TEST(MainWindow, DamagedConfigurationShowsTheMessageOnly) {
             f.write(c.bytes);
         }
         RecordingPrompts prompts;
-        MainWindow window(dir.path(), nullptr, prompts);
+        Ports ports(prompts);
+        MainWindow window(dir.path(), ports.value);
         EXPECT_FALSE(window.created()) << c.what;
         ASSERT_EQ(prompts.shown.size(), 1u) << c.what;
         EXPECT_EQ(prompts.shown[0].text, kConfigError);
@@ -54,7 +72,8 @@ TEST(MainWindow, DamagedConfigurationShowsTheMessageOnly) {
 TEST(MainWindow, CreationSetsTheStartState) {
     AppDir dir;
     RecordingPrompts prompts;
-    MainWindow window(dir.path(), nullptr, prompts);
+    Ports ports(prompts);
+    MainWindow window(dir.path(), ports.value);
     ASSERT_TRUE(window.created());
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Lyrafon"));
@@ -80,7 +99,8 @@ TEST(MainWindow, CreationSetsTheStartState) {
 TEST(MainWindow, CloseHidesUntilTheSessionEnds) {
     AppDir dir;
     RecordingPrompts prompts;
-    MainWindow window(dir.path(), nullptr, prompts);
+    Ports ports(prompts);
+    MainWindow window(dir.path(), ports.value);
     QSignalSpy ending(&window, &MainWindow::endProgramRequested);
     window.showAtStart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -104,7 +124,8 @@ TEST(MainWindow, CloseHidesUntilTheSessionEnds) {
 TEST(MainWindow, ExitItemsEndTheProgram) {
     AppDir dir;
     RecordingPrompts prompts;
-    MainWindow window(dir.path(), nullptr, prompts);
+    Ports ports(prompts);
+    MainWindow window(dir.path(), ports.value);
     QSignalSpy ending(&window, &MainWindow::endProgramRequested);
     window.ui().N27->trigger();
     window.ui().exittonebrook->trigger();
@@ -114,7 +135,8 @@ TEST(MainWindow, ExitItemsEndTheProgram) {
 TEST(MainWindow, TrayDoubleClickTogglesUnlessTheLoginIsOpen) {
     AppDir dir;
     RecordingPrompts prompts;
-    MainWindow window(dir.path(), nullptr, prompts);
+    Ports ports(prompts);
+    MainWindow window(dir.path(), ports.value);
     QWidget login;
     window.setLoginDialog(&login);
     window.showAtStart();
@@ -136,7 +158,8 @@ TEST(MainWindow, ActivationShowsTheWindowAndBringsTheSoundBack) {
     AppDir dir;
     RecordingPrompts prompts;
     platform::MpvPlayer player(nullptr, "null");
-    MainWindow window(dir.path(), &player, prompts);
+    Ports ports(prompts, &player);
+    MainWindow window(dir.path(), ports.value);
     window.showAtStart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.toggleMute();

@@ -1,8 +1,12 @@
 #include "appdir.h"
 #include "config/logindialog.h"
+#include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
+#include "platform/mpvsounds.h"
 #include "platform/sodiumsecretstore.h"
 #include "ports/desktop.h"
+#include "ports/httpclient.h"
+#include "ports/sounds.h"
 #include "shell/mainwindow.h"
 #include "shell/program.h"
 
@@ -34,6 +38,9 @@ protected:
         prompts_ = prompts.get();
         ports.prompts = std::move(prompts);
         ports.desktop = std::make_unique<NoDesktop>();
+        ports.sounds = std::make_unique<platform::MpvSounds>([] {}, "null");
+        ports.catalogueHttp = std::make_unique<platform::CurlHttpClient>();
+        ports.reportHttp = std::make_unique<platform::CurlHttpClient>();
         ports.secrets = std::make_unique<platform::SodiumSecretStore>(
             (dir.path() + "secret.key").toStdString(), "/etc/machine-id");
         program = std::make_unique<Program>(dir.path(), std::move(ports));

@@ -1,0 +1,520 @@
+#include "catalogue/catalogueview.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/rowdelegate.h"
+#include "playback/playback.h"
+#include "shell/mainwindowui.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace tb::gui {
+namespace {
+
+using catalogue::CatalogueListModel;
+namespace sec = catalogue;
+
+const QString kSearchInitial = QStringLiteral(" 歌曲名/歌手名/专辑名");
+const QString kGuideLabel = QStringLiteral("　[音乐搜索/歌手向导/分类向导]");
+
+// Link codes of the site's pages opened from these menus.
+enum LinkCode {
+    Home = 0, Forum = 1, PersonalCentre = 5, Donate = 6, DonorsRanking = 7, MessageBoard = 8,
+    UploadSong = 9, UploadLyrics = 10, PublishMagazine = 11, MagazinePage = 13, RadioPage = 18,
+};
+
+QString sectionLabel(int section) {
+    switch (section) {
+    case sec::SearchResults: return QStringLiteral("　[搜索结果]");
+    case sec::NewSongs: return QStringLiteral("　[新歌上榜]");
+    case sec::Recommended: return QStringLiteral("　[金曲推荐]");
+    case sec::Charts: return QStringLiteral("　[歌曲排行]");
+    case sec::Radio: return QStringLiteral("　[音乐电台]");
+    case sec::Favourites: return QStringLiteral("　[我的收藏]");
+    case sec::Magazines: return QStringLiteral("　[音乐杂志]");
+    default: return kGuideLabel;
+    }
+}
+
+// The trim rule on text: blanks and control characters at both ends.
+QString trimmed(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && text[to - 1].unicode() <= 0x20)
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool isEnter(QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+CatalogueView::CatalogueView(MainWindowUi& ui, catalogue::Catalogue& catalogue, playback::Playback& playback,
+                             std::function<void(int)> raiseNotice, QObject* parent)
+    : QObject(parent), ui_(ui), catalogue_(catalogue), playback_(playback), raiseNotice_(std::move(raiseNotice)) {
+    for (int section : {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
+        MainWindowUi::setListModel(view(section), catalogue_.list(section));
+        view(section)->setItemDelegate(new RowDelegate(true, view(section)));
+    }
+    QTreeView* singerLists[] = {ui_.man_lv, ui_.woman_lv, ui_.team_lv, ui_.other_lv};
+    for (int kind = 0; kind < 4; ++kind) {
+        MainWindowUi::setListModel(singerLists[kind], catalogue_.singers(kind));
+        singerLists[kind]->setItemDelegate(new RowDelegate(false, singerLists[kind]));
+    }
+    buildMenus();
+    connectControls();
+}
+
+QTreeView* CatalogueView::view(int section) const {
+    switch (section) {
+    case sec::SearchResults: return ui_.sousuo_lv;
+    case sec::NewSongs: return ui_.xinge_lv;
+    case sec::Recommended: return ui_.tuijian_lv;
+    case sec::Charts: return ui_.paihang_lv;
+    case sec::Radio: return ui_.diantai_lv;
+    case sec::Magazines: return ui_.zazhi_lv;
+    default: return nullptr;
+    }
+}
+
+void CatalogueView::buildMenus() {
+    QWidget* owner = ui_.list_page;
+    list_pm_ = new QMenu(owner);
+    list_pm_->setObjectName(QStringLiteral("list_pm"));
+    auto add = [](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    connect(add(list_pm_, "maing_listplay", QStringLiteral("立即播放")), &QAction::triggered, this,
+            &CatalogueView::playNow);
+    list_pm_->addSeparator();
+    connect(add(list_pm_, "MenuItem6", QStringLiteral("回首页")), &QAction::triggered, this, &CatalogueView::firstPage);
+    connect(add(list_pm_, "MenuItem7", QStringLiteral("上一页")), &QAction::triggered, this,
+            &CatalogueView::previousPage);
+    connect(add(list_pm_, "MenuItem8", QStringLiteral("下一页")), &QAction::triggered, this, &CatalogueView::nextPage);
+    list_pm_->addSeparator();
+    connect(add(list_pm_, "N28", QStringLiteral("搜索此歌手的所有歌曲")), &QAction::triggered, this,
+            &CatalogueView::searchSelectedSinger);
+    connect(add(list_pm_, "N32", QStringLiteral("搜索此专辑里的所有歌曲")), &QAction::triggered, this,
+            &CatalogueView::searchSelectedAlbum);
+
+    diantai_pm_ = new QMenu(owner);
+    diantai_pm_->setObjectName(QStringLiteral("diantai_pm"));
+    connect(add(diantai_pm_, "MenuItem1", QStringLiteral("立即收听")), &QAction::triggered, this,
+            [this] { activateList(sec::Radio); });
+    diantai_pm_->addSeparator();
+    connect(add(diantai_pm_, "N34", QStringLiteral("回首页")), &QAction::triggered, this,
+            [this] { firstPageOf(sec::Radio); });
+    connect(add(diantai_pm_, "N36", QStringLiteral("上一页")), &QAction::triggered, this,
+            [this] { previousPageOf(sec::Radio); });
+    connect(add(diantai_pm_, "N37", QStringLiteral("下一页")), &QAction::triggered, this,
+            [this] { nextPageOf(sec::Radio); });
+    diantai_pm_->addSeparator();
+    connect(add(diantai_pm_, "N54", QStringLiteral("浏览此电台评论")), &QAction::triggered, this, [this] {
+        if (selectedRow(ui_.diantai_lv))
+            emit openWebPageRequested(RadioPage);
+    });
+
+    zazhi_pm_ = new QMenu(owner);
+    zazhi_pm_->setObjectName(QStringLiteral("zazhi_pm"));
+    connect(add(zazhi_pm_, "MenuItem3", QStringLiteral("搜索此杂志")), &QAction::triggered, this,
+            [this] { activateList(sec::Magazines); });
+    connect(add(zazhi_pm_, "N5", QStringLiteral("浏览杂志详细内容")), &QAction::triggered, this, [this] {
+        if (selectedRow(ui_.zazhi_lv))
+            emit openWebPageRequested(MagazinePage);
+    });
+    zazhi_pm_->addSeparator();
+    connect(add(zazhi_pm_, "MenuItem16", QStringLiteral("回首页")), &QAction::triggered, this,
+            [this] { firstPageOf(sec::Magazines); });
+    connect(add(zazhi_pm_, "MenuItem17", QStringLiteral("上一页")), &QAction::triggered, this,
+            [this] { previousPageOf(sec::Magazines); });
+    connect(add(zazhi_pm_, "MenuItem18", QStringLiteral("下一页")), &QAction::triggered, this,
+            [this] { nextPageOf(sec::Magazines); });
+    zazhi_pm_->addSeparator();
+    connect(add(zazhi_pm_, "N10", QStringLiteral("我要发布杂志")), &QAction::triggered, this,
+            [this] { emit openWebPageRequested(PublishMagazine); });
+
+    zonghe_pm_ = new QMenu(owner);
+    zonghe_pm_->setObjectName(QStringLiteral("zonghe_pm"));
+    const struct {
+        const char* name;
+        const char* caption;
+        int link;  // -1: a separator, -2: the downloads section
+    } services[] = {
+        {"user_info", "个人信息中心", PersonalCentre}, {"N40", "互动交流论坛", Forum}, {"", "", -1},
+        {"vip2", "捐助Lyrafon", Donate}, {"N43", "贡献排行榜", DonorsRanking}, {"", "", -1},
+        {"broadcast", "传情信息台", MessageBoard}, {"", "", -1},
+        {"download_button", "下载管理", -2}, {"", "", -1},
+        {"up_music", "我要上传歌曲", UploadSong}, {"N4", "我要上传歌词", UploadLyrics},
+        {"N20", "我要发布杂志", PublishMagazine}, {"", "", -1},
+        {"N42", "Lyrafon网站", Home},
+    };
+    for (const auto& item : services) {
+        if (item.link == -1) {
+            zonghe_pm_->addSeparator();
+            continue;
+        }
+        QAction* a = add(zonghe_pm_, item.name, QString::fromUtf8(item.caption));
+        const int link = item.link;
+        connect(a, &QAction::triggered, this, [this, link] {
+            if (link == -2)
+                emit downloadsRequested();
+            else
+                emit openWebPageRequested(link);
+        });
+    }
+}
+
+void CatalogueView::connectControls() {
+    connect(ui_.xinge_b, &QToolButton::clicked, this, [this] { openSection(sec::NewSongs); });
+    connect(ui_.tuijian_b, &QToolButton::clicked, this, [this] { openSection(sec::Recommended); });
+    connect(ui_.paihang_b, &QToolButton::clicked, this, [this] { openSection(sec::Charts); });
+    connect(ui_.diantai_b, &QToolButton::clicked, this, [this] { openSection(sec::Radio); });
+    connect(ui_.zazhi_b, &QToolButton::clicked, this, [this] { openSection(sec::Magazines); });
+    connect(ui_.sousuo_b, &QToolButton::clicked, this, &CatalogueView::openSearchResults);
+    connect(ui_.fenlei_b, &QToolButton::clicked, this, &CatalogueView::openSearchPage);
+    connect(ui_.zonghe_b, &QToolButton::clicked, this, &CatalogueView::openServicesMenu);
+    // The File menu repeats the buttons.
+    const std::pair<QAction*, QToolButton*> fileItems[] = {
+        {ui_.N21, ui_.zazhi_b}, {ui_.N25, ui_.fenlei_b},   {ui_.N35, ui_.xinge_b},
+        {ui_.N24, ui_.tuijian_b}, {ui_.N23, ui_.paihang_b}, {ui_.N44, ui_.diantai_b},
+        {ui_.N49, ui_.shoucang_b}, {ui_.N45, ui_.zonghe_b},
+    };
+    for (const auto& [item, button] : fileItems)
+        connect(item, &QAction::triggered, button, &QToolButton::click);
+
+    connect(&catalogue_, &catalogue::Catalogue::statusText, ui_.statusl, &QLabel::setText);
+    connect(&catalogue_, &catalogue::Catalogue::loadingDone, this, &CatalogueView::hideLoading);
+    connect(&catalogue_, &catalogue::Catalogue::notice, this, [this](int code) { raiseNotice_(code); });
+
+    for (int section : {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
+        QTreeView* list = view(section);
+        connect(list, &QTreeView::doubleClicked, this, [this, section] { activateList(section); });
+        list->installEventFilter(this);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        QMenu* menu = section == sec::Radio ? diantai_pm_ : section == sec::Magazines ? zazhi_pm_ : list_pm_;
+        connect(list, &QTreeView::customContextMenuRequested, this, [list, menu](const QPoint& at) {
+            menu->popup(list->viewport()->mapToGlobal(at));
+        });
+    }
+    // These two lists show no tooltip of their own, so the page's must not show through.
+    for (QTreeView* list : {ui_.tuijian_lv, ui_.diantai_lv})
+        list->viewport()->installEventFilter(this);
+
+    for (QTreeView* list : {ui_.man_lv, ui_.woman_lv, ui_.team_lv, ui_.other_lv}) {
+        connect(list, &QTreeView::doubleClicked, this, [this, list] { activateSingerList(list); });
+        list->installEventFilter(this);
+    }
+
+    ui_.q->installEventFilter(this);
+    ui_.q_by->installEventFilter(this);
+    connect(ui_.start_q, &QPushButton::clicked, this, &CatalogueView::startSearch);
+    for (QLabel* link : ui_.letter_links)
+        connect(link, &QLabel::linkActivated, this, &CatalogueView::guideByLetter);
+    for (QLabel* link : ui_.region_links)
+        connect(link, &QLabel::linkActivated, this, &CatalogueView::guideByRegion);
+    for (QLabel* link : ui_.category_links)
+        connect(link, &QLabel::linkActivated, this, &CatalogueView::searchCategory);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_.loadingp, ui_.loading_picture, ui_.loading_caption})
+        w->installEventFilter(this);
+}
+
+bool CatalogueView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip &&
+        (watched == ui_.tuijian_lv->viewport() || watched == ui_.diantai_lv->viewport())) {
+        QToolTip::hideText();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == ui_.loadingp || watched == ui_.loading_picture || watched == ui_.loading_caption) {
+            hideLoading();
+            return true;
+        }
+        if (watched == ui_.q && ui_.q->text() == kSearchInitial)
+            ui_.q->clear();
+        return false;
+    }
+    if (!isEnter(event))
+        return false;
+    if (watched == ui_.q) {
+        ui_.q_by->setFocus();
+        return true;
+    }
+    if (watched == ui_.q_by) {
+        startSearch();
+        return true;
+    }
+    for (int section : {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
+        if (watched == view(section)) {
+            activateList(section);
+            return true;
+        }
+    }
+    for (QTreeView* list : {ui_.man_lv, ui_.woman_lv, ui_.team_lv, ui_.other_lv}) {
+        if (watched == list) {
+            activateSingerList(list);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CatalogueView::showPage(int section) {
+    QWidget* pages[] = {nullptr, ui_.mts1, ui_.mts2, ui_.mts3, ui_.mts4, ui_.mts5,
+                        ui_.mts6, ui_.mts7, ui_.mts8, ui_.mts9, ui_.mts9};
+    if (section >= 1 && section <= 10)
+        ui_.list_page->setCurrentWidget(pages[section]);
+}
+
+void CatalogueView::startFetch() {
+    showLoading();
+    catalogue_.fetch();
+}
+
+void CatalogueView::openSection(int section) {
+    auto& state = catalogue_.state();
+    showPage(section);
+    state.currentSection = section;
+    const QString status = state.sectionStatus(section);
+    ui_.statusl->setText(status.isEmpty() ? sectionLabel(section) : status);
+    if (catalogue_.list(section) && catalogue_.list(section)->rowCount() > 0)
+        return;
+    if (int* page = state.page(section))
+        *page = 1;
+    startFetch();
+}
+
+void CatalogueView::openSearchResults() {
+    auto& state = catalogue_.state();
+    showPage(sec::SearchResults);
+    state.currentSection = sec::SearchResults;
+    const QString status = state.sectionStatus(sec::SearchResults);
+    ui_.statusl->setText(status.isEmpty() ? sectionLabel(sec::SearchResults) : status);
+}
+
+void CatalogueView::openSearchPage() {
+    showPage(sec::GuideByLetter);
+    const QString status = catalogue_.state().sectionStatus(sec::GuideByLetter);
+    ui_.statusl->setText(status.isEmpty() ? kGuideLabel : status);
+}
+
+void CatalogueView::openServicesMenu() {
+    zonghe_pm_->popup(ui_.zonghe_b->mapToGlobal(QPoint(0, 0)) - QPoint(80, 240));
+}
+
+void CatalogueView::page(int section, int step) {
+    int* page = catalogue_.state().page(section);
+    if (!page)
+        return;
+    if (step == 0) {
+        *page = 1;
+    } else if (step < 0) {
+        if (*page <= 1) {
+            raiseNotice_(3);
+            return;
+        }
+        *page -= 1;
+    } else {
+        *page += 1;
+    }
+    startFetch();
+}
+
+void CatalogueView::firstPage() {
+    const int s = catalogue_.state().currentSection;
+    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts || s == sec::Radio)
+        page(s, 0);
+}
+
+void CatalogueView::previousPage() {
+    const int s = catalogue_.state().currentSection;
+    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts || s == sec::Radio)
+        page(s, -1);
+}
+
+void CatalogueView::nextPage() {
+    const int s = catalogue_.state().currentSection;
+    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts || s == sec::Radio)
+        page(s, 1);
+}
+
+void CatalogueView::firstPageOf(int section) {
+    catalogue_.state().currentSection = section;
+    page(section, 0);
+}
+
+void CatalogueView::previousPageOf(int section) {
+    catalogue_.state().currentSection = section;
+    page(section, -1);
+}
+
+void CatalogueView::nextPageOf(int section) {
+    catalogue_.state().currentSection = section;
+    page(section, 1);
+}
+
+std::optional<int> CatalogueView::selectedRow(QTreeView* list) const {
+    if (!list->selectionModel())
+        return std::nullopt;
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    int first = rows.first().row();
+    for (const QModelIndex& i : rows)
+        first = std::min(first, i.row());
+    return first;
+}
+
+std::optional<playback::PlayRow> CatalogueView::playRow(int section) const {
+    const auto row = selectedRow(view(section));
+    if (!row)
+        return std::nullopt;
+    const CatalogueListModel* model = catalogue_.list(section);
+    playback::PlayRow out;
+    out.entry = model->row(*row).entry;
+    out.title = model->cell(*row, 1);
+    out.singer = section == sec::Radio ? QString() : model->cell(*row, 2);
+    return out;
+}
+
+void CatalogueView::activateList(int section) {
+    if (section == sec::Magazines) {
+        // A magazine's songs are searched; the view is reported either way.
+        if (const auto row = selectedRow(ui_.zazhi_lv)) {
+            const QString entry = catalogue_.list(sec::Magazines)->row(*row).entry;
+            auto& state = catalogue_.state();
+            state.searchMagazineIds = entry.mid(entry.indexOf(u'|') + 1);
+            if (entry.contains(u'|') && !state.searchMagazineIds.isEmpty()) {
+                state.searchKind = sec::MagazineSongs;
+                showPage(sec::SearchResults);
+                state.currentSection = sec::SearchResults;
+                startFetch();
+            }
+        }
+        playback_.current().kind = QStringLiteral("2");
+        playback_.report();
+        return;
+    }
+    const auto row = playRow(section);
+    playback_.playRequest(section, row);
+    if (section == sec::Radio)
+        return;
+    CatalogueListModel* model = catalogue_.list(section);
+    model->setIcon(-1, 0);
+    if (const auto selected = selectedRow(view(section)))
+        model->setIcon(*selected, 1);
+}
+
+void CatalogueView::playNow() {
+    for (int section : {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts})
+        catalogue_.list(section)->setIcon(-1, 0);
+    const int s = catalogue_.state().currentSection;
+    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts)
+        activateList(s);
+}
+
+void CatalogueView::activateSingerList(QTreeView* list) {
+    const auto row = selectedRow(list);
+    if (!row)
+        return;
+    const QString singer = trimmed(list->model()->index(*row, 0).data().toString());
+    if (singer.isEmpty())
+        return;
+    auto& state = catalogue_.state();
+    state.searchSinger = singer;
+    state.currentSection = sec::SearchResults;
+    state.searchPage = 1;
+    state.searchKind = sec::SingerSongs;
+    showPage(sec::SearchResults);
+    startFetch();
+}
+
+void CatalogueView::startSearch() {
+    auto& state = catalogue_.state();
+    state.currentSection = sec::SearchResults;
+    state.searchPage = 1;
+    state.searchKind = sec::Keyword;
+    const QString text = ui_.q->text();
+    if (!trimmed(text).isEmpty() && text != kSearchInitial) {
+        showPage(sec::SearchResults);
+        startFetch();
+    } else {
+        raiseNotice_(0);
+    }
+}
+
+void CatalogueView::guideByLetter(const QString& letter) {
+    catalogue_.state().guideLetter = letter;
+    catalogue_.state().currentSection = sec::GuideByLetter;
+    startFetch();
+}
+
+void CatalogueView::guideByRegion(const QString& region) {
+    catalogue_.state().guideRegion = region;
+    catalogue_.state().currentSection = sec::GuideByRegion;
+    startFetch();
+}
+
+void CatalogueView::searchCategory(const QString& category) {
+    auto& state = catalogue_.state();
+    state.searchCategory = category;
+    state.currentSection = sec::SearchResults;
+    state.searchPage = 1;
+    state.searchKind = sec::CategorySongs;
+    showPage(sec::SearchResults);
+    startFetch();
+}
+
+void CatalogueView::searchSelected(int cell, int kind) {
+    auto& state = catalogue_.state();
+    const int s = state.currentSection;
+    if (s != sec::SearchResults && s != sec::NewSongs && s != sec::Recommended && s != sec::Charts)
+        return;
+    const auto row = selectedRow(view(s));
+    if (!row)
+        return;
+    const QString value = catalogue_.list(s)->cell(*row, cell);
+    if (value.isEmpty())
+        return;
+    (kind == sec::SingerSongs ? state.searchSinger : state.searchAlbum) = value;
+    state.currentSection = sec::SearchResults;
+    state.searchPage = 1;
+    state.searchKind = kind;
+    showPage(sec::SearchResults);
+    startFetch();
+}
+
+void CatalogueView::searchSelectedSinger() {
+    searchSelected(2, sec::SingerSongs);
+}
+
+void CatalogueView::searchSelectedAlbum() {
+    searchSelected(3, sec::AlbumSongs);
+}
+
+void CatalogueView::showLoading() {
+    QWidget* area = ui_.loadingp->parentWidget();
+    const QPoint centre = ui_.list_page->geometry().center();
+    ui_.loadingp->move(centre - QPoint(ui_.loadingp->width() / 2, ui_.loadingp->height() / 2));
+    if (area)
+        ui_.loadingp->raise();
+    ui_.loadingp->show();
+}
+
+void CatalogueView::hideLoading() {
+    ui_.loadingp->hide();
+}
+
+}  // namespace tb::gui

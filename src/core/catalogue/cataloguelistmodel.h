@@ -1,0 +1,70 @@
+#pragma once
+// The rows of one catalogue list (songs, radio stations, magazines, singers, favourites,
+// download tasks): visible cells after the icon column, the row's data string (its
+// `SongEntry`), and the row icon (0 plain, 1 the now-playing mark).
+// The view draws stripes, icons and the now-playing colour from the roles below.
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+namespace tb::catalogue {
+
+class CatalogueListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Extra roles of every cell.
+    enum Role {
+        IconRole = Qt::UserRole + 1,  // int: the row icon, 0 or 1 (column 0 only shows it)
+        EntryRole,                    // QString: the row's data string
+    };
+
+    struct Column {
+        QString caption;              // header text; empty for the icon column
+        int width = 0;                // design width in pixels, 0 = takes the rest
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+
+    struct Row {
+        QStringList cells;  // visible cells after the icon column, in column order
+        QString entry;      // the data string, also the hidden last cell
+        int icon = 0;       // 0 plain, 1 marked
+    };
+
+    // `columns` includes the icon column as column 0 (a list without icons has none).
+    explicit CatalogueListModel(std::vector<Column> columns, bool iconColumn = true, QObject* parent = nullptr);
+
+    // The column sets of the lists.
+    static std::vector<Column> songColumns();
+    static std::vector<Column> radioColumns();
+    static std::vector<Column> magazineColumns();
+    // `caption` is the singer list's header ("　　　　　男歌手" …).
+    static std::vector<Column> singerColumns(const QString& caption);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Replaces every row at once.
+    void setRows(std::vector<Row> rows);
+    void appendRow(Row row);
+    void clear();
+
+    const Row& row(int index) const { return rows_[size_t(index)]; }
+    // Cell `cell` counted as the list counts it: 0 is the empty cell under the icon
+    // column, 1 the first visible text; the cell after the visible ones is the data string.
+    QString cell(int row, int cell) const;
+    // Sets the icon of one row, or of every row with row = -1.
+    void setIcon(int row, int icon);
+    bool hasIconColumn() const { return iconColumn_; }
+    const std::vector<Column>& columns() const { return columns_; }
+
+private:
+    std::vector<Column> columns_;
+    std::vector<Row> rows_;
+    bool iconColumn_ = true;
+};
+
+}  // namespace tb::catalogue

@@ -1,0 +1,54 @@
+#include "playback/songentry.h"
+
+#include "base/percentencode.h"
+
+#include "catalogue/section.h"
+
+namespace tb::playback {
+
+QString encodeAddress(const QString& address) {
+    return QString::fromLatin1(base::percentEncodeText(address.toStdString()));
+}
+
+CurrentItem itemForRow(int sourceList, const PlayRow& row, const QString& fileBase) {
+    CurrentItem item;
+    item.sourceList = sourceList;
+    item.entry = row.entry;
+    item.kind = QStringLiteral("0");
+    item.nowPlaying = row.singer + u'-' + row.title;
+    const int bar = row.entry.indexOf(u'|');
+    const QString id = bar < 0 ? QString() : row.entry.left(bar);
+    const QString rest = row.entry.mid(bar + 1);
+    switch (sourceList) {
+    case catalogue::Radio:
+        item.songId = id;
+        item.url = encodeAddress(rest);
+        item.nowPlaying = QStringLiteral("网络电台-") + row.title;
+        item.kind = QStringLiteral("1");
+        break;
+    case catalogue::Favourites: {
+        const int marker = row.entry.indexOf(kHostMarker);
+        if (marker >= 0) {
+            item.songId = row.entry.left(marker);
+            item.url = encodeAddress(fileBase + row.entry.mid(marker + kHostMarker.size()));
+        } else {
+            item.songId = kLocalId;
+            item.url = row.entry.mid(kLocalId.size());
+        }
+        break;
+    }
+    default:
+        item.songId = id;
+        item.url = encodeAddress(fileBase + rest);
+        break;
+    }
+    return item;
+}
+
+std::optional<QString> playReportUrl(const QString& serviceBase, const CurrentItem& item) {
+    if (item.songId == kLocalId)
+        return std::nullopt;
+    return serviceBase + QStringLiteral("up_view.php?id=") + item.songId + QStringLiteral("&fenlei=") + item.kind;
+}
+
+}  // namespace tb::playback

@@ -1,0 +1,95 @@
+// A play request against a loopback server: the player gets the address, the service the report.
+
+#include "platform/curlhttpclient.h"
+#include "platform/mpvplayer.h"
+#include "playback/playback.h"
+#include "shell/workers.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+namespace tb::playback {
+namespace {
+
+class PlayReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Get(R"(/tonebrook3\.0/up_view\.php)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            targets.push_back(req.target);
+            res.set_content("ok", "text/plain");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+        playback.setBases(base + "tonebrook3.0/", base + "files/");
+    }
+    void TearDown() override {
+        workers.shutdown();
+        server.stop();
+        thread.join();
+    }
+    std::vector<std::string> reports() {
+        std::lock_guard lock(mutex);
+        return targets;
+    }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    QString base;
+    std::mutex mutex;
+    std::vector<std::string> targets;
+    platform::MpvPlayer player{nullptr, "null"};
+    platform::CurlHttpClient reportsHttp;
+    shell::Workers workers;
+    Playback playback{&player, reportsHttp, workers};
+};
+
+TEST_F(PlayReportTest, ARequestOpensPlaysReportsAndAsksForLyrics) {
+    QSignalSpy nowPlaying(&playback, &Playback::nowPlayingChanged);
+    QSignalSpy lyrics(&playback, &Playback::lyricPreparationRequested);
+    playback.playRequest(2, PlayRow{"0000123|music/x.wav", "Title", "Singer"});
+    EXPECT_EQ(player.url(), base + "files/music/x.wav");
+    ASSERT_EQ(nowPlaying.count(), 1);
+    EXPECT_EQ(nowPlaying.at(0).at(0).toString(), QStringLiteral("Singer-Title"));
+    EXPECT_EQ(lyrics.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(reports().size(), size_t(1), 10000);
+    EXPECT_EQ(reports()[0], "/tonebrook3.0/up_view.php?id=0000123&fenlei=0");
+}
+
+TEST_F(PlayReportTest, WithoutARowTheCurrentItemStartsAgain) {
+    playback.playRequest(2, PlayRow{"0000123|music/x.wav", "Title", "Singer"});
+    QSignalSpy nowPlaying(&playback, &Playback::nowPlayingChanged);
+    playback.playRequest(5, std::nullopt);
+    EXPECT_EQ(nowPlaying.count(), 0);
+    EXPECT_EQ(player.url(), base + "files/music/x.wav");
+    EXPECT_EQ(playback.current().songId, QStringLiteral("0000123"));
+    QTRY_COMPARE_WITH_TIMEOUT(reports().size(), size_t(2), 10000);
+}
+
+TEST_F(PlayReportTest, LocalSongsAreNotReported) {
+    playback.playRequest(7, PlayRow{"0000000/tmp/none.wav", "T", "S"});
+    EXPECT_EQ(player.url(), QStringLiteral("/tmp/none.wav"));
+    QTest::qWait(300);
+    EXPECT_TRUE(reports().empty());
+}
+
+}  // namespace
+}  // namespace tb::playback
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
