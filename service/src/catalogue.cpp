@@ -71,7 +71,8 @@ std::optional<Catalogue> Catalogue::load(const std::filesystem::path& dataDir, s
                                      "recommended", "timbre", "key", "tempo", "melody"});
     auto radio = table("radio.tsv", {"id", "title", "intro", "view", "stream", "timbre", "playlist"});
     auto magazines = table("magazines.tsv", {"id", "title", "issue", "editor", "view", "date", "songs", "summary"});
-    if (!p.first.empty() || !singers || !songs || !radio || !magazines) {
+    auto accounts = table("accounts.tsv", {"name", "password", "credit", "level"});
+    if (!p.first.empty() || !singers || !songs || !radio || !magazines || !accounts) {
         if (error) *error = p.first;
         return std::nullopt;
     }
@@ -189,6 +190,22 @@ std::optional<Catalogue> Catalogue::load(const std::filesystem::path& dataDir, s
         c.magazines_.push_back(std::move(m));
     }
 
+    for (size_t r = 0; r < accounts->rows(); ++r) {
+        const int line = accounts->lineOf(r);
+        Account a;
+        a.name = accounts->field(r, "name");
+        if (a.name.empty() || c.accountNamed(a.name)) p.add("accounts.tsv", line, "empty or repeated name");
+        a.password = accounts->field(r, "password");
+        if (a.password.empty()) p.add("accounts.tsv", line, "empty password");
+        auto credit = parseCount(accounts->field(r, "credit"));
+        if (!credit) p.add("accounts.tsv", line, "credit must be a number");
+        a.credit = credit.value_or(0);
+        auto level = parseCount(accounts->field(r, "level"));
+        if (!level) p.add("accounts.tsv", line, "level must be a number");
+        a.level = level.value_or(1);
+        c.accounts_.push_back(std::move(a));
+    }
+
     if (!p.first.empty()) {
         if (error) *error = p.first;
         return std::nullopt;
@@ -220,6 +237,13 @@ const Station* Catalogue::stationByStream(std::string_view stream) const {
 const Singer* Catalogue::singerNamed(std::string_view name) const {
     for (const auto& s : singers_) {
         if (s.name == name) return &s;
+    }
+    return nullptr;
+}
+
+const Account* Catalogue::accountNamed(std::string_view name) const {
+    for (const auto& a : accounts_) {
+        if (a.name == name) return &a;
     }
     return nullptr;
 }

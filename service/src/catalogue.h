@@ -1,6 +1,7 @@
 #pragma once
-// The demo catalogue: songs, singers, radio stations and magazines, loaded once from the
-// UTF-8 data folder and read-only afterwards, so any thread may read it.
+// The demo catalogue: songs, singers, radio stations, magazines and the accounts that may
+// log in, loaded once from the UTF-8 data folder and read-only afterwards, so any thread may
+// read it.
 
 #include <filesystem>
 #include <optional>
@@ -14,7 +15,8 @@ namespace tb::service {
 
 class Catalogue {
 public:
-    // Reads songs.tsv, singers.tsv, radio.tsv, magazines.tsv and the melodies they name.
+    // Reads songs.tsv, singers.tsv, radio.tsv, magazines.tsv, accounts.tsv and the melodies
+    // they name.
     // nullopt with a message naming the file and line when anything is wrong or dangling.
     static std::optional<Catalogue> load(const std::filesystem::path& dataDir, std::string* error);
 
@@ -26,12 +28,14 @@ public:
     const std::vector<Singer>& singers() const { return singers_; }
     const std::vector<Station>& stations() const { return stations_; }
     const std::vector<Magazine>& magazines() const { return magazines_; }
+    const std::vector<Account>& accounts() const { return accounts_; }
 
     // Lookups; nullptr when there is none.
     const Song* songById(std::string_view id) const;
     const Song* songByUrl(std::string_view url) const;
     const Station* stationByStream(std::string_view stream) const;
     const Singer* singerNamed(std::string_view name) const;
+    const Account* accountNamed(std::string_view name) const;
 
     // The sixteen song category captions, and the six region captions, in guide order.
     static const std::vector<std::string>& categories();
@@ -49,6 +53,7 @@ private:
     std::vector<Singer> singers_;    // in file order
     std::vector<Station> stations_;  // in file order
     std::vector<Magazine> magazines_;  // in file order
+    std::vector<Account> accounts_;    // in file order
 };
 
 }  // namespace tb::service

@@ -54,4 +54,11 @@ struct Magazine {
     std::string summary;  // text of its page
 };
 
+struct Account {
+    std::string name;      // login name, unique
+    std::string password;  // plain text; only demo accounts are ever kept like this
+    long credit = 0;       // 星钻, spent on direct downloads
+    long level = 1;        // shown with the presence statistics
+};
+
 }  // namespace tb::service

@@ -1,10 +1,15 @@
 #include "scripts.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 
+#include "base/base64.h"
 #include "base/gbk.h"
+#include "bulletin.h"
+#include "sessions.h"
 #include "viewcounter.h"
 #include "xmlwriter.h"
 
@@ -15,13 +20,17 @@ namespace {
 // Page size when the request names none; the client's smallest choice.
 constexpr int kDefaultPageSize = 30;
 constexpr int kMaxPageSize = 200;
+// A session counts as online this long after its login or its latest presence report; the
+// client reports once a minute.
+constexpr auto kOnlineWindow = std::chrono::minutes(3);
 
-// What every script shares: the catalogue and the plays counted since start.
+// What every script shares: the catalogue, the plays counted and the sessions opened since start.
 struct Context {
     explicit Context(const Catalogue& c) : catalogue(c) {}
 
     const Catalogue& catalogue;  // outlives the server
     ViewCounter views;           // plays reported through up_view.php
+    Sessions sessions;           // logins through login.php
 
     // Popularity as shown: the catalogue's figure and the plays counted since.
     long view(const std::string& id, long base) const { return base + views.count(id); }
@@ -286,6 +295,61 @@ std::string countView(Context& ctx, const ScriptRequest& r) {
     return "ok";
 }
 
+// Equal byte strings, compared in a time that depends on the length of `typed` alone.
+bool samePassword(std::string_view typed, std::string_view stored) {
+    unsigned diff = typed.size() != stored.size() ? 1u : 0u;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const char other = stored.empty() ? '\0' : stored[i % stored.size()];
+        diff |= static_cast<unsigned char>(typed[i] ^ other);
+    }
+    return diff == 0;
+}
+
+// Local time as "yyyy-mm-dd hh:mm:ss".
+std::string localTimeText(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// login.php?net_name=…&net_password=…&net_client=…: the password is Base64 of its GBK bytes and
+// arrives unencoded ("+" is a "+"). A right name and password answer a new session key of 40
+// characters, anything else wrong "auth_wrong", a missing name or password "error".
+std::string login(Context& ctx, const ScriptRequest& r) {
+    const std::string name = textValue(r, "net_name");
+    const std::string encoded = r.query.valueOr("net_password", "");
+    if (name.empty() || encoded.empty()) return "error";
+    const Account* account = ctx.catalogue.accountNamed(name);
+    // An unknown name is compared too, so the answer's timing tells no names apart.
+    const std::string stored = base::toGbk(account ? account->password : std::string("\x01unknown account"));
+    const auto typed = base::base64Decode(encoded);
+    const bool right = typed && samePassword(*typed, stored) && account;
+    if (!right) return "auth_wrong";
+    return ctx.sessions.open(account->name, textValue(r, "net_client"), Sessions::Clock::now());
+}
+
+// online_info.php?net_name=…&net_client=…&hash=…: for a session of that account
+// "<statistics>|||<message line>", the statistics short enough for the status bar's narrow pane
+// and the message line a new one every minute; "expired" for any other name or key.
+std::string onlineInfo(Context& ctx, const ScriptRequest& r) {
+    const std::string name = textValue(r, "net_name");
+    const auto now = Sessions::Clock::now();
+    const Account* account = ctx.catalogue.accountNamed(name);
+    if (!account || !ctx.sessions.touch(r.query.valueOr("hash", ""), account->name, now)) return "expired";
+    const std::string statistics = "在线:" + std::to_string(ctx.sessions.online(now, kOnlineWindow)) +
+                                   " 星钻:" + std::to_string(account->credit) +
+                                   " 等级:" + std::to_string(account->level);
+    return base::toGbk(statistics + "|||" + bulletinLine(std::time(nullptr)));
+}
+
+// test_net.php: proof that the service is reachable (through the proxy being tested); the
+// client shows the answer as it comes.
+std::string testNet(Context&, const ScriptRequest&) {
+    return base::toGbk("连接测试成功：服务器时间 " + localTimeText(std::time(nullptr)));
+}
+
 }  // namespace
 
 void addScripts(Server& server, const Catalogue& catalogue) {
@@ -306,6 +370,9 @@ void addScripts(Server& server, const Catalogue& catalogue) {
     add("getgeshou_zimu.php", singersByLetter);
     add("getgeshou_diqu.php", singersByRegion);
     add("up_view.php", countView);
+    add("login.php", login);
+    add("online_info.php", onlineInfo);
+    add("test_net.php", testNet);
 }
 
 }  // namespace tb::service

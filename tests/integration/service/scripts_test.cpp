@@ -36,17 +36,6 @@ std::string field(const std::string& item, const std::string& name) {
 
 class ScriptsTest : public ServiceTest {
 protected:
-    // GETs ServiceBase + `target` exactly as given: raw bytes stay raw.
-    std::string fetch(const std::string& target) const {
-        auto c = client();
-        c.set_url_encode(false);
-        auto res = c.Get(("/tonebrook3.0/" + target).c_str());
-        EXPECT_TRUE(res) << target;
-        if (!res) return {};
-        EXPECT_EQ(res->status, 200) << target;
-        return res->body;
-    }
-
     Page page(const std::string& target) const {
         const std::string body = fetch(target);
         if (body == "nill" || body == "eof") return {body, {}, {}};

@@ -37,6 +37,16 @@ httplib::Client ServiceTest::client() const {
     return c;
 }
 
+std::string ServiceTest::fetch(const std::string& target) const {
+    auto c = client();
+    c.set_url_encode(false);
+    auto res = c.Get(("/tonebrook3.0/" + target).c_str());
+    EXPECT_TRUE(res) << target;
+    if (!res) return {};
+    EXPECT_EQ(res->status, 200) << target;
+    return res->body;
+}
+
 const Song& ServiceTest::song(const char* id) const {
     const Song* s = catalogue_->songById(id);
     EXPECT_NE(s, nullptr) << id;

@@ -24,6 +24,10 @@ protected:
     // A client of the running service, with a generous read time-out for first renderings.
     httplib::Client client() const;
 
+    // GETs ServiceBase + `target` exactly as given (raw bytes stay raw) and gives the body;
+    // fails the test unless the answer is 200.
+    std::string fetch(const std::string& target) const;
+
     // The catalogue's song `id`; fails the test when there is none.
     const Song& song(const char* id) const;
 
