@@ -13,6 +13,9 @@ struct MainState {
     QString siteAddress;      // the site address shown to the user
     bool sessionEnding = false;  // `SessionEnding`: the desktop session ends, closing is real
     QString userName;         // `UserName`: filled by a successful login
+    QString sessionKey;       // `SessionKey`: the 40-character login answer, sent as `hash`
+    QString clientName;       // `ClientName`: the computer's network name, sent as `net_client`
+    QString encodedPassword;  // `EncodedPassword`: Base64 of the GBK password, only while a login runs
     QString currentList;      // `CurrentList`: the current favourites list (`Index`)
     QString lyricStyleNames;  // `LyricStyleNames`: `Lrcstyle`
     QStringList playedRows;   // `PlayedRows`

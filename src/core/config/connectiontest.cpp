@@ -1,0 +1,69 @@
+#include "config/connectiontest.h"
+
+#include "base/gbk.h"
+#include "ports/httpclient.h"
+#include "shell/notices.h"
+#include "shell/workers.h"
+
+#include <QMetaObject>
+
+#include <functional>
+#include <mutex>
+
+namespace tb::config {
+
+// The worker hands over through this, never through a bare pointer: the pointer is cut
+// under the lock before the object goes, and Qt drops the calls already queued for it.
+struct ConnectionTest::Link {
+    std::mutex mutex;                  // held while a call is queued and while the pointer is cut
+    ConnectionTest* target = nullptr;  // null once the object is being destroyed
+
+    void handOver(std::function<void(ConnectionTest&)> step) {
+        std::lock_guard lock(mutex);
+        if (ConnectionTest* t = target)
+            QMetaObject::invokeMethod(t, [t, step = std::move(step)] { step(*t); }, Qt::QueuedConnection);
+    }
+};
+
+ConnectionTest::ConnectionTest(ports::HttpClient& loginHttp, shell::Workers& workers, shell::Notices& notices,
+                               QObject* parent)
+    : QObject(parent), http_(loginHttp), workers_(workers), notices_(notices), link_(std::make_shared<Link>()) {
+    link_->target = this;
+}
+
+ConnectionTest::~ConnectionTest() {
+    std::lock_guard lock(link_->mutex);
+    link_->target = nullptr;
+}
+
+void ConnectionTest::start(const QString& ip, int port) {
+    ports::HttpClient* http = &http_;
+    const std::string url = serviceBase_.toStdString() + "test_net.php";
+    const ports::HttpProxy proxy{!ip.isEmpty(), ip.toStdString(), port};
+    workers_.start([link = link_, http, url, proxy](std::stop_token stop) {
+        link->handOver([](ConnectionTest& test) {
+            emit test.noteChanged(QStringLiteral("正在测试网络连接，请稍候..."));
+            emit test.dialogEnabled(false);
+        });
+        http->setProxy(proxy);
+        ports::HttpRequest request;
+        request.url = url;
+        const ports::HttpResponse response = http->send(request, stop);
+        if (stop.stop_requested())
+            return;
+        const bool answered = response.ok;
+        const QString answer = answered ? QString::fromStdString(base::fromGbk(response.body)) : QString();
+        link->handOver([answered, answer](ConnectionTest& test) {
+            if (answered) {
+                test.notices_.setTestAnswer(answer);
+                test.notices_.raise(7);
+            } else {
+                test.notices_.raise(6);
+            }
+            emit test.dialogEnabled(true);
+            emit test.noteChanged(QString());
+        });
+    });
+}
+
+}  // namespace tb::config

@@ -1,0 +1,86 @@
+#include "config/presence.h"
+
+#include "base/gbk.h"
+#include "base/text.h"
+#include "config/queryvalue.h"
+#include "ports/httpclient.h"
+#include "shell/mainstate.h"
+#include "shell/workers.h"
+
+#include <QMetaObject>
+
+#include <mutex>
+
+namespace tb::config {
+
+namespace {
+
+constexpr int kPresenceIntervalMs = 60000;
+const QString kSeparator = QStringLiteral("|||");
+
+}  // namespace
+
+// Workers hand over through this, never through a bare pointer: the pointer is cut under
+// the lock before the object goes, and Qt drops the calls already queued for it.
+struct Presence::Link {
+    std::mutex mutex;            // held while a call is queued and while the pointer is cut
+    Presence* target = nullptr;  // null once the object is being destroyed
+};
+
+std::optional<std::pair<QString, QString>> splitPresence(const QByteArray& body) {
+    // Trimmed as bytes (no GBK byte below 0x21 belongs to a character), split as text:
+    // a "|" may be the second byte of a GBK character.
+    const std::string_view trimmed = base::trim(std::string_view(body.constData(), size_t(body.size())));
+    const QString text = QString::fromStdString(base::fromGbk(trimmed));
+    const qsizetype at = text.indexOf(kSeparator);
+    if (at < 0)
+        return std::nullopt;
+    return std::make_pair(text.left(at), text.mid(at + kSeparator.size()));
+}
+
+Presence::Presence(std::function<std::unique_ptr<ports::HttpClient>()> makeClient, shell::Workers& workers,
+                   const shell::MainState& state, QObject* parent)
+    : QObject(parent), makeClient_(std::move(makeClient)), workers_(workers), state_(state),
+      link_(std::make_shared<Link>()) {
+    link_->target = this;
+    timer_.setInterval(kPresenceIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &Presence::exchange);
+}
+
+Presence::~Presence() {
+    std::lock_guard lock(link_->mutex);
+    link_->target = nullptr;
+}
+
+std::string Presence::requestUrl() const {
+    return serviceBase_.toStdString() + "online_info.php?net_name=" + queryValue(state_.userName) +
+           "&net_client=" + queryValue(state_.clientName) + "&hash=" + queryValue(state_.sessionKey);
+}
+
+void Presence::exchange() {
+    std::shared_ptr<ports::HttpClient> client = makeClient_();
+    if (!client)
+        return;
+    workers_.start([link = link_, client, url = requestUrl()](std::stop_token stop) {
+        ports::HttpRequest request;
+        request.url = url;
+        const ports::HttpResponse response = client->send(request, stop);
+        if (!response.ok || stop.stop_requested())
+            return;
+        const auto parts = splitPresence(QByteArray::fromStdString(response.body));
+        if (!parts)
+            return;
+        std::lock_guard lock(link->mutex);
+        if (Presence* target = link->target)
+            QMetaObject::invokeMethod(
+                target, [target, parts] { emit target->received(parts->first, parts->second); },
+                Qt::QueuedConnection);
+    });
+}
+
+void Presence::startTimer() {
+    exchange();
+    timer_.start();
+}
+
+}  // namespace tb::config
