@@ -3,11 +3,13 @@
 
 #include "base/xmldocument.h"
 #include "config/configkeys.h"
+#include "platform/alsavolume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
 #include "platform/mpvsounds.h"
 #include "platform/qtdesktop.h"
 #include "platform/singleinstance.h"
+#include "platform/x11hotkey.h"
 #include "platform/sodiumsecretstore.h"
 #include "ports/sounds.h"
 #include "shell/messageboxprompts.h"
@@ -63,6 +65,16 @@ int main(int argc, char* argv[]) {
     ports.sounds = std::make_unique<tb::platform::MpvSounds>([] { QApplication::beep(); });
     ports.catalogueHttp = std::make_unique<tb::platform::CurlHttpClient>();
     ports.reportHttp = std::make_unique<tb::platform::CurlHttpClient>();
+    ports.loginHttp = std::make_unique<tb::platform::CurlHttpClient>();
+    ports.lyricHttp = std::make_unique<tb::platform::CurlHttpClient>();
+    ports.onlineInfoHttp = std::make_unique<tb::platform::CurlHttpClient>();
+    ports.makeClient = [prototype = ports.onlineInfoHttp.get()] {
+        auto client = std::make_unique<tb::platform::CurlHttpClient>();
+        client->setProxy(prototype->proxy());
+        return client;
+    };
+    ports.hotKey = std::make_unique<tb::platform::X11HotKey>();
+    ports.volume = std::make_unique<tb::platform::AlsaVolume>();
     ports.secrets = std::make_unique<tb::platform::SodiumSecretStore>(
         tb::platform::SodiumSecretStore::defaultKeyFile(), "/etc/machine-id");
 

@@ -4,6 +4,7 @@
 #include "catalogue/rowdelegate.h"
 #include "playback/playback.h"
 #include "shell/mainwindowui.h"
+#include "shell/weblinks.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -60,8 +61,13 @@ bool isEnter(QEvent* event) {
 }  // namespace
 
 CatalogueView::CatalogueView(MainWindowUi& ui, catalogue::Catalogue& catalogue, playback::Playback& playback,
-                             std::function<void(int)> raiseNotice, QObject* parent)
-    : QObject(parent), ui_(ui), catalogue_(catalogue), playback_(playback), raiseNotice_(std::move(raiseNotice)) {
+                             shell::WebLinks& links, std::function<void(int)> raiseNotice, QObject* parent)
+    : QObject(parent),
+      ui_(ui),
+      catalogue_(catalogue),
+      playback_(playback),
+      links_(links),
+      raiseNotice_(std::move(raiseNotice)) {
     for (int section : {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
         MainWindowUi::setListModel(view(section), catalogue_.list(section));
         view(section)->setItemDelegate(new RowDelegate(true, view(section)));
@@ -121,19 +127,15 @@ void CatalogueView::buildMenus() {
     connect(add(diantai_pm_, "N37", QStringLiteral("下一页")), &QAction::triggered, this,
             [this] { nextPageOf(sec::Radio); });
     diantai_pm_->addSeparator();
-    connect(add(diantai_pm_, "N54", QStringLiteral("浏览此电台评论")), &QAction::triggered, this, [this] {
-        if (selectedRow(ui_.diantai_lv))
-            emit openWebPageRequested(RadioPage);
-    });
+    connect(add(diantai_pm_, "N54", QStringLiteral("浏览此电台评论")), &QAction::triggered, this,
+            [this] { openSelectedPage(sec::Radio, RadioPage); });
 
     zazhi_pm_ = new QMenu(owner);
     zazhi_pm_->setObjectName(QStringLiteral("zazhi_pm"));
     connect(add(zazhi_pm_, "MenuItem3", QStringLiteral("搜索此杂志")), &QAction::triggered, this,
             [this] { activateList(sec::Magazines); });
-    connect(add(zazhi_pm_, "N5", QStringLiteral("浏览杂志详细内容")), &QAction::triggered, this, [this] {
-        if (selectedRow(ui_.zazhi_lv))
-            emit openWebPageRequested(MagazinePage);
-    });
+    connect(add(zazhi_pm_, "N5", QStringLiteral("浏览杂志详细内容")), &QAction::triggered, this,
+            [this] { openSelectedPage(sec::Magazines, MagazinePage); });
     zazhi_pm_->addSeparator();
     connect(add(zazhi_pm_, "MenuItem16", QStringLiteral("回首页")), &QAction::triggered, this,
             [this] { firstPageOf(sec::Magazines); });
@@ -143,7 +145,7 @@ void CatalogueView::buildMenus() {
             [this] { nextPageOf(sec::Magazines); });
     zazhi_pm_->addSeparator();
     connect(add(zazhi_pm_, "N10", QStringLiteral("我要发布杂志")), &QAction::triggered, this,
-            [this] { emit openWebPageRequested(PublishMagazine); });
+            [this] { links_.open(PublishMagazine); });
 
     zonghe_pm_ = new QMenu(owner);
     zonghe_pm_->setObjectName(QStringLiteral("zonghe_pm"));
@@ -171,7 +173,7 @@ void CatalogueView::buildMenus() {
             if (link == -2)
                 emit downloadsRequested();
             else
-                emit openWebPageRequested(link);
+                links_.open(link);
         });
     }
 }
@@ -502,6 +504,15 @@ void CatalogueView::searchSelectedSinger() {
 
 void CatalogueView::searchSelectedAlbum() {
     searchSelected(3, sec::AlbumSongs);
+}
+
+void CatalogueView::openSelectedPage(int section, int linkCode) {
+    const auto row = selectedRow(view(section));
+    if (!row)
+        return;
+    const QString entry = catalogue_.list(section)->row(*row).entry;
+    links_.selectedSongId = entry.contains(u'|') ? entry.left(entry.indexOf(u'|')) : QString();
+    links_.open(linkCode);
 }
 
 void CatalogueView::showLoading() {

@@ -20,6 +20,9 @@ namespace tb::playback {
 class Playback;
 struct PlayRow;
 }  // namespace tb::playback
+namespace tb::shell {
+class WebLinks;
+}
 
 namespace tb::gui {
 
@@ -28,9 +31,9 @@ class MainWindowUi;
 class CatalogueView : public QObject {
     Q_OBJECT
 public:
-    // `raiseNotice` sets `NoticeCode`.
+    // `raiseNotice` sets `NoticeCode`; `links` opens the site's pages.
     CatalogueView(MainWindowUi& ui, catalogue::Catalogue& catalogue, playback::Playback& playback,
-                  std::function<void(int)> raiseNotice, QObject* parent = nullptr);
+                  shell::WebLinks& links, std::function<void(int)> raiseNotice, QObject* parent = nullptr);
 
     // Opening a section by its button (or File menu item).
     void openSection(int section);
@@ -75,8 +78,6 @@ public:
     QMenu* servicesMenu() const { return zonghe_pm_; }
 
 signals:
-    // Fires when a menu item asks for a web page of the site (by its link code).
-    void openWebPageRequested(int linkCode);
     // Fires when "下载管理" of the services menu asks for the downloads section.
     void downloadsRequested();
 
@@ -93,10 +94,13 @@ private:
     std::optional<int> selectedRow(QTreeView* list) const;
     std::optional<playback::PlayRow> playRow(int section) const;
     void searchSelected(int cell, int kind);
+    // Opens the page of the selected row of `list` (its id before the first "|"); nothing without one.
+    void openSelectedPage(int section, int linkCode);
 
     MainWindowUi& ui_;
     catalogue::Catalogue& catalogue_;
     playback::Playback& playback_;
+    shell::WebLinks& links_;
     std::function<void(int)> raiseNotice_;
     QMenu* list_pm_ = nullptr;
     QMenu* diantai_pm_ = nullptr;

@@ -1,32 +1,182 @@
 #pragma once
 
-#include <QDialog>
+#include "ports/prompts.h"
 
+#include <QDialog>
+#include <QKeyCombination>
+#include <QPointer>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeySequenceEdit;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QToolButton;
+
+namespace tb::config {
+class ConnectionTest;
+class Login;
+class ProxySettings;
+class Shortcut;
+}  // namespace tb::config
+namespace tb::ports {
+class HotKey;
+class MediaPlayer;
+class SecretStore;
+}  // namespace tb::ports
+namespace tb::shell {
+struct LyricLook;
+}
 
 namespace tb::gui {
 
+class MainWindow;
+
+// What the dialog works with. The program owns all of it; the dialog only uses it.
+struct LoginDialogParts {
+    MainWindow* main = nullptr;            // account state, Config.xml, tray, mute, banner, sections
+    QWidget* miniLyrics = nullptr;         // closed by the boss key when it is visible
+    ports::MediaPlayer* player = nullptr;  // mute state and version; may go before the dialog
+    ports::Prompts* prompts = nullptr;     // message boxes and the folder picker
+    ports::SecretStore* secrets = nullptr; // reads the remembered password
+    ports::HotKey* hotKey = nullptr;       // the boss key's registration
+    config::Login* login = nullptr;        // runs the login worker
+    config::ProxySettings* proxy = nullptr;  // `ApplyProxy` over every named client and the player
+    config::ConnectionTest* connectionTest = nullptr;  // the worker of "测试"
+    shell::LyricLook* look = nullptr;      // the main window's lyric colours, set at creation
+    // The player's lowest major version that needs no warning: the libmpv client API
+    // major the player adapter is built for.
+    int lowestPlayerMajor = 2;
+};
+
 // The login and settings dialog (`TForm2`). It closes only after a login; any other
-// close ends the program.
+// close ends the program. Created once at start-up, it holds `DownloadDir` (the text of
+// `my_download`) and the boss key for the whole run.
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit LoginDialog(QWidget* parent = nullptr);
+    // `appDir` ends with "/". Reads the settings from the main window's Config.xml,
+    // collapses and registers the boss key.
+    LoginDialog(const QString& appDir, LoginDialogParts parts, QWidget* parent = nullptr);
+    ~LoginDialog() override;
 
     // True once a login has succeeded, which is the only way the dialog may close.
     bool loggedIn() const { return loggedIn_; }
 
+    // `DownloadDir`: the text of the directory field.
+    QString downloadDir() const;
+    // `Loop` as read at creation, for the play modes to apply.
+    int loopMode() const { return loopMode_; }
+    // `LocalVersion`: `Version` as read at creation, for the update check.
+    QString localVersion() const { return localVersion_; }
+    // The boss key as Config.xml writes it ("Ctrl+M"); empty for none.
+    QString bossKeyText() const;
+    // The combination the boss key field holds now (no key for none).
+    QKeyCombination bossKey() const { return bossKey_; }
+    // True when the last registration of the boss key succeeded.
+    bool bossKeyRegistered() const { return bossKeyRegistered_; }
+
+    // The login command of "登　陆".
+    void submit();
+    // The boss key action: hide everything, or bring it back.
+    void bossKeyPressed();
+
+    // Components by their form names.
+    QLabel* banner = nullptr;                // the picture across the top
+    QGroupBox* account_group = nullptr;      // the account fields
+    QLineEdit* login_name = nullptr;         // "用户名：", at most 12 characters
+    QLineEdit* login_password = nullptr;     // "密　码：", at most 12 characters, shown as "*"
+    QCheckBox* cb = nullptr;                 // "记住密码"
+    QToolButton* SpeedButton1 = nullptr;     // "免费申请"
+    QToolButton* SpeedButton2 = nullptr;     // "忘记密码"
+    QLabel* Label3 = nullptr;                // "疑难帮助" link
+    QLabel* note = nullptr;                  // status label written by the workers
+    QPushButton* gaojishezhi = nullptr;      // "高　级↓" / "高　级↑", its tag in property "tag"
+    QPushButton* login_submit = nullptr;     // "登　陆"
+    QPushButton* login_close = nullptr;      // "退　出"
+    QGroupBox* general_group = nullptr;      // " 常规配置"
+    QComboBox* nc = nullptr;                 // songs per page
+    QLineEdit* my_download = nullptr;        // `DownloadDir`
+    QToolButton* SpeedButton3 = nullptr;     // "浏览"
+    QGroupBox* network_group = nullptr;      // " 网络设置 "
+    QComboBox* daili_list = nullptr;         // `ProxyMode`
+    QLineEdit* daili_ip = nullptr;           // proxy address, at most 15 characters
+    QLineEdit* daili_port = nullptr;         // proxy port, at most 5 digits
+    QPushButton* daili_test = nullptr;       // "测试"
+    QGroupBox* hotkey_group = nullptr;       // "热键隐藏"
+    QKeySequenceEdit* boss_HotKey = nullptr; // "老板键："
+
+    static constexpr int kWidth = 348;            // inside width
+    static constexpr int kCollapsedHeight = 252;  // banner, account and button row only
+    static constexpr int kExpandedHeight = 476;   // everything
+    static constexpr int kMoveBy = 112;           // keeps the dialog centred when its height changes
+
 signals:
     // Fires when the user asks to leave without a login: the program must end.
     void endProgramRequested();
+    // Fires when a link asks for a web page of the site by its link code (3, 4, 19, 17).
+    void openWebPageRequested(int linkCode);
+    // Fires in the login command once the Mls folder exists: collect the favourites list names.
+    void favouriteNamesRequested();
+    // Fires right after favouriteNamesRequested: load the download list.
+    void downloadListRequested();
+    // Fires right after downloadListRequested: load the current favourites list.
+    void currentListRequested();
+    // Fires right after currentListRequested: the banner must open `url` (get_need.php).
+    void bannerRequested(const QString& url);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPushButton* login_close = nullptr;  // "退　出"
-    bool loggedIn_ = false;
+    // Every component at its place, with its texts and limits.
+    void buildUi();
+    // The handlers of the controls, the login's and the test's hand-overs, the hot key.
+    void connectControls();
+    // Creation: the settings of Config.xml, collapse, the proxy enabling, the boss key.
+    void loadSettings();
+    // Collapse or expand by the tag of `gaojishezhi`.
+    void toggleAdvanced();
+    void setCollapsed(bool collapsed);
+    // Modes 0 and 1 disable the proxy address, port and test; 2 enables them.
+    void applyProxyMode(int mode, bool focusAddress);
+    // "测试": the address and port checks, then the test worker.
+    void testConnection();
+    // "浏览": the folder picker fills the directory field.
+    void browseFolder();
+    // Makes the download directory; false when the login command must stop here.
+    bool prepareDownloadDir();
+    // The mode 2 checks of the login command; false after their message.
+    bool proxyChecksPass();
+    // `PostLoginSetup`: runs after every login command that got past the directory.
+    void postLoginSetup();
+    // False when the player check ended the program.
+    bool checkPlayerVersion();
+    // Release, then register the boss key field's combination.
+    void registerBossKey();
+    // The boss key field takes `key`, Ctrl added to a key without Ctrl or Alt.
+    void setBossKey(QKeyCombination key);
+    // The login closes the dialog once `SessionKey` is set.
+    void closeAfterLogin();
+    // True when `SessionKey` has its 40 characters.
+    bool closeAllowed() const;
+    // A message box, when there are prompts to show it.
+    ports::Prompts::Answer say(const QString& text, const QString& caption, ports::Prompts::Icon icon,
+                               ports::Prompts::Buttons buttons = ports::Prompts::Buttons::Ok);
+
+    QString appDir_;                        // `AppDir`, ending with "/"
+    LoginDialogParts parts_;                // what the dialog works with
+    QPointer<ports::MediaPlayer> player_;   // null once the player is gone
+    QKeyCombination bossKey_;               // the combination registered last
+    bool bossKeyRegistered_ = false;        // whether that registration held
+    int loopMode_ = 8;                      // `Loop`
+    QString localVersion_;                  // `Version`
+    bool loggedIn_ = false;                 // a login closed the dialog
 };
 
 }  // namespace tb::gui

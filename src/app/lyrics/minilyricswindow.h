@@ -1,14 +1,126 @@
 #pragma once
+// The mini lyrics window (`TForm3`): a small frameless window, always on top and without
+// a taskbar button, that scrolls the lyrics of the playing item with the sung line at the
+// middle (scroll mode), or shows them as text (text mode). Created once, shown and hidden.
+//
+// Each drawing step composes a whole frame off screen and the paint event copies it in
+// one piece; the background is never erased, so ten steps a second do not flicker.
 
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
 #include <QWidget>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+
+namespace tb::config {
+class ConfigDocument;
+}
+namespace tb::lyrics {
+class Lyrics;
+}
+namespace tb::ports {
+class Desktop;
+class Prompts;
+}  // namespace tb::ports
+namespace tb::shell {
+struct LyricLook;
+}
 
 namespace tb::gui {
 
-// The mini lyrics window (`TForm3`): small, frameless and always on top. It starts hidden.
+// What the window works with. The program owns all of it; the window only uses it.
+struct MiniLyricsParts {
+    lyrics::Lyrics* lyrics = nullptr;          // timeline, width, text-mode content, new download
+    config::ConfigDocument* config = nullptr;  // scheme pairs; the choice is saved here
+    shell::LyricLook* look = nullptr;          // the main window's lyric colours and `LyricStyle`
+    ports::Prompts* prompts = nullptr;         // the copy and lyric-folder messages
+    ports::Desktop* desktop = nullptr;         // shows the lyric file or its folder
+    QString styleNames;                        // `LyricStyleNames`
+    int fontSize = 10;                         // `LyricFontSize`
+};
+
 class MiniLyricsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MiniLyricsWindow(QWidget* parent = nullptr);
+    // Starts hidden, 320 × 180, in scroll mode. Without parts (until the program hands
+    // them in) it draws nothing and its menu items that need a part do nothing.
+    explicit MiniLyricsWindow(MiniLyricsParts parts = {}, QWidget* parent = nullptr);
+    ~MiniLyricsWindow() override;
+
+    // The lyric face: Tahoma, else 宋体, else the default sans, at `pointSize` points.
+    static QFont lyricFont(int pointSize);
+    // Pixel width of a timeline entry in the lyric font (what `FitLyricWindow` measures).
+    int measure(const QString& entry) const;
+
+    // Puts the window at the centre of `other`.
+    void centreOver(const QWidget& other);
+    // Marks the scheme item named `LyricStyle` and no other; call after a skin choice.
+    void showSchemeCheck();
+
+    // True while the text box covers the paint area.
+    bool textMode() const;
+    // The window colour the frames are filled with.
+    QColor background() const { return background_; }
+    // The last frame composed.
+    const QImage& frame() const { return frame_; }
+    // The context menu `lrc_memu`.
+    QMenu* contextMenu() const { return menu_; }
+
+public slots:
+    // One drawing step at player position `positionMs`: composes a frame and shows it.
+    void step(int positionMs);
+    // `FitLyricWindow`'s result: the width, and the least width the window may have.
+    void applyWidth(int width);
+
+signals:
+    // Fires whenever the window closes, by any means: the lyrics switch resets and
+    // `LyricsShown` becomes false.
+    void closed();
+    // Fires when the mode switch turns the scroll display off (false, text mode) or on
+    // (true, scroll mode): `LyricsShown` follows.
+    void lyricsShownChanged(bool shown);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void buildMenu();
+    void updateModeItem();
+    void switchMode();
+    void copyText();
+    void chooseScheme(QAction* item);
+    void openLyricFolder();
+    // The window edges under `pos` that a press there resizes.
+    Qt::Edges edgesAt(const QPoint& pos) const;
+    // The resize cursor for `edges`, or the normal one.
+    void showEdgeCursor(Qt::Edges edges);
+
+    MiniLyricsParts parts_;
+    QFont font_;                      // the lyric font at `LyricFontSize` points
+    QColor background_;               // the window colour; black once a scheme is chosen
+    QImage frame_;                    // the frame composed by the last step
+    int position_ = 0;                // `PositionMs` of the last step
+    QPlainTextEdit* memo_ = nullptr;  // `lrc_memo`
+    QMenu* menu_ = nullptr;           // `lrc_memu`
+    QMenu* schemes_ = nullptr;        // `peise`
+    QAction* modeItem_ = nullptr;     // `N8`
+    QPoint dragOffset_;               // press point relative to the window
+    Qt::Edges resizeEdges_;           // edges under the press point: a drag there resizes
+    bool pressed_ = false;            // the left button is down on the window
+    bool dragging_ = false;           // the drag is being followed by hand
 };
 
 }  // namespace tb::gui

@@ -4,7 +4,13 @@
 #include "catalogue/catalogueview.h"
 #include "config/configkeys.h"
 #include "config/values.h"
+#include "config/logindialog.h"
+#include "favourites/favouritesstore.h"
+#include "lyrics/lyrics.h"
+#include "favourites/favouritesview.h"
 #include "playback/playback.h"
+#include "playback/transport.h"
+#include "playback/transportview.h"
 #include "ports/mediaplayer.h"
 #include "ports/prompts.h"
 #include "shell/marquee.h"
@@ -67,24 +73,49 @@ MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* pa
     }
     buildSkinsMenu();
 
+    links_ = std::make_unique<shell::WebLinks>(ports.desktop, state_);
     catalogue_ = std::make_unique<catalogue::Catalogue>(*ports.http.catalogue, *ports.workers, [this] {
         return catalogue::FetchInputs{ui_.q->text(), ui_.q_by->currentIndex(), pageSize()};
     });
     catalogue_->setServiceBase(state_.serviceBase);
     playback_ = std::make_unique<playback::Playback>(player_, *ports.http.reports, *ports.workers);
     playback_->setBases(state_.serviceBase, state_.fileBase);
-    catalogueView_ = std::make_unique<CatalogueView>(ui_, *catalogue_, *playback_,
+    catalogueView_ = std::make_unique<CatalogueView>(ui_, *catalogue_, *playback_, *links_,
                                                      [this](int code) { notices_.raise(code); });
+    // The menus and the tray's web items.
+    const std::pair<QAction*, int> pages[] = {{ui_.website, 0}, {ui_.bbs, 1}, {ui_.MP31, 1},
+                                              {ui_.helpb, 2}, {ui_.N15, 15}, {ui_.N57, 19}};
+    for (const auto& [item, code] : pages)
+        connect(item, &QAction::triggered, this, [this, code = code] { links_->open(code); });
     connect(playback_.get(), &playback::Playback::nowPlayingChanged, this, [this](const QString& text) {
         ui_.qumuxinxi->setText(text);
         ui_.qumuxinxi->setToolTip(text);
     });
-    connect(ui_.shoucang_b, &QToolButton::clicked, this, [this] {
-        ui_.list_page->setCurrentWidget(ui_.mts7);
-        catalogue_->state().currentSection = catalogue::Favourites;
-        const QString status = catalogue_->state().sectionStatus(catalogue::Favourites);
-        ui_.statusl->setText(status.isEmpty() ? QStringLiteral("　[我的收藏]") : status);
-    });
+    lyrics_ = std::make_unique<lyrics::Lyrics>(
+        *ports.http.lyrics, *ports.workers,
+        [this] {
+            const playback::CurrentItem& item = playback_->current();
+            return lyrics::LyricInputs{item.kind, item.songId, item.nowPlaying, item.url,
+                                       player_ ? player_->url() : QString()};
+        },
+        [this] {
+            auto* login = qobject_cast<LoginDialog*>(loginDialog_.data());
+            return login ? login->downloadDir() : QString();
+        });
+    lyrics_->setBases(state_.siteBase, state_.fileBase);
+    lyrics_->reset(state_.siteAddress);
+    connect(playback_.get(), &playback::Playback::lyricPreparationRequested, lyrics_.get(), &lyrics::Lyrics::prepare);
+
+    favourites_ = std::make_unique<favourites::FavouritesStore>(std::filesystem::path(appDir_.toStdString()),
+                                                                config_, state_);
+    favouritesView_ = std::make_unique<FavouritesView>(ui_, *favourites_, *playback_, catalogue_->state());
+    transport_ = std::make_unique<playback::Transport>(player_, ports.volume, *playback_, favourites_->rows(), config_,
+                                                       state_);
+    transport_->setSongLists({catalogue_->list(catalogue::SearchResults), catalogue_->list(catalogue::NewSongs),
+                              catalogue_->list(catalogue::Recommended), catalogue_->list(catalogue::Charts)});
+    transportView_ = std::make_unique<TransportView>(ui_, *transport_);
+    // The play mode stored in Loop, applied without saving.
+    transport_->applyStartMode();
 
     state_.lyricStyleNames = config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"));
     state_.transferIdle = true;
@@ -97,7 +128,6 @@ MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* pa
     connect(ui_.showmain, &QAction::triggered, this, &MainWindow::showFromTray);
     connect(ui_.exittonebrook, &QAction::triggered, this, &MainWindow::endProgramRequested);
     connect(ui_.N27, &QAction::triggered, ui_.exittonebrook, &QAction::trigger);
-    connect(ui_.mute_b, &QToolButton::clicked, this, &MainWindow::toggleMute);
     connect(ui_.sp3, &Marquee::clicked, this, [this] {
         ui_.sp3->setScrollDelay(ui_.sp3->scrollDelay() == 30 ? 0 : 30);
     });
@@ -156,6 +186,7 @@ void MainWindow::chooseSkin(const QString& name) {
     skinName_ = name;
     applySkin(name);
     skins_.choose(config_, name, look_);
+    emit skinChosen();
 }
 
 void MainWindow::showAtStart() {
@@ -218,10 +249,8 @@ void MainWindow::activate() {
 }
 
 void MainWindow::toggleMute() {
-    muted_ = !muted_;
-    if (player_)
-        player_->setMute(muted_);
-    ui_.mute_b->setIcon(ui_.muteIcon(muted_));
+    if (transport_)
+        transport_->toggleMute();
 }
 
 void MainWindow::trayActivated(int reason) {

@@ -6,6 +6,7 @@
 #include "shell/mainwindowui.h"
 #include "shell/notices.h"
 #include "shell/skins.h"
+#include "shell/weblinks.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -20,7 +21,18 @@ class Catalogue;
 namespace tb::playback {
 class Playback;
 }
+namespace tb::favourites {
+class FavouritesStore;
+}
+namespace tb::lyrics {
+class Lyrics;
+}
+namespace tb::playback {
+class Transport;
+}
 namespace tb::ports {
+class Volume;
+class Desktop;
 class MediaPlayer;
 class Prompts;
 }  // namespace tb::ports
@@ -31,11 +43,15 @@ class Workers;
 namespace tb::gui {
 
 class CatalogueView;
+class FavouritesView;
+class TransportView;
 
 // What the main window works with; main.cpp hands in the real adapters.
 struct MainWindowPorts {
     ports::MediaPlayer* player = nullptr;  // may be destroyed before the window
     ports::Prompts* prompts = nullptr;
+    ports::Desktop* desktop = nullptr;     // opens the site's pages
+    ports::Volume* volume = nullptr;       // the system volume; the player's own stands in without it
     shell::HttpClients http;
     shell::Workers* workers = nullptr;
 };
@@ -73,9 +89,16 @@ public:
     catalogue::Catalogue& catalogue() { return *catalogue_; }
     playback::Playback& playback() { return *playback_; }
     CatalogueView& catalogueView() { return *catalogueView_; }
+    favourites::FavouritesStore& favourites() { return *favourites_; }
+    FavouritesView& favouritesView() { return *favouritesView_; }
+    playback::Transport& transport() { return *transport_; }
+    TransportView& transportView() { return *transportView_; }
+    lyrics::Lyrics& lyrics() { return *lyrics_; }
     config::ConfigDocument& config() { return config_; }
     MainWindowUi& ui() { return ui_; }
     const shell::LyricLook& lyricLook() const { return look_; }
+    shell::LyricLook& lyricLook() { return look_; }
+    shell::WebLinks& webLinks() { return *links_; }
     QString skinName() const { return skinName_; }
 
 signals:
@@ -83,6 +106,8 @@ signals:
     void endProgramRequested();
     // Fires once, the first time the window is shown.
     void firstShown();
+    // Fires after a skin choice: the mini lyrics window marks its colour scheme again.
+    void skinChosen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -111,10 +136,15 @@ private:
     QString skinName_;                  // `SkinName`
     QActionGroup* skinGroup_ = nullptr; // the items of "皮肤"
     QPointer<QWidget> loginDialog_;
+    std::unique_ptr<shell::WebLinks> links_;
     std::unique_ptr<catalogue::Catalogue> catalogue_;
     std::unique_ptr<playback::Playback> playback_;
     std::unique_ptr<CatalogueView> catalogueView_;
-    bool muted_ = false;                // the mute button shows the muted picture
+    std::unique_ptr<lyrics::Lyrics> lyrics_;
+    std::unique_ptr<favourites::FavouritesStore> favourites_;
+    std::unique_ptr<FavouritesView> favouritesView_;
+    std::unique_ptr<playback::Transport> transport_;
+    std::unique_ptr<TransportView> transportView_;
     bool created_ = false;
     bool shownOnce_ = false;
 };

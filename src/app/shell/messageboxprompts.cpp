@@ -1,6 +1,7 @@
 #include "shell/messageboxprompts.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace tb::gui {
@@ -28,6 +29,11 @@ ports::Prompts::Answer MessageBoxPrompts::message(const QString& text, const QSt
     case QMessageBox::No: return Answer::No;
     default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
+}
+
+QString MessageBoxPrompts::pickFolder(const QString& prompt, const QString& start) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), prompt, start,
+                                             QFileDialog::ShowDirsOnly);
 }
 
 }  // namespace tb::gui

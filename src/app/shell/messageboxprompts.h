@@ -6,10 +6,11 @@ class QWidget;
 
 namespace tb::gui {
 
-// Message boxes over QMessageBox.
+// Message boxes over QMessageBox, the folder picker over QFileDialog.
 class MessageBoxPrompts : public ports::Prompts {
 public:
     Answer message(const QString& text, const QString& caption, Icon icon, Buttons buttons) override;
+    QString pickFolder(const QString& prompt, const QString& start) override;
 };
 
 }  // namespace tb::gui

@@ -7,15 +7,24 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+namespace tb::config {
+class ConnectionTest;
+class Login;
+class Presence;
+class ProxySettings;
+}  // namespace tb::config
 namespace tb::ports {
 class Desktop;
+class HotKey;
 class HttpClient;
 class MediaPlayer;
 class Prompts;
 class SecretStore;
 class Sounds;
+class Volume;
 }  // namespace tb::ports
 
 namespace tb::gui {
@@ -35,6 +44,13 @@ struct ProgramPorts {
     std::unique_ptr<ports::Sounds> sounds;
     std::unique_ptr<ports::HttpClient> catalogueHttp;  // `http`
     std::unique_ptr<ports::HttpClient> reportHttp;     // `upview_http`
+    std::unique_ptr<ports::HttpClient> loginHttp;      // `login_http`
+    std::unique_ptr<ports::HttpClient> lyricHttp;      // `lrc_http`
+    std::unique_ptr<ports::HttpClient> onlineInfoHttp; // `online_info_http`: each presence copies its proxy
+    std::unique_ptr<ports::HotKey> hotKey;             // the boss key
+    std::unique_ptr<ports::Volume> volume;             // the system volume, may be unavailable
+    // A fresh client for one presence exchange.
+    std::function<std::unique_ptr<ports::HttpClient>()> makeClient;
 };
 
 class Program : public QObject {
@@ -72,6 +88,10 @@ private:
     ProgramPorts ports_;
     shell::Workers workers_;
     std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<config::Presence> presence_;
+    std::unique_ptr<config::Login> account_;
+    std::unique_ptr<config::ProxySettings> proxy_;
+    std::unique_ptr<config::ConnectionTest> connectionTest_;
     std::unique_ptr<MiniLyricsWindow> lyrics_;
     std::unique_ptr<LoginDialog> login_;
     std::unique_ptr<AboutBox> about_;

@@ -44,6 +44,15 @@ std::vector<CatalogueListModel::Column> CatalogueListModel::magazineColumns()
             {QStringLiteral("发布时间"), 70, kCentre}};
 }
 
+std::vector<CatalogueListModel::Column> CatalogueListModel::favouriteColumns()
+{
+    return {iconColumn(),
+            {QStringLiteral("歌曲名称"), 0, kLeft},
+            {QStringLiteral("歌手名称"), 160, kLeft},
+            {QStringLiteral("专辑名称"), 160, kLeft},
+            {QStringLiteral("歌曲来源"), 130, kCentre}};
+}
+
 std::vector<CatalogueListModel::Column> CatalogueListModel::singerColumns(const QString& caption)
 {
     return {{caption, 154, kLeft}};

@@ -39,6 +39,8 @@ public:
     static std::vector<Column> songColumns();
     static std::vector<Column> radioColumns();
     static std::vector<Column> magazineColumns();
+    // The favourites list: icon, title, singer, album, source.
+    static std::vector<Column> favouriteColumns();
     // `caption` is the singer list's header ("　　　　　男歌手" …).
     static std::vector<Column> singerColumns(const QString& caption);
 

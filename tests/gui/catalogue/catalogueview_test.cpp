@@ -29,6 +29,7 @@ protected:
         ports.prompts = &prompts;
         ports.http.catalogue = &catalogueHttp;
         ports.http.reports = &reportHttp;
+        ports.http.lyrics = &lyricHttp;
         ports.workers = &workers;
         window = std::make_unique<MainWindow>(dir.path(), ports);
         ASSERT_TRUE(window->created());
@@ -67,6 +68,7 @@ protected:
     platform::MpvPlayer player{nullptr, "null"};
     platform::CurlHttpClient catalogueHttp;
     platform::CurlHttpClient reportHttp;
+    platform::CurlHttpClient lyricHttp;
     shell::Workers workers;
     MainWindowPorts ports;
     std::unique_ptr<MainWindow> window;

@@ -30,10 +30,12 @@ struct Ports {
         value.prompts = &prompts;
         value.http.catalogue = &catalogueHttp;
         value.http.reports = &reportHttp;
+        value.http.lyrics = &lyricHttp;
         value.workers = &workers;
     }
     platform::CurlHttpClient catalogueHttp;
     platform::CurlHttpClient reportHttp;
+    platform::CurlHttpClient lyricHttp;
     shell::Workers workers;
     MainWindowPorts value;
 };

@@ -3,6 +3,9 @@
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
 #include "platform/mpvsounds.h"
+#include "platform/x11hotkey.h"
+#include "ports/hotkey.h"
+#include "ports/volume.h"
 #include "platform/sodiumsecretstore.h"
 #include "ports/desktop.h"
 #include "ports/httpclient.h"
@@ -41,6 +44,11 @@ protected:
         ports.sounds = std::make_unique<platform::MpvSounds>([] {}, "null");
         ports.catalogueHttp = std::make_unique<platform::CurlHttpClient>();
         ports.reportHttp = std::make_unique<platform::CurlHttpClient>();
+        ports.lyricHttp = std::make_unique<platform::CurlHttpClient>();
+        ports.loginHttp = std::make_unique<platform::CurlHttpClient>();
+        ports.onlineInfoHttp = std::make_unique<platform::CurlHttpClient>();
+        ports.makeClient = [] { return std::make_unique<platform::CurlHttpClient>(); };
+        ports.hotKey = std::make_unique<platform::X11HotKey>();
         ports.secrets = std::make_unique<platform::SodiumSecretStore>(
             (dir.path() + "secret.key").toStdString(), "/etc/machine-id");
         program = std::make_unique<Program>(dir.path(), std::move(ports));

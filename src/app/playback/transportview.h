@@ -1,0 +1,46 @@
+#pragma once
+// The play panel on screen: the transport buttons and the tray's five transport items,
+// the mute and loop buttons, the volume and position sliders, the play-state and time
+// labels and the lyrics switch, bound to a Transport.
+
+#include <QObject>
+
+namespace tb::playback {
+class Transport;
+}
+
+namespace tb::gui {
+
+class MainWindowUi;
+
+class TransportView : public QObject {
+    Q_OBJECT
+public:
+    // Connects the widgets of `ui` to `transport`, shows its mode and mute state, and
+    // sets the volume slider from the system volume.
+    TransportView(MainWindowUi& ui, playback::Transport& transport, QObject* parent = nullptr);
+
+    // The lyrics switch (`geci_button`): opens the mini lyrics window when the label
+    // reads "显示Mini歌词秀", else closes it.
+    void switchLyrics();
+    // The mini lyrics window was closed by its own means: the label and `LyricsShown` follow.
+    void lyricsWindowClosed();
+
+signals:
+    // Fires when the lyrics switch opens (true) or closes (false) the mini lyrics window.
+    void miniLyricsRequested(bool show);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showMode(int image, const QString& hint, const QString& status);
+    void showPosition(int lengthSeconds, int positionSeconds, const QString& elapsed, const QString& total);
+    // Moves `jindu` to where a left press landed on its track; false when it landed on the thumb.
+    bool moveToPress(const QPoint& at);
+
+    MainWindowUi& ui_;
+    playback::Transport& transport_;
+};
+
+}  // namespace tb::gui

@@ -1,0 +1,67 @@
+#include "favourites/favouritesstore.h"
+
+#include "config/configdocument.h"
+#include "config/configkeys.h"
+#include "favourites/listfile.h"
+#include "shell/mainstate.h"
+
+namespace tb::favourites {
+
+using catalogue::CatalogueListModel;
+
+FavouritesStore::FavouritesStore(std::filesystem::path appDir, config::ConfigDocument& config,
+                                 shell::MainState& state)
+    : folder_(std::move(appDir)),
+      config_(config),
+      state_(state),
+      rows_(std::make_unique<CatalogueListModel>(CatalogueListModel::favouriteColumns())) {}
+
+FavouritesStore::~FavouritesStore() = default;
+
+QString FavouritesStore::currentList() const {
+    return state_.currentList;
+}
+
+void FavouritesStore::collectNames() {
+    folder_.ensure();
+    names_ = folder_.names();
+}
+
+void FavouritesStore::load(const QString& currentEntry) {
+    if (state_.currentList.isEmpty())
+        state_.currentList = kDefaultList;
+    std::vector<Row> rows = readRows(folder_.file(state_.currentList));
+    if (!currentEntry.isEmpty()) {
+        for (Row& row : rows) {
+            const bool holds = row.entry.compare(currentEntry, Qt::CaseInsensitive) == 0 ||
+                               row.cells.contains(currentEntry, Qt::CaseInsensitive);
+            row.icon = holds ? 1 : 0;
+        }
+    }
+    rows_->setRows(std::move(rows));
+    config_.write(config::Favourites, QStringLiteral("Index"), state_.currentList);
+    config_.save();
+}
+
+bool FavouritesStore::save() const {
+    if (!folder_.ensure())
+        return false;
+    std::vector<Row> rows;
+    rows.reserve(size_t(rows_->rowCount()));
+    for (int i = 0; i < rows_->rowCount(); ++i)
+        rows.push_back(rows_->row(i));
+    const QString name = state_.currentList.isEmpty() ? kDefaultList : state_.currentList;
+    return writeRows(folder_.file(name), rows);
+}
+
+void FavouritesStore::switchTo(const QString& name, const QString& currentEntry) {
+    state_.currentList = name;
+    load(currentEntry);
+}
+
+QString FavouritesStore::statusText() const {
+    return QStringLiteral("　[我的收藏] : 当前收藏夹 【") + state_.currentList + QStringLiteral("】 共有") +
+           QString::number(rows_->rowCount()) + QStringLiteral("首");
+}
+
+}  // namespace tb::favourites

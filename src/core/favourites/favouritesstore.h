@@ -1,0 +1,71 @@
+#pragma once
+// The current favourites list: its rows as the favourites section shows them, the list
+// names, and loading, saving and switching lists. Used on the UI thread only.
+
+#include "catalogue/cataloguelistmodel.h"
+#include "favourites/listfolder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+
+namespace tb::config {
+class ConfigDocument;
+}
+namespace tb::shell {
+struct MainState;
+}
+
+namespace tb::favourites {
+
+class FavouritesStore {
+public:
+    // `appDir` holds the `Mls` folder; `state` holds `CurrentList`; `config` receives `Index`.
+    FavouritesStore(std::filesystem::path appDir, config::ConfigDocument& config, shell::MainState& state);
+    ~FavouritesStore();
+
+    // The rows of `shoucang_lv`: title, singer, album, source; the entry as data.
+    catalogue::CatalogueListModel& rows() { return *rows_; }
+    const catalogue::CatalogueListModel& rows() const { return *rows_; }
+
+    // `FavouriteNames`, as collected last.
+    const QStringList& names() const { return names_; }
+    // `CurrentList`.
+    QString currentList() const;
+
+    // List names (at login): makes sure the folder exists, then collects the names.
+    void collectNames();
+
+    // Load current list: fills the rows from the file of `CurrentList` ("默认收藏夹" when
+    // empty), marks every row holding a cell equal to `currentEntry` (letter case ignored)
+    // and stores and saves `Index`.
+    void load(const QString& currentEntry);
+
+    // Save current list: writes the rows to the file of `CurrentList`, creating the folder
+    // when needed. False when it failed; nobody is told, the rows stay as they are.
+    bool save() const;
+
+    // Switch list: `CurrentList` := `name`, then load it. The caller refreshes the status.
+    void switchTo(const QString& name, const QString& currentEntry);
+
+    // The favourites section's status text for the list as it stands.
+    QString statusText() const;
+
+    const ListFolder& folder() const { return folder_; }
+
+private:
+    // The `Mls` folder.
+    ListFolder folder_;
+    // `ConfigDocument`, for `Index`.
+    config::ConfigDocument& config_;
+    // The main window's state, for `CurrentList`.
+    shell::MainState& state_;
+    // The rows of the current list.
+    std::unique_ptr<catalogue::CatalogueListModel> rows_;
+    // `FavouriteNames`.
+    QStringList names_;
+};
+
+}  // namespace tb::favourites

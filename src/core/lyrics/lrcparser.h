@@ -1,0 +1,39 @@
+#pragma once
+// `ParseLyrics`: LRC text lines into a sorted `LyricTimeline`, and the width that fits it.
+// Pure functions, so the UI thread and the fetch worker may both call them.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tb::lyrics {
+
+// The whole-number test: all of `text` converts to a 32-bit signed integer (leading
+// blanks and a sign accepted); an empty text does not pass.
+std::optional<int> wholeNumber(QStringView text);
+
+// The balance test: as many "[" as "]".
+bool isBalanced(QStringView line);
+
+// The time of tag `tag` (the text between its brackets) less `offset`, or nullopt when
+// it is no time tag: characters 1-2 minutes, 4-5 seconds, 7-8 hundredths when they read.
+std::optional<qint64> tagTime(QStringView tag, qint64 offset);
+
+// Splits at CR, LF or CR LF. A trailing line end adds no empty line; "" gives no lines.
+QStringList splitLines(QStringView text);
+
+// The timeline of `source`: time entries in time order and `EndEntry`; empty for an
+// empty source. A line with unbalanced brackets makes the whole result the two
+// format-error entries (`nowPlaying` first) and `EndEntry`.
+QStringList parseLyrics(const QStringList& source, const QString& nowPlaying);
+
+// `LyricWindowWidth` for `timeline`: the widest entry as `measure` gives it, plus 10,
+// and never below 320. An empty timeline gives 320.
+int fitWidth(const QStringList& timeline, const std::function<int(const QString&)>& measure);
+
+// The least and the starting width of the mini lyrics window.
+inline constexpr int kLeastWindowWidth = 320;
+
+}  // namespace tb::lyrics

@@ -1,0 +1,73 @@
+#include "lyrics/lyricfiles.h"
+
+#include "base/files.h"
+#include "base/gbk.h"
+#include "lyrics/lrcparser.h"
+
+namespace tb::lyrics {
+
+namespace {
+
+std::filesystem::path toPath(const QString& text) {
+    return std::filesystem::path(text.toStdString());
+}
+
+}  // namespace
+
+QString safeFileName(const QString& text) {
+    QString name = text;
+    name.replace(u'/', u'_');
+    name.replace(QChar(u'\0'), u'_');
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("_");
+    return name;
+}
+
+std::filesystem::path lyricFolder(const QString& downloadDir) {
+    return toPath(downloadDir) / "Mylrc";
+}
+
+std::filesystem::path lyricFile(const QString& downloadDir, const QString& nowPlaying) {
+    return lyricFolder(downloadDir) / toPath(safeFileName(nowPlaying + QStringLiteral(".lrc")));
+}
+
+std::filesystem::path fallbackFile(const QString& downloadDir, const QString& playerUrl) {
+    const qsizetype slash = std::max(playerUrl.lastIndexOf(u'/'), playerUrl.lastIndexOf(u'\\'));
+    QString name = playerUrl.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    return lyricFolder(downloadDir) / toPath(safeFileName(name + QStringLiteral(".lrc")));
+}
+
+std::optional<QString> lyricAddress(const QString& fileBase, const QString& songId) {
+    const auto id = wholeNumber(songId);
+    if (!id)
+        return std::nullopt;
+    return fileBase + QStringLiteral("lrc/") + QString::number(*id / 1000) + u'/' + songId +
+           QStringLiteral(".lrc");
+}
+
+QString repairBrackets(QString text) {
+    text.replace(QLatin1String("[["), QLatin1String("["));
+    text.replace(QLatin1String("]]"), QLatin1String("]"));
+    return text;
+}
+
+std::optional<QStringList> loadLyricFile(const std::filesystem::path& path) {
+    const auto bytes = base::readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return splitLines(QString::fromStdString(base::fromGbk(*bytes)));
+}
+
+bool saveLyricFile(const std::filesystem::path& path, const QStringList& lines) {
+    std::string bytes;
+    for (const QString& line : lines) {
+        bytes += base::toGbk(line.toStdString());
+        bytes += "\r\n";
+    }
+    return base::replaceFile(path, bytes);
+}
+
+}  // namespace tb::lyrics

@@ -1,0 +1,176 @@
+#include "lyrics/lyrics.h"
+
+#include "base/gbk.h"
+#include "lyrics/lrcparser.h"
+#include "lyrics/lyricfiles.h"
+#include "lyrics/lyrictext.h"
+#include "lyrics/timelineentry.h"
+#include "ports/httpclient.h"
+#include "shell/workers.h"
+
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+namespace tb::lyrics {
+
+namespace {
+
+const QString kLocalId = QStringLiteral("0000000");
+
+}  // namespace
+
+// Everything one fetch needs, taken on the UI thread when it starts.
+struct Lyrics::Fetch {
+    std::uint64_t generation = 0;        // the timeline generation it may replace
+    std::optional<QString> url;          // the lyric address; none when the id is no number
+    QString nowPlaying;                  // for the message and format-error entries
+    std::filesystem::path folder;        // "Mylrc"
+    std::filesystem::path file;          // `LyricFile`
+    ports::HttpClient* http = nullptr;   // `lrc_http`
+    std::shared_ptr<Timeline> timeline;  // `LyricTimeline`
+};
+
+// Workers hand over through this, never through a bare pointer: the pointer is cut under
+// the lock before the object goes, and Qt drops the calls already queued for it.
+struct Lyrics::Link {
+    std::mutex mutex;          // held while a call is queued and while the pointer is cut
+    Lyrics* target = nullptr;  // null once the object is being destroyed
+};
+
+Lyrics::Lyrics(ports::HttpClient& http, shell::Workers& workers, std::function<LyricInputs()> inputs,
+               std::function<QString()> downloadDir, QObject* parent)
+    : QObject(parent), http_(http), workers_(workers), inputs_(std::move(inputs)),
+      downloadDir_(std::move(downloadDir)), timeline_(std::make_shared<Timeline>()),
+      link_(std::make_shared<Link>()) {
+    link_->target = this;
+}
+
+Lyrics::~Lyrics() {
+    std::lock_guard lock(link_->mutex);
+    link_->target = nullptr;
+}
+
+void Lyrics::setBases(const QString& siteBase, const QString& fileBase) {
+    siteBase_ = siteBase;
+    fileBase_ = fileBase;
+}
+
+void Lyrics::reset(const QString& siteAddress) {
+    timeline_->replace({timelineEntry(0, QStringLiteral("Lyrafon欢迎您")), timelineEntry(0, siteAddress)});
+    width_ = kLeastWindowWidth;
+    text_ = QStringLiteral("Lyrafon欢迎您\r\n") + siteAddress;
+    emit windowWidthChanged(width_);
+    emit textChanged(text_);
+}
+
+std::filesystem::path Lyrics::lyricFile() const {
+    return lyrics::lyricFile(downloadDir_ ? downloadDir_() : QString(), inputs_ ? inputs_().nowPlaying : QString());
+}
+
+std::filesystem::path Lyrics::lyricFolder() const {
+    return lyrics::lyricFolder(downloadDir_ ? downloadDir_() : QString());
+}
+
+bool Lyrics::loadCached(const std::filesystem::path& file, const QString& nowPlaying) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return false;
+    const auto lines = loadLyricFile(file);
+    if (!lines)
+        return false;
+    timeline_->replace(parseLyrics(*lines, nowPlaying));
+    fit();
+    return true;
+}
+
+void Lyrics::prepare() {
+    const LyricInputs play = inputs_ ? inputs_() : LyricInputs{};
+    const QString dir = downloadDir_ ? downloadDir_() : QString();
+    if (play.kind != QLatin1String("0")) {
+        timeline_->replace(messageEntries(play.nowPlaying, QString()));
+        fit();
+    } else if (play.songId != kLocalId) {
+        if (!loadCached(lyrics::lyricFile(dir, play.nowPlaying), play.nowPlaying)) {
+            const std::uint64_t generation = timeline_->replace(messageEntries(play.nowPlaying, kDownloading));
+            fit();
+            startFetch(generation, play, dir);
+        }
+    } else if (!loadCached(lyrics::lyricFile(dir, play.nowPlaying), play.nowPlaying) &&
+               !loadCached(fallbackFile(dir, play.playerUrl), play.nowPlaying)) {
+        timeline_->replace(messageEntries(play.nowPlaying, kLocalUnsupported));
+        fit();
+    }
+    fillText();
+}
+
+void Lyrics::redownload() {
+    const LyricInputs play = inputs_ ? inputs_() : LyricInputs{};
+    if (play.songId != kLocalId) {
+        std::error_code ec;
+        std::filesystem::remove(lyrics::lyricFile(downloadDir_ ? downloadDir_() : QString(), play.nowPlaying), ec);
+    }
+    prepare();
+}
+
+void Lyrics::fit() {
+    width_ = fitWidth(*timeline_->snapshot(), measure_);
+    emit windowWidthChanged(width_);
+}
+
+void Lyrics::fillText() {
+    const LyricInputs play = inputs_ ? inputs_() : LyricInputs{};
+    text_ = lyricText(play, siteBase_, *timeline_->snapshot());
+    emit textChanged(text_);
+}
+
+void Lyrics::startFetch(std::uint64_t generation, const LyricInputs& play, const QString& downloadDir) {
+    auto fetch = std::make_shared<Fetch>();
+    fetch->generation = generation;
+    fetch->url = lyricAddress(fileBase_, play.songId);
+    fetch->nowPlaying = play.nowPlaying;
+    fetch->folder = lyrics::lyricFolder(downloadDir);
+    fetch->file = lyrics::lyricFile(downloadDir, play.nowPlaying);
+    fetch->http = &http_;
+    fetch->timeline = timeline_;
+    workers_.start([link = link_, fetch](std::stop_token stop) { run(link, fetch, stop); });
+}
+
+void Lyrics::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch, std::stop_token stop) {
+    std::error_code ec;
+    std::filesystem::create_directories(fetch->folder, ec);
+
+    QStringList timeline;
+    if (fetch->url) {
+        ports::HttpRequest request;
+        request.url = fetch->url->toStdString();
+        const ports::HttpResponse answer = fetch->http->send(request, stop);
+        if (stop.stop_requested())
+            return;
+        if (answer.ok) {
+            // Cached before parsing: a text the parser rejects stays cached as it came.
+            const QStringList lines =
+                splitLines(repairBrackets(QString::fromStdString(base::fromGbk(answer.body))));
+            if (saveLyricFile(fetch->file, lines))
+                timeline = parseLyrics(lines, fetch->nowPlaying);
+        }
+    }
+    // An empty answer parses to nothing, which counts as no lyrics found.
+    if (timeline.isEmpty())
+        timeline = messageEntries(fetch->nowPlaying, kNotFound);
+    if (!fetch->timeline->replaceIf(fetch->generation, std::move(timeline)))
+        return;
+
+    std::lock_guard lock(link->mutex);
+    if (Lyrics* target = link->target) {
+        QMetaObject::invokeMethod(
+            target,
+            [target] {
+                target->fit();
+                target->fillText();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+}  // namespace tb::lyrics

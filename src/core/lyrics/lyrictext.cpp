@@ -1,0 +1,32 @@
+#include "lyrics/lyrictext.h"
+
+#include "lyrics/timelineentry.h"
+
+namespace tb::lyrics {
+
+QStringList lyricTextLines(const LyricInputs& play, const QString& siteBase, const QStringList& timeline) {
+    QStringList lines;
+    if (play.kind == QLatin1String("1")) {
+        lines << QStringLiteral("歌曲名称：") + play.nowPlaying << QStringLiteral("收集整理：Lyrafon")
+              << QStringLiteral("试听地址：") + siteBase + QStringLiteral("enjoy_radio.php?RID=") + play.songId;
+    } else if (play.songId != QLatin1String("0000000")) {
+        lines << QStringLiteral("歌曲名称：") + play.nowPlaying << QStringLiteral("收集整理：Lyrafon")
+              << QStringLiteral("试听地址：") + siteBase + QStringLiteral("enjoy.php?SID=") + play.songId;
+    } else {
+        lines << QStringLiteral("当前播放的是本地歌曲") << QStringLiteral("本地位置：") + play.url;
+    }
+    lines << kRuleLine;
+    // Three entries or fewer are the message cases: nothing worth listing.
+    if (timeline.size() > 3) {
+        for (const QString& entry : timeline)
+            lines << entryText(entry);
+        lines << kRuleLine;
+    }
+    return lines;
+}
+
+QString lyricText(const LyricInputs& play, const QString& siteBase, const QStringList& timeline) {
+    return lyricTextLines(play, siteBase, timeline).join(QStringLiteral("\r\n"));
+}
+
+}  // namespace tb::lyrics

@@ -1,0 +1,265 @@
+#include "playback/transport.h"
+
+#include "catalogue/section.h"
+#include "config/configdocument.h"
+#include "config/configkeys.h"
+#include "config/values.h"
+#include "playback/playback.h"
+#include "playback/playstate.h"
+#include "ports/mediaplayer.h"
+#include "ports/volume.h"
+#include "shell/mainstate.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tb::playback {
+
+namespace {
+
+using catalogue::CatalogueListModel;
+
+// The status pane's text before any mode is applied.
+const QString kDesignStatus = QStringLiteral("循环状态");
+
+int truncated(double seconds) {
+    return std::isfinite(seconds) ? int(seconds) : 0;
+}
+
+}  // namespace
+
+Transport::Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback& playback,
+                     CatalogueListModel& favourites, config::ConfigDocument& config, shell::MainState& state,
+                     QObject* parent)
+    : QObject(parent),
+      player_(player),
+      volume_(volume),
+      playback_(playback),
+      favourites_(favourites),
+      config_(config),
+      state_(state),
+      modeHint_(modeText(8)),
+      modeStatus_(kDesignStatus) {
+    if (player_)
+        connect(player_, &ports::MediaPlayer::playStateChanged, this, &Transport::playStateChanged);
+    songTime_.setInterval(100);
+    connect(&songTime_, &QTimer::timeout, this, &Transport::tick);
+    songTime_.start();
+    zidong_.setInterval(1);
+    zidong_.setSingleShot(true);
+    connect(&zidong_, &QTimer::timeout, this, &Transport::autoNext);
+}
+
+Transport::~Transport() = default;
+
+void Transport::setSongLists(std::vector<CatalogueListModel*> lists) {
+    songLists_ = std::move(lists);
+}
+
+void Transport::play() {
+    playback_.start();
+}
+
+void Transport::pause() {
+    if (playback_.current().sourceList == catalogue::Radio) {
+        stop();
+        return;
+    }
+    if (player_)
+        player_->pause();
+}
+
+void Transport::stop() {
+    stopping_ = true;
+    if (player_)
+        player_->stop();
+    zidong_.stop();
+}
+
+int Transport::currentFavourite() const {
+    for (int row = favourites_.rowCount() - 1; row >= 0; --row) {
+        if (favourites_.row(row).icon == 1)
+            return row;
+    }
+    return -1;
+}
+
+void Transport::next() {
+    const int rows = favourites_.rowCount();
+    if (rows == 0)
+        return;
+    const int current = currentFavourite();
+    favourites_.setIcon(-1, 0);
+    startFavourite(current < 0 || current >= rows - 1 ? 0 : current + 1);
+}
+
+void Transport::previous() {
+    const int rows = favourites_.rowCount();
+    if (rows == 0)
+        return;
+    const int current = currentFavourite();
+    favourites_.setIcon(-1, 0);
+    startFavourite(current <= 0 ? rows - 1 : current - 1);
+}
+
+void Transport::autoNext() {
+    for (CatalogueListModel* list : songLists_) {
+        if (list)
+            list->setIcon(-1, 0);
+    }
+    zidong_.stop();
+    const int rows = favourites_.rowCount();
+    if (rows == 0)
+        return;
+    const int current = currentFavourite();
+    favourites_.setIcon(-1, 0);
+    if (loopMode_ == 9)
+        startFavourite(randomRow(rows));
+    else
+        startFavourite(current < 0 || current >= rows - 1 ? 0 : current + 1);
+}
+
+int Transport::randomRow(int rows) {
+    QStringList& played = state_.playedRows;
+    if (played.size() >= rows)
+        played.clear();
+    // Fewer numbers than rows are held, so some row is always left to draw.
+    QString drawn;
+    do {
+        drawn = QString::number(QRandomGenerator::global()->bounded(rows));
+    } while (played.contains(drawn));
+    played.append(drawn);
+    return drawn.toInt();
+}
+
+void Transport::startFavourite(int row) {
+    const CatalogueListModel::Row& r = favourites_.row(row);
+    const auto cell = [&r](int i) { return i < r.cells.size() ? r.cells[i] : QString(); };
+    const PlayRow playRow{r.entry, cell(0), cell(1)};
+    favourites_.setIcon(row, 1);
+    // The favourites rule makes the item; the list it is said to come from stays.
+    const int source = playback_.current().sourceList;
+    playback_.playRequest(catalogue::Favourites, playRow);
+    playback_.current().sourceList = source;
+    emit favouriteStarted(row);
+}
+
+void Transport::toggleMute() {
+    muted_ = !muted_;
+    if (player_)
+        player_->setMute(muted_);
+    emit muteChanged(muted_);
+}
+
+QString Transport::modeText(int mode) {
+    switch (mode) {
+    case 9: return QStringLiteral("随机当前收藏夹");
+    case 10: return QStringLiteral("单曲循环");
+    default: return QStringLiteral("循环当前收藏夹");
+    }
+}
+
+void Transport::applyMode(int mode) {
+    loopMode_ = mode;
+    modeHint_ = modeText(mode);
+    modeStatus_ = modeHint_;
+    autoAdvance_ = mode != 10;
+    if (player_)
+        player_->setLoop(mode == 10);
+    emit modeShown(loopMode_, modeHint_, modeStatus_);
+}
+
+void Transport::nextMode() {
+    applyMode(loopMode_ == 8 ? 9 : loopMode_ == 9 ? 10 : 8);
+    config_.write(config::Play, QStringLiteral("Loop"), QString::number(loopMode_));
+    config_.save();
+}
+
+void Transport::applyStartMode() {
+    const int mode = config::loopValue(config_.read(config::Play, QStringLiteral("Loop")));
+    if (mode == 8 || mode == 9 || mode == 10) {
+        applyMode(mode);
+        return;
+    }
+    loopMode_ = 8;
+    modeHint_ = modeText(8);
+    modeStatus_ = kDesignStatus;
+    autoAdvance_ = false;
+    emit modeShown(loopMode_, modeHint_, modeStatus_);
+}
+
+int Transport::startVolume() const {
+    if (!volume_ || !volume_->available())
+        return 255;
+    const ports::Volume::Level level = volume_->level();
+    return std::max((level.left >> 8) & 0xFF, (level.right >> 8) & 0xFF);
+}
+
+void Transport::setVolume(int position) {
+    position = std::clamp(position, 0, 255);
+    if (volume_ && volume_->available()) {
+        volume_->setLevel({position << 8, position << 8});
+        return;
+    }
+    if (player_)
+        player_->setVolume((position * 100 + 127) / 255);
+}
+
+void Transport::seek(int seconds) {
+    if (player_)
+        player_->setCurrentPosition(seconds);
+}
+
+void Transport::tick() {
+    if (player_ && !playback_.current().url.isEmpty()) {
+        const double position = player_->currentPosition();
+        positionMs_ = std::isfinite(position) ? int(position * 1000) : 0;
+        emit positionChanged(truncated(player_->duration()), truncated(position), player_->currentPositionString(),
+                             player_->durationString());
+    }
+    if (state_.lyricsShown)
+        emit lyricStep(positionMs_);
+}
+
+void Transport::setLyricsShown(bool shown) {
+    state_.lyricsShown = shown;
+}
+
+bool Transport::lyricsShown() const {
+    return state_.lyricsShown;
+}
+
+std::optional<QString> Transport::stateText(int state) {
+    switch (state) {
+    case Undefined: return QStringLiteral("未知错误");
+    case Stopped: return QStringLiteral("停止播放");
+    case Paused: return QStringLiteral("暂停播放");
+    case Playing: return QStringLiteral("正在播放");
+    case Buffering: return QStringLiteral("正在缓冲");
+    case Waiting: return QStringLiteral("正在等候");
+    case MediaEnded: return QStringLiteral("播放结束");
+    case Transitioning: return QStringLiteral("正在连接");
+    case Ready: return QStringLiteral("连接失败");
+    case Reconnecting: return QStringLiteral("正在重连");
+    default: return std::nullopt;
+    }
+}
+
+void Transport::playStateChanged(int) {
+    if (!player_)
+        return;
+    // The handler reads the state from the player, as it stands now.
+    const int state = player_->playState();
+    if (const auto text = stateText(state))
+        emit playStateText(*text);
+    if (state != Stopped) {
+        stopping_ = false;
+        return;
+    }
+    if (autoAdvance_ && !stopping_)
+        zidong_.start();
+}
+
+}  // namespace tb::playback

@@ -1,0 +1,170 @@
+#pragma once
+// The play panel's commands without their widgets: play, pause, stop, next and previous
+// through the favourites list, mute, the three play modes, volume, seek, the 100 ms
+// position timer, the play-state texts and the automatic next song.
+//
+// End of item and a user's stop: the player reports state 1 for both. The automatic
+// next song is armed by state 1 (in modes 8 and 9) and never by any other state, and
+// Stop cancels it twice over: it switches the 1 ms timer off after the player's stop()
+// returns (for a player that reports 1 inside the call, as MpvPlayer does), and it
+// ignores a 1 that arrives later (for one that reports it afterwards), until the
+// player reports any other state.
+//
+// A failed item is reported by MpvPlayer as 10 alone: the play stops there, whatever
+// the mode, and no run of failures steps through the list. A player that reported 1
+// after a failure would start the next favourites row after each failed one, so a
+// list of unreachable items would be tried through in turn, one per failure.
+
+#include "catalogue/cataloguelistmodel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+namespace tb::config {
+class ConfigDocument;
+}
+namespace tb::ports {
+class MediaPlayer;
+class Volume;
+}  // namespace tb::ports
+namespace tb::shell {
+struct MainState;
+}
+
+namespace tb::playback {
+
+class Playback;
+
+class Transport : public QObject {
+    Q_OBJECT
+public:
+    // `favourites` are the rows of the current favourites list; `volume` may be null or
+    // unavailable, and the player's own volume then stands in. `state` holds
+    // `PlayedRows` and `LyricsShown`; `config` holds `Loop`.
+    Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback& playback,
+              catalogue::CatalogueListModel& favourites, config::ConfigDocument& config, shell::MainState& state,
+              QObject* parent = nullptr);
+    ~Transport() override;
+
+    // The four song lists, whose marks the automatic next song clears.
+    void setSongLists(std::vector<catalogue::CatalogueListModel*> lists);
+
+    // Play: starts or resumes the player's item, reports it and prepares its lyrics.
+    void play();
+    // Pause; a radio station (`SourceList` 6) is stopped instead.
+    void pause();
+    // Stop: never followed by the next song.
+    void stop();
+    // The favourites row after / before the current one, wrapping round.
+    void next();
+    void previous();
+    // The automatic next song (`zidong_timer` firing): mode 8 the next row, mode 9 a
+    // random row not yet in `PlayedRows`.
+    void autoNext();
+
+    // Mute toggle: sound off when on, on when off.
+    void toggleMute();
+    bool muted() const { return muted_; }
+
+    // Next mode (`xunhuan_b`): 8 → 9 → 10 → 8; `Loop` is saved at once.
+    void nextMode();
+    // Applies `Loop` as read at start-up, without saving. A number other than 8, 9 and
+    // 10 leaves mode 8 on the button, "循环状态" in the status pane and no automatic next song.
+    void applyStartMode();
+    // `LoopMode`: 8, 9 or 10.
+    int loopMode() const { return loopMode_; }
+    // `AutoAdvance`.
+    bool autoAdvance() const { return autoAdvance_; }
+    // The loop button's hint and the status pane's text as they stand.
+    QString modeHint() const { return modeHint_; }
+    QString modeStatus() const { return modeStatus_; }
+    // The hint (and status text) of mode 8, 9 or 10.
+    static QString modeText(int mode);
+
+    // The volume slider's start position (0..255): the larger channel's high byte of the
+    // system volume, or 255 (the player's own full volume) without a mixer.
+    int startVolume() const;
+    // Volume slider at `position` (0..255): both channels := position × 256; without a
+    // mixer the player's own volume follows instead.
+    void setVolume(int position);
+
+    // Seek to `seconds`.
+    void seek(int seconds);
+
+    // `PositionMs`, as the position timer read it last.
+    int positionMs() const { return positionMs_; }
+    // One tick of `song_time` (100 ms, running from construction).
+    void tick();
+    // Whether `zidong_timer` is on.
+    bool autoNextPending() const { return zidong_.isActive(); }
+
+    // `LyricsShown`.
+    void setLyricsShown(bool shown);
+    bool lyricsShown() const;
+
+    // The text `zhuangtai` shows for play state `state`; none for the states that leave it.
+    static std::optional<QString> stateText(int state);
+    // The current favourites row: the last row with icon 1, or -1.
+    int currentFavourite() const;
+
+signals:
+    // Fires when the player's play state calls for a new `zhuangtai` text.
+    void playStateText(const QString& text);
+    // Fires when the play mode is applied: the loop button's image (8, 9, 10), its hint
+    // and the status pane `sp2` follow.
+    void modeShown(int image, const QString& hint, const QString& status);
+    // Fires on each mute toggle: the mute button shows the muted picture or not.
+    void muteChanged(bool muted);
+    // Fires on each tick while an item is set: the position slider's range and position
+    // in whole seconds, and the elapsed and total time texts.
+    void positionChanged(int lengthSeconds, int positionSeconds, const QString& elapsed, const QString& total);
+    // Fires on each tick while `LyricsShown`: one lyric display step at `positionMs`.
+    void lyricStep(int positionMs);
+    // Fires when a favourites row has been started by Next, Previous or the automatic next song.
+    void favouriteStarted(int row);
+
+private:
+    void playStateChanged(int state);
+    void applyMode(int mode);
+    void startFavourite(int row);
+    int randomRow(int rows);
+
+    // The player; may go before this object.
+    QPointer<ports::MediaPlayer> player_;
+    // The system volume, or null.
+    ports::Volume* volume_;
+    // The play request and its start step.
+    Playback& playback_;
+    // Rows of the current favourites list.
+    catalogue::CatalogueListModel& favourites_;
+    // `ConfigDocument`, for `Loop`.
+    config::ConfigDocument& config_;
+    // `PlayedRows` and `LyricsShown`.
+    shell::MainState& state_;
+    // The four song lists.
+    std::vector<catalogue::CatalogueListModel*> songLists_;
+    // `song_time`: 100 ms, always on.
+    QTimer songTime_;
+    // `zidong_timer`: 1 ms, one-shot, armed by state 1 in modes 8 and 9.
+    QTimer zidong_;
+    // `LoopMode`.
+    int loopMode_ = 8;
+    // `AutoAdvance`.
+    bool autoAdvance_ = false;
+    // The loop button's hint and the status pane's text.
+    QString modeHint_;
+    QString modeStatus_;
+    // The mute button shows the muted picture.
+    bool muted_ = false;
+    // `PositionMs`.
+    int positionMs_ = 0;
+    // A user's stop is under way: a 1 reported for it is no end of item.
+    bool stopping_ = false;
+};
+
+}  // namespace tb::playback

@@ -1,0 +1,240 @@
+// The mini lyrics window on the offscreen platform, over real lyrics, Config.xml and files.
+
+#include "base/files.h"
+#include "config/configdocument.h"
+#include "config/configkeys.h"
+#include "lyrics/lrcparser.h"
+#include "lyrics/lyrics.h"
+#include "lyrics/minilyricswindow.h"
+#include "lyrics/timelineentry.h"
+#include "platform/curlhttpclient.h"
+#include "ports/desktop.h"
+#include "ports/prompts.h"
+#include "shell/skins.h"
+#include "shell/workers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tb::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers every message box and records it.
+struct RecordingPrompts : ports::Prompts {
+    Answer message(const QString& text, const QString& caption, Icon icon, Buttons) override {
+        shown << caption + "|" + text;
+        EXPECT_EQ(icon, Icon::Information);
+        return Answer::Ok;
+    }
+    QStringList shown;
+};
+
+// The file manager cannot run here: record what it was asked.
+struct RecordingDesktop : ports::Desktop {
+    bool openAddress(const QString& url) override { calls << "open " + url; return true; }
+    bool revealFile(const QString& path) override { calls << "reveal " + path; return true; }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
+    QStringList calls;
+};
+
+class MiniLyricsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        configPath = fs::path(dir.path().toStdString()) / "Config.xml";
+        fs::copy_file(fs::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml", configPath);
+        ASSERT_TRUE(config.load(configPath));
+        lyrics.setBases("http://site/", "http://127.0.0.1:9/files/");
+        lyrics.reset("http://site/");
+        parts = {&lyrics, &config, &look, &prompts, &desktop,
+                 config.read(config::LyricStyles, "Lrcstyle"), 10};
+        window = std::make_unique<MiniLyricsWindow>(parts);
+    }
+    void TearDown() override {
+        window.reset();
+        workers.shutdown();
+    }
+    QAction* item(const char* name) { return window->findChild<QAction*>(name); }
+    QAction* scheme(const QString& name) {
+        for (QAction* a : window->findChild<QMenu*>("peise")->actions())
+            if (a->text() == name)
+                return a;
+        return nullptr;
+    }
+    void lyricFileWith(const std::string& text) {
+        fs::create_directories(fs::path(dir.path().toStdString()) / "Mylrc");
+        ASSERT_TRUE(base::replaceFile(fs::path(dir.path().toStdString()) / "Mylrc" / "S-T.lrc", text));
+    }
+
+    QTemporaryDir dir;
+    fs::path configPath;
+    config::ConfigDocument config;
+    shell::LyricLook look;
+    RecordingPrompts prompts;
+    RecordingDesktop desktop;
+    lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
+    platform::CurlHttpClient http;
+    shell::Workers workers;
+    lyrics::Lyrics lyrics{http, workers, [this] { return play; }, [this] { return dir.path(); }};
+    MiniLyricsParts parts;
+    std::unique_ptr<MiniLyricsWindow> window;
+};
+
+TEST_F(MiniLyricsWindowTest, StartsAsTheSmallFramelessWindow) {
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(320, 180));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("LyrafonMini歌词秀"));
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(window->testAttribute(Qt::WA_OpaquePaintEvent));
+    QStringList captions;
+    for (QAction* a : window->contextMenu()->actions())
+        captions << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(captions, (QStringList{"复制到剪贴板", "-", "切换歌词秀方式", "选择配色方案", "恢复面板到原始大小", "-",
+                                     "打开歌词所在目录", "从服务器重新下载歌词", "-", "关闭歌词秀"}));
+    QStringList schemes;
+    for (QAction* a : window->findChild<QMenu*>("peise")->actions())
+        schemes << a->text();
+    EXPECT_EQ(schemes, (QStringList{"经典蓝调", "夜空金黄", "清新翠绿"}));
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>("lrc_memo")->toPlainText(), QStringLiteral("Lyrafon欢迎您\nhttp://site/"));
+}
+
+TEST_F(MiniLyricsWindowTest, ChoosingASchemeWritesConfigAndTurnsTheBackgroundBlack) {
+    scheme("夜空金黄")->trigger();
+    config::ConfigDocument saved;
+    ASSERT_TRUE(saved.load(configPath));
+    EXPECT_EQ(saved.read(config::LyricColours, "Normal"), QStringLiteral("clSilver"));
+    EXPECT_EQ(saved.read(config::LyricColours, "Current"), QStringLiteral("$0000D7FF"));
+    EXPECT_EQ(saved.read(config::LyricColours, "Style"), QStringLiteral("夜空金黄"));
+    EXPECT_EQ(window->background(), QColor(Qt::black));
+    scheme("清新翠绿")->trigger();
+    EXPECT_FALSE(scheme("夜空金黄")->isChecked());
+    EXPECT_TRUE(scheme("清新翠绿")->isChecked());
+    // A skin choice clears the scheme: no mark is left, the background stays black.
+    look.style.clear();
+    window->showSchemeCheck();
+    EXPECT_FALSE(scheme("清新翠绿")->isChecked());
+    EXPECT_EQ(window->background(), QColor(Qt::black));
+}
+
+TEST_F(MiniLyricsWindowTest, NeverSmallerThanTheLyricWidthOr100High) {
+    window->resize(100, 50);
+    EXPECT_EQ(window->size(), QSize(320, 100));
+    lyricFileWith("[00:01.00]" + std::string(120, 'W'));
+    lyrics.prepare();
+    const int wide = lyrics::fitWidth(*lyrics.timeline().snapshot(), [this](const QString& s) { return window->measure(s); });
+    ASSERT_GT(wide, 320);
+    EXPECT_EQ(window->width(), wide);
+    item("N6")->trigger();
+    EXPECT_EQ(window->size(), QSize(wide, 180));
+}
+
+TEST_F(MiniLyricsWindowTest, ModeSwitchNeedsMoreThanOneEntry) {
+    QSignalSpy shown(window.get(), &MiniLyricsWindow::lyricsShownChanged);
+    lyricFileWith("");
+    lyrics.prepare();  // empty timeline
+    item("N8")->trigger();
+    EXPECT_FALSE(window->textMode());
+    lyricFileWith("[00:01.00]a\r\n[00:02.00]b");
+    lyrics.prepare();
+    emit window->contextMenu()->aboutToShow();
+    EXPECT_EQ(item("N8")->text(), QStringLiteral("切换到文本模式"));
+    item("N8")->trigger();
+    EXPECT_TRUE(window->textMode());
+    emit window->contextMenu()->aboutToShow();
+    EXPECT_EQ(item("N8")->text(), QStringLiteral("切换到滚动模式"));
+    item("N8")->trigger();
+    EXPECT_FALSE(window->textMode());
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_FALSE(shown.at(0).at(0).toBool());
+    EXPECT_TRUE(shown.at(1).at(0).toBool());
+}
+
+TEST_F(MiniLyricsWindowTest, TheSungLineIsDrawnInTheCurrentColour) {
+    look = {config::Colour(255, 0, 0), config::Colour(0, 255, 0), "x"};  // a scheme: black background
+    lyricFileWith("[00:01.00]HHHHHH\r\n[00:03.00]HHHHHH\r\n[00:05.00]HHHHHH");
+    lyrics.prepare();
+    window->show();
+    window->step(3000);  // entry 1 sung, at the middle
+    const QImage frame = window->frame();
+    ASSERT_EQ(frame.size(), window->size());
+    const int h = QFontMetrics(MiniLyricsWindow::lyricFont(10)).height() + 2;
+    const int cy = frame.height() / 2 - h / 2;
+    // Reddish and greenish pixels in a band of rows.
+    auto count = [&](int top, int bottom, bool green) {
+        int n = 0;
+        for (int y = std::max(0, top); y < std::min(frame.height(), bottom); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                n += green ? (c.green() > 100 && c.red() < 50) : (c.red() > 100 && c.green() < 50);
+            }
+        return n;
+    };
+    EXPECT_GT(count(cy, cy + h, true), 0);
+    EXPECT_EQ(count(cy, cy + h, false), 0);
+    EXPECT_GT(count(cy - h, cy, false), 0);
+    EXPECT_EQ(count(cy - h, cy, true), 0);
+    EXPECT_EQ(frame.pixelColor(0, 0), QColor(Qt::black));
+    window->close();
+}
+
+TEST_F(MiniLyricsWindowTest, CopyPutsTheTextOnTheClipboard) {
+    item("N4")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Lyrafon欢迎您\nhttp://site/"));
+    EXPECT_EQ(prompts.shown, QStringList{"复制歌词到剪贴板|复制成功,请粘贴到QQ/Msn/博客/空间/网页上推荐给您的朋友!"});
+}
+
+TEST_F(MiniLyricsWindowTest, LyricFolderShowsTheFileOrSaysItIsGone) {
+    QSignalSpy closed(window.get(), &MiniLyricsWindow::closed);
+    window->show();
+    item("N1")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(prompts.shown, QStringList{"打开歌词所在目录|歌词文件可能已被移走或删除!"});
+    const QString folder = dir.path() + "/Mylrc";
+    EXPECT_EQ(desktop.calls, QStringList{"open " + QUrl::fromLocalFile(folder).toString()});
+    lyricFileWith("[00:01.00]a");
+    item("N1")->trigger();
+    EXPECT_EQ(desktop.calls.last(), "reveal " + folder + "/S-T.lrc");
+}
+
+TEST_F(MiniLyricsWindowTest, DoubleClickAndTheCloseItemClose) {
+    QSignalSpy closed(window.get(), &MiniLyricsWindow::closed);
+    window->show();
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(100, 90));
+    EXPECT_FALSE(window->isVisible());
+    window->show();
+    item("N11")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(closed.count(), 2);
+}
+
+TEST_F(MiniLyricsWindowTest, DraggingMovesTheWindow) {
+    window->move(100, 100);
+    window->show();
+    const QPoint start = window->pos();
+    const QPoint inside(50, 50);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, window->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &press);
+    const QPoint to = window->mapToGlobal(inside) + QPoint(30, 20);
+    QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, window->mapFromGlobal(to), to, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &release);
+    EXPECT_EQ(window->pos(), start + QPoint(30, 20));
+    window->close();
+}
+
+}  // namespace
+}  // namespace tb::gui

@@ -1,0 +1,223 @@
+// Lyric preparation against a loopback file host and a real cache folder.
+
+#include "base/files.h"
+#include "base/gbk.h"
+#include "lyrics/lyrics.h"
+#include "lyrics/timelineentry.h"
+#include "platform/curlhttpclient.h"
+#include "shell/workers.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace tb::lyrics {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString kEnd = QStringLiteral(" 236701000,  ");
+
+class LyricsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Get(R"(/files/lrc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::unique_lock lock(mutex);
+            targets.push_back(req.path);
+            held.wait(lock, [this] { return !holding; });
+            const auto it = answers.find(req.path);
+            if (it == answers.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "text/plain");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        lyrics.setBases("http://site/", QStringLiteral("http://127.0.0.1:%1/files/").arg(port));
+        lyrics.setMeasure([](const QString& s) { return int(s.size()) * 8; });
+        lyrics.reset("http://site/");
+    }
+    void TearDown() override {
+        release();
+        workers.shutdown();
+        server.stop();
+        thread.join();
+    }
+
+    void serve(const std::string& path, const std::string& body) {
+        std::lock_guard lock(mutex);
+        answers[path] = body;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            holding = false;
+        }
+        held.notify_all();
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex);
+        return targets;
+    }
+    QStringList timeline() const { return *lyrics.timeline().snapshot(); }
+    // Waits until the fetches have ended and their hand-overs have run.
+    void settle() {
+        QTRY_VERIFY_WITH_TIMEOUT(workers.running() == 0, 10000);
+        QCoreApplication::processEvents();
+    }
+    fs::path mylrc() const { return fs::path(dir.path().toStdString()) / "Mylrc"; }
+    void song(const QString& id, const QString& nowPlaying) { play = {"0", id, nowPlaying, "http://x/" + id, ""}; }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::mutex mutex;
+    std::condition_variable held;
+    bool holding = false;
+    std::vector<std::string> targets;
+    std::map<std::string, std::string> answers;
+
+    QTemporaryDir dir;
+    LyricInputs play;
+    platform::CurlHttpClient http;
+    shell::Workers workers;
+    Lyrics lyrics{http, workers, [this] { return play; }, [this] { return dir.path(); }};
+};
+
+TEST_F(LyricsTest, FetchesCachesAndParsesTheRepairedText) {
+    serve("/files/lrc/123/123456.lrc", base::toGbk("[ti:歌]\r\n[[00:12.34]]Hello\r\n"));
+    song("123456", "Singer-Title");
+    QSignalSpy texts(&lyrics, &Lyrics::textChanged);
+    lyrics.prepare();
+    EXPECT_EQ(timeline(), (QStringList{"         0,Singer-Title", "         0,正在从服务器下载歌词,请稍候..."}));
+    settle();
+    EXPECT_EQ(requests(), std::vector<std::string>{"/files/lrc/123/123456.lrc"});
+    EXPECT_EQ(timeline(), (QStringList{"     12340,Hello", kEnd}));
+    EXPECT_EQ(base::readFile(mylrc() / "Singer-Title.lrc"), base::toGbk("[ti:歌]\r\n[00:12.34]Hello\r\n"));
+    ASSERT_EQ(texts.count(), 2);
+    EXPECT_TRUE(lyrics.text().startsWith("歌曲名称：Singer-Title\r\n"));
+
+    // Cached now: no second request, until a new download is asked for.
+    lyrics.prepare();
+    settle();
+    EXPECT_EQ(requests().size(), 1u);
+    EXPECT_EQ(timeline(), (QStringList{"     12340,Hello", kEnd}));
+    lyrics.redownload();
+    settle();
+    EXPECT_EQ(requests().size(), 2u);
+    EXPECT_EQ(timeline(), (QStringList{"     12340,Hello", kEnd}));
+}
+
+TEST_F(LyricsTest, NoLyricsFoundCases) {
+    serve("/files/lrc/0/999.lrc", "");
+    const QStringList notFound{"         0,S-T", "         0,服务器未找到相关歌词，欢迎上传..."};
+    const struct {
+        const char* id;
+        const char* path;   // the request expected, or none
+        bool cached;        // an (empty) file is left in the cache
+    } cases[] = {
+        {"999", "/files/lrc/0/999.lrc", true},           // empty body
+        {"123456", "/files/lrc/123/123456.lrc", false},  // 404
+        {"12x", nullptr, false},                         // no number: nothing sent
+    };
+    for (const auto& c : cases) {
+        targets.clear();
+        fs::remove_all(mylrc());
+        song(c.id, "S-T");
+        lyrics.prepare();
+        settle();
+        EXPECT_EQ(timeline(), notFound) << c.id;
+        EXPECT_EQ(requests(), c.path ? std::vector<std::string>{c.path} : std::vector<std::string>{}) << c.id;
+        EXPECT_EQ(fs::exists(mylrc() / "S-T.lrc"), c.cached) << c.id;
+        EXPECT_EQ(lyrics.windowWidth(), 320);
+    }
+}
+
+TEST_F(LyricsTest, HostileNowPlayingStaysInsideMylrc) {
+    serve("/files/lrc/0/7.lrc", "[00:01.00]x");
+    for (const char* name : {"../../x", "a/b"}) {
+        song("7", name);
+        lyrics.prepare();
+        settle();
+        EXPECT_EQ(timeline(), (QStringList{"      1000,x", kEnd})) << name;
+    }
+    std::vector<std::string> inside;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path().toStdString()))
+        inside.push_back(fs::relative(entry.path(), dir.path().toStdString()).string());
+    std::sort(inside.begin(), inside.end());
+    EXPECT_EQ(inside, (std::vector<std::string>{"Mylrc", "Mylrc/.._.._x.lrc", "Mylrc/a_b.lrc"}));
+}
+
+TEST_F(LyricsTest, LocalSongUsesItsOwnFileThenThePlayersFileName) {
+    fs::create_directories(mylrc());
+    play = {"0", "0000000", "Singer-abc", "/music/abc.mp3", "/music/abc.mp3"};
+    lyrics.prepare();
+    EXPECT_EQ(timeline(), (QStringList{"         0,Singer-abc", "         0,不支持此本地歌曲的歌词秀功能..."}));
+    ASSERT_TRUE(base::replaceFile(mylrc() / "abc.lrc", "[00:02.00]fallback"));
+    lyrics.prepare();
+    EXPECT_EQ(timeline(), (QStringList{"      2000,fallback", kEnd}));
+    ASSERT_TRUE(base::replaceFile(mylrc() / "Singer-abc.lrc", "[00:03.00]own"));
+    lyrics.prepare();
+    EXPECT_EQ(timeline(), (QStringList{"      3000,own", kEnd}));
+    // A new download of a local song keeps its file.
+    lyrics.redownload();
+    EXPECT_TRUE(fs::exists(mylrc() / "Singer-abc.lrc"));
+    // An empty cached file: empty timeline, header and rule only.
+    ASSERT_TRUE(base::replaceFile(mylrc() / "Singer-abc.lrc", ""));
+    lyrics.prepare();
+    EXPECT_TRUE(timeline().isEmpty());
+    EXPECT_EQ(lyrics.text(), QStringLiteral("当前播放的是本地歌曲\r\n本地位置：/music/abc.mp3\r\n") + QString(34, u'-'));
+    settle();
+    EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(LyricsTest, RadioGetsItsTitleAndAnEmptyLine) {
+    play = {"1", "42", "网络电台-One", "http://r/1", "http://r/1"};
+    lyrics.prepare();
+    EXPECT_EQ(timeline(), (QStringList{"         0,网络电台-One", "         0,"}));
+    EXPECT_EQ(lyrics.text().split("\r\n").size(), 4);
+}
+
+TEST_F(LyricsTest, AFetchOvertakenByTheNextSongLeavesItsTimelineAlone) {
+    serve("/files/lrc/0/1.lrc", "[00:01.00]first");
+    {
+        std::lock_guard lock(mutex);
+        holding = true;
+    }
+    song("1", "A-first");
+    lyrics.prepare();
+    QTRY_COMPARE_WITH_TIMEOUT(requests().size(), size_t(1), 10000);
+
+    fs::create_directories(mylrc());
+    ASSERT_TRUE(base::replaceFile(mylrc() / "B-second.lrc", "[00:02.00]second"));
+    song("2", "B-second");
+    lyrics.prepare();
+    release();
+    settle();
+    EXPECT_EQ(timeline(), (QStringList{"      2000,second", kEnd}));
+    EXPECT_TRUE(lyrics.text().contains("second"));
+    // Its own song's file is still cached for next time.
+    EXPECT_EQ(base::readFile(mylrc() / "A-first.lrc"), std::string("[00:01.00]first\r\n"));
+}
+
+}  // namespace
+}  // namespace tb::lyrics
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,334 @@
+// The transport commands and play modes over the real libmpv player (null audio output)
+// playing short WAV files from a temporary folder.
+
+#include "catalogue/cataloguelistmodel.h"
+#include "config/configdocument.h"
+#include "config/configkeys.h"
+#include "fixtures/wav.h"
+#include "playback/playback.h"
+#include "playback/playstate.h"
+#include "playback/transport.h"
+#include "platform/alsavolume.h"
+#include "platform/curlhttpclient.h"
+#include "platform/mpvplayer.h"
+#include "ports/volume.h"
+#include "shell/mainstate.h"
+#include "shell/workers.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+namespace tb::playback {
+namespace {
+
+namespace fs = std::filesystem;
+using catalogue::CatalogueListModel;
+
+constexpr int kDeadlineMs = 20000;
+
+// Runs the event loop until `done` holds or the deadline passes.
+bool waitUntil(const std::function<bool()>& done, int ms = kDeadlineMs) {
+    QDeadlineTimer deadline(ms);
+    QTimer tick;
+    tick.start(10);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Runs the event loop for a while, for checks that something does not happen.
+void settle(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+// A mixer that records what it is set to.
+class RecordingVolume : public ports::Volume {
+public:
+    bool available() const override { return present; }
+    Level level() const override { return current; }
+    void setLevel(Level level) override {
+        current = level;
+        sets.push_back(level);
+    }
+    bool present = true;
+    Level current;
+    std::vector<Level> sets;
+};
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(fs::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml", folder / "Config.xml");
+        ASSERT_TRUE(config.load(folder / "Config.xml"));
+        QObject::connect(&transport, &Transport::favouriteStarted, [this](int row) {
+            started.push_back(row);
+            playedAtStart.push_back(int(state.playedRows.size()));
+        });
+        QObject::connect(&transport, &Transport::playStateText, [this](const QString& text) { texts.push_back(text); });
+    }
+    void TearDown() override { player.stop(); }
+
+    // Favourites rows of local WAV files, each `seconds` long.
+    void addRows(int count, double seconds) {
+        for (int i = 0; i < count; ++i) {
+            const fs::path file = folder / ("song" + std::to_string(i) + ".wav");
+            std::ofstream(file, std::ios::binary) << fixtures::sineWav(seconds);
+            favourites.appendRow({{QStringLiteral("曲%1").arg(i), "歌手", "专辑", "本地硬盘"},
+                                  "0000000" + QString::fromStdString(file.string()), 0});
+        }
+    }
+    QString path(int row) const { return favourites.row(row).entry.mid(7); }
+    std::vector<int> icons() const {
+        std::vector<int> out;
+        for (int i = 0; i < favourites.rowCount(); ++i)
+            out.push_back(favourites.row(i).icon);
+        return out;
+    }
+    void setLoop(const QString& value) {
+        config.write(config::Play, "Loop", value);
+        transport.applyStartMode();
+    }
+    QString savedLoop() const {
+        config::ConfigDocument saved;
+        return saved.load(folder / "Config.xml") ? saved.read(config::Play, "Loop") : QString();
+    }
+    bool waitForPlaying() {
+        return waitUntil([&] { return player.playState() == Playing && player.duration() > 0; });
+    }
+
+    QTemporaryDir dir;
+    fs::path folder{dir.path().toStdString()};
+    config::ConfigDocument config;
+    shell::MainState state;
+    platform::MpvPlayer player{nullptr, QStringLiteral("null")};
+    platform::CurlHttpClient http;
+    shell::Workers workers;
+    Playback playback{&player, http, workers};
+    CatalogueListModel favourites{CatalogueListModel::favouriteColumns()};
+    RecordingVolume volume;
+    Transport transport{&player, &volume, playback, favourites, config, state};
+    std::vector<int> started;        // favourites rows started by the transport
+    std::vector<int> playedAtStart;  // size of `PlayedRows` right after each of those starts
+    std::vector<QString> texts;      // play-state texts shown
+};
+
+TEST_F(TransportTest, NextAndPreviousWrapRoundTheFavourites) {
+    addRows(3, 2.0);
+    setLoop("9");
+    playback.current().sourceList = 2;
+    struct Step {
+        void (Transport::*command)();
+        int row;
+    };
+    // From no mark, then round the ends; mode 9 still steps to the neighbour.
+    const Step steps[] = {{&Transport::previous, 2}, {&Transport::next, 0}, {&Transport::previous, 2},
+                          {&Transport::previous, 1}, {&Transport::next, 2}, {&Transport::next, 0}};
+    for (const Step& step : steps) {
+        (transport.*step.command)();
+        EXPECT_EQ(player.url(), path(step.row));
+        std::vector<int> marks(3, 0);
+        marks[size_t(step.row)] = 1;
+        EXPECT_EQ(icons(), marks);
+        EXPECT_EQ(playback.current().songId, "0000000");
+        EXPECT_EQ(playback.current().nowPlaying, QStringLiteral("歌手-曲%1").arg(step.row));
+    }
+    // The list the item is said to come from stays.
+    EXPECT_EQ(playback.current().sourceList, 2);
+    EXPECT_TRUE(state.playedRows.isEmpty());
+
+    favourites.clear();
+    transport.next();
+    EXPECT_EQ(started.size(), std::size(steps));
+}
+
+TEST_F(TransportTest, RandomModePlaysEveryRowOnceBeforeStartingOver) {
+    addRows(3, 0.3);
+    setLoop("9");
+    transport.next();
+    // The first start is the user's; three automatic ones follow, then a fourth.
+    ASSERT_TRUE(waitUntil([&] { return started.size() >= 5; })) << started.size();
+    transport.stop();
+    const std::set<int> automatic(started.begin() + 1, started.begin() + 4);
+    EXPECT_EQ(automatic.size(), 3u);
+    EXPECT_EQ(std::vector<int>(playedAtStart.begin() + 1, playedAtStart.begin() + 5), (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_EQ(state.playedRows.size(), 1);
+}
+
+TEST_F(TransportTest, OnlyTheEndOfAnItemStartsTheNextSong) {
+    addRows(2, 3.0);
+    setLoop("8");
+    ASSERT_TRUE(transport.autoAdvance());
+    transport.next();
+    ASSERT_TRUE(waitForPlaying());
+
+    struct Case {
+        const char* what;
+        int source;
+        void (Transport::*command)();
+        int state;
+    };
+    const Case cases[] = {
+        {"stop", 7, &Transport::stop, Stopped},
+        {"pause of a station stops it", 6, &Transport::pause, Stopped},
+        {"pause", 7, &Transport::pause, Paused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        playback.current().sourceList = c.source;
+        transport.play();
+        ASSERT_TRUE(waitForPlaying());
+        (transport.*c.command)();
+        settle(600);
+        EXPECT_EQ(player.playState(), c.state);
+        EXPECT_FALSE(transport.autoNextPending());
+        EXPECT_EQ(started, std::vector<int>{0});
+    }
+    EXPECT_EQ(texts.back(), "暂停播放");
+
+    transport.play();
+    ASSERT_TRUE(waitForPlaying());
+    transport.seek(2);
+    ASSERT_TRUE(waitUntil([&] { return started.size() == 2; }));
+    EXPECT_EQ(started.back(), 1);
+    EXPECT_EQ(player.url(), path(1));
+    EXPECT_EQ(icons(), (std::vector<int>{0, 1}));
+    const auto ended = std::find(texts.begin(), texts.end(), QStringLiteral("播放结束"));
+    ASSERT_NE(ended, texts.end());
+    EXPECT_EQ(*(ended + 1), "停止播放");
+}
+
+TEST_F(TransportTest, LoopSettingsAtStartUp) {
+    struct Case {
+        QString loop;
+        int mode;
+        bool autoAdvance;
+        bool playerLoop;
+        QString hint, status;
+    };
+    const Case cases[] = {
+        {"9", 9, true, false, "随机当前收藏夹", "随机当前收藏夹"},
+        {"10", 10, false, true, "单曲循环", "单曲循环"},
+        {"8", 8, true, false, "循环当前收藏夹", "循环当前收藏夹"},
+        {"abc", 8, true, false, "循环当前收藏夹", "循环当前收藏夹"},
+        {"7", 8, false, false, "循环当前收藏夹", "循环状态"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop.toStdString());
+        setLoop(c.loop);
+        EXPECT_EQ(transport.loopMode(), c.mode);
+        EXPECT_EQ(transport.autoAdvance(), c.autoAdvance);
+        EXPECT_EQ(player.loop(), c.playerLoop);
+        EXPECT_EQ(transport.modeHint(), c.hint);
+        EXPECT_EQ(transport.modeStatus(), c.status);
+    }
+    // Applied at start-up, the value is not saved.
+    EXPECT_EQ(savedLoop(), "8");
+
+    // With "7" songs stop at their end.
+    addRows(2, 0.3);
+    transport.next();
+    ASSERT_TRUE(waitUntil([&] { return !texts.empty() && texts.back() == "停止播放"; }));
+    settle(300);
+    EXPECT_EQ(started, std::vector<int>{0});
+    EXPECT_FALSE(transport.autoNextPending());
+}
+
+TEST_F(TransportTest, TheModeButtonCyclesAndSavesAtOnce) {
+    setLoop("7");
+    std::vector<int> shown;
+    QObject::connect(&transport, &Transport::modeShown, [&](int image, const QString& hint, const QString& status) {
+        shown.push_back(image);
+        EXPECT_EQ(hint, Transport::modeText(image));
+        EXPECT_EQ(status, hint);
+    });
+    const int cycle[] = {9, 10, 8};
+    for (int mode : cycle) {
+        transport.nextMode();
+        EXPECT_EQ(transport.loopMode(), mode);
+        EXPECT_EQ(savedLoop(), QString::number(mode));
+        EXPECT_EQ(player.loop(), mode == 10);
+        EXPECT_EQ(transport.autoAdvance(), mode != 10);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{9, 10, 8}));
+}
+
+TEST_F(TransportTest, PositionTimerFollowsThePlayer) {
+    addRows(1, 3.0);
+    std::vector<int> steps;
+    int length = -1, position = -1;
+    QString total;
+    QObject::connect(&transport, &Transport::lyricStep, [&](int ms) { steps.push_back(ms); });
+    QObject::connect(&transport, &Transport::positionChanged,
+                     [&](int l, int p, const QString&, const QString& t) { length = l, position = p, total = t; });
+    settle(250);
+    // Before any item: lyric steps, but no position.
+    EXPECT_FALSE(steps.empty());
+    EXPECT_EQ(length, -1);
+
+    transport.next();
+    ASSERT_TRUE(waitUntil([&] { return position >= 1; }));
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(total, "00:03");
+    EXPECT_GE(transport.positionMs(), 1000);
+    EXPECT_GE(steps.back(), 1000);
+    EXPECT_EQ(texts.back(), "正在播放");
+
+    transport.setLyricsShown(false);
+    EXPECT_FALSE(state.lyricsShown);
+    const size_t seen = steps.size();
+    settle(300);
+    EXPECT_EQ(steps.size(), seen);
+}
+
+TEST_F(TransportTest, VolumeSetsBothChannelsFromTheSlider) {
+    volume.current = {0x1234, 0xAB00};
+    EXPECT_EQ(transport.startVolume(), 0xAB);
+    struct Case {
+        int position, level;
+    };
+    for (const Case c : {Case{255, 65280}, Case{0, 0}, Case{128, 32768}}) {
+        transport.setVolume(c.position);
+        ASSERT_FALSE(volume.sets.empty());
+        EXPECT_EQ(volume.sets.back().left, c.level);
+        EXPECT_EQ(volume.sets.back().right, c.level);
+    }
+    // Without a mixer the player's own volume stands in, and the slider starts full.
+    volume.present = false;
+    const size_t sets = volume.sets.size();
+    transport.setVolume(100);
+    EXPECT_EQ(volume.sets.size(), sets);
+    EXPECT_EQ(transport.startVolume(), 255);
+}
+
+TEST(AlsaVolume, NoMixerMeansUnavailable) {
+    platform::AlsaVolume missing(QStringLiteral("tonebrook_no_such_device"));
+    EXPECT_FALSE(missing.available());
+    EXPECT_EQ(missing.level().left, 0);
+    EXPECT_EQ(missing.level().right, 0);
+    missing.setLevel({65280, 65280});
+    EXPECT_TRUE(missing.elementName().isEmpty());
+
+    // The machine's own device may or may not have a mixer; either way it answers sanely.
+    platform::AlsaVolume system;
+    if (system.available()) {
+        EXPECT_TRUE(system.elementName() == "Master" || system.elementName() == "PCM");
+        const auto level = system.level();
+        EXPECT_GE(level.left, 0);
+        EXPECT_LE(level.right, 65535);
+    }
+}
+
+}  // namespace
+}  // namespace tb::playback

@@ -1,0 +1,145 @@
+#include "favourites/favouritesstore.h"
+
+#include "base/files.h"
+#include "config/configdocument.h"
+#include "config/configkeys.h"
+#include "shell/mainstate.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tb::favourites {
+namespace {
+
+namespace fs = std::filesystem;
+using catalogue::CatalogueListModel;
+
+class FavouritesStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(fs::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml", appDir / "Config.xml");
+        ASSERT_TRUE(config.load(appDir / "Config.xml"));
+    }
+
+    void write(const fs::path& relative, std::string_view bytes) {
+        fs::create_directories((appDir / relative).parent_path());
+        ASSERT_TRUE(base::replaceFile(appDir / relative, bytes));
+    }
+    // `Index` as the file on disk holds it.
+    QString savedIndex() const {
+        config::ConfigDocument saved;
+        return saved.load(appDir / "Config.xml") ? saved.read(config::Favourites, "Index") : QString();
+    }
+    std::vector<QString> entries() {
+        std::vector<QString> out;
+        for (int i = 0; i < store.rows().rowCount(); ++i)
+            out.push_back(store.rows().row(i).entry);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    fs::path appDir{dir.path().toStdString()};
+    config::ConfigDocument config;
+    shell::MainState state;
+    FavouritesStore store{appDir, config, state};
+};
+
+TEST_F(FavouritesStoreTest, ASavedListLoadsBackWithItsRowsInOrder) {
+    state.currentList = "我的歌";
+    store.rows().setRows({
+        {{"一", "甲", "A", "Lyrafon"}, "1vst://remotehost/music/1.wav", 0},
+        {{"二", "乙", "B", "本地硬盘"}, "0000000/home/u/My Music/二.mp3", 1},
+        {{"三", "丙", "C", "Lyrafon"}, "3vst://remotehost/music/3.wav", 0},
+    });
+    ASSERT_TRUE(store.save());
+    EXPECT_TRUE(fs::exists(appDir / "Mls" / "我的歌.Mls"));
+
+    FavouritesStore again(appDir, config, state);
+    again.load({});
+    ASSERT_EQ(again.rows().rowCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(again.rows().row(i).cells, store.rows().row(i).cells) << i;
+        EXPECT_EQ(again.rows().row(i).entry, store.rows().row(i).entry) << i;
+        EXPECT_EQ(again.rows().row(i).icon, 0) << i;
+    }
+    EXPECT_EQ(again.statusText(), "　[我的收藏] : 当前收藏夹 【我的歌】 共有3首");
+}
+
+TEST_F(FavouritesStoreTest, LoadingMarksThePlayingRowAndStoresTheIndex) {
+    write("Mls/默认收藏夹.Mls", "0000000|b|s|a|/M/B.wav\r\n5|a|s|a|vst://remotehost/a.wav\r\n0000000|c|s|a|/m/b.wav\r\n");
+    state.currentList.clear();
+    store.load("0000000/m/b.WAV");
+    EXPECT_EQ(state.currentList, "默认收藏夹");
+    EXPECT_EQ(entries(), (std::vector<QString>{"0000000/m/b.wav", "5vst://remotehost/a.wav", "0000000/M/B.wav"}));
+    // Letter case is ignored: both spellings of the playing file are marked.
+    EXPECT_EQ(store.rows().row(0).icon, 1);
+    EXPECT_EQ(store.rows().row(1).icon, 0);
+    EXPECT_EQ(store.rows().row(2).icon, 1);
+    EXPECT_EQ(savedIndex(), "默认收藏夹");
+
+    store.switchTo("其他", {});
+    EXPECT_EQ(store.rows().rowCount(), 0);
+    EXPECT_EQ(savedIndex(), "其他");
+}
+
+TEST_F(FavouritesStoreTest, NamesComeFromTheFilesWhateverTheirLetterCase) {
+    store.collectNames();
+    EXPECT_EQ(store.names(), QStringList{"默认收藏夹"});
+    EXPECT_TRUE(fs::is_directory(appDir / "Mls"));
+    EXPECT_TRUE(fs::is_empty(appDir / "Mls"));
+    // The first save of the default list creates its file.
+    state.currentList = "默认收藏夹";
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(base::readFile(appDir / "Mls" / "默认收藏夹.Mls").value(), "");
+}
+
+TEST_F(FavouritesStoreTest, AnotherSpellingOfFolderAndFileIsFoundAndKept) {
+    write("mls/Rock.MLS", "1|t|s|a|vst://remotehost/x.wav\r\n");
+    write("mls/a.b.Mls", "1|t|s|a|vst://remotehost/y.wav\r\n");
+    write("mls/notes.txt", "");
+    store.collectNames();
+    EXPECT_EQ(store.names(), (QStringList{"Rock", "a"}));
+    EXPECT_FALSE(fs::exists(appDir / "Mls"));
+
+    state.currentList = "Rock";
+    store.load({});
+    ASSERT_EQ(store.rows().rowCount(), 1);
+    store.rows().appendRow({{"t2", "s", "a", "本地硬盘"}, "0000000/p.wav", 0});
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(base::readFile(appDir / "mls" / "Rock.MLS").value(),
+              "0000000|t2|s|a|/p.wav\r\n1|t|s|a|vst://remotehost/x.wav\r\n");
+
+    // "a" is listed, but there is no "a.Mls": an empty list.
+    store.switchTo("a", {});
+    EXPECT_EQ(store.rows().rowCount(), 0);
+}
+
+TEST_F(FavouritesStoreTest, AFailedSaveLeavesWhatIsOnDiskWhole) {
+    // The list's file is a folder with a file in it: nothing can be renamed over it.
+    write("Mls/默认收藏夹.Mls/keep", "kept");
+    state.currentList = "默认收藏夹";
+    store.rows().appendRow({{"t", "s", "a", "本地硬盘"}, "0000000/p.wav", 0});
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(base::readFile(appDir / "Mls" / "默认收藏夹.Mls" / "keep").value(), "kept");
+    EXPECT_EQ(store.rows().rowCount(), 1);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(appDir / "Mls")) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1) << "no temporary file is left behind";
+
+    // Where the folder cannot be made (a file holds its name), saving fails quietly too.
+    QTemporaryDir other;
+    const fs::path otherDir(other.path().toStdString());
+    ASSERT_TRUE(base::replaceFile(otherDir / "MLS", "not a folder"));
+    FavouritesStore blocked(otherDir, config, state);
+    blocked.collectNames();
+    EXPECT_EQ(blocked.names(), QStringList{"默认收藏夹"});
+    EXPECT_FALSE(blocked.save());
+    EXPECT_EQ(base::readFile(otherDir / "MLS").value(), "not a folder");
+}
+
+}  // namespace
+}  // namespace tb::favourites

@@ -1,0 +1,39 @@
+#include "lyrics/lyricfiles.h"
+
+#include <gtest/gtest.h>
+
+namespace tb::lyrics {
+namespace {
+
+TEST(LyricFiles, LyricAddress) {
+    EXPECT_EQ(lyricAddress("http://h/", "123456"), QStringLiteral("http://h/lrc/123/123456.lrc"));
+    EXPECT_EQ(lyricAddress("http://h/", "999"), QStringLiteral("http://h/lrc/0/999.lrc"));
+    EXPECT_EQ(lyricAddress("http://h/", "0001234"), QStringLiteral("http://h/lrc/1/0001234.lrc"));
+    EXPECT_FALSE(lyricAddress("http://h/", "12a"));
+}
+
+TEST(LyricFiles, NamesFromTheServiceStayInsideMylrc) {
+    const std::filesystem::path folder = lyricFolder("/d");
+    EXPECT_EQ(folder, std::filesystem::path("/d/Mylrc"));
+    for (const char* hostile : {"../../x", "a/b", "..", ".", "", "/etc/passwd"}) {
+        const std::filesystem::path file = lyricFile("/d", QString::fromUtf8(hostile));
+        EXPECT_EQ(file.parent_path(), folder) << hostile;
+        EXPECT_NE(file.filename(), "..") << hostile;
+    }
+    EXPECT_EQ(lyricFile("/d", "a/b").filename(), "a_b.lrc");
+    EXPECT_EQ(safeFileName(QStringLiteral("..")), QStringLiteral("_"));
+    EXPECT_EQ(safeFileName(QStringLiteral("x") + QChar(0) + QStringLiteral("y")), QStringLiteral("x_y"));
+}
+
+TEST(LyricFiles, FallbackIsThePlayersFileNameWithoutFolderAndExtension) {
+    EXPECT_EQ(fallbackFile("/d", R"(D:\Music\abc.mp3)"), std::filesystem::path("/d/Mylrc/abc.lrc"));
+    EXPECT_EQ(fallbackFile("/d", "/home/u/My Music/a.b.wma"), std::filesystem::path("/d/Mylrc/a.b.lrc"));
+}
+
+TEST(LyricFiles, RepairsDoubledBrackets) {
+    EXPECT_EQ(repairBrackets("[[00:12.34]]Hello"), QStringLiteral("[00:12.34]Hello"));
+    EXPECT_EQ(repairBrackets("[[[x]]]"), QStringLiteral("[[x]]"));
+}
+
+}  // namespace
+}  // namespace tb::lyrics
