@@ -159,7 +159,6 @@ bool MainWindow::loadConfiguration() {
     state_.fileBase = withSlash(config_.read(config::General, QStringLiteral("FileBase")));
     state_.serviceBase = state_.siteBase + QStringLiteral("tonebrook3.0/");
     state_.siteAddress = config_.read(config::General, QStringLiteral("SiteAddress"));
-    state_.resetLyrics();
     return true;
 }
 

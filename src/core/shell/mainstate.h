@@ -20,19 +20,9 @@ struct MainState {
     QString lyricStyleNames;  // `LyricStyleNames`: `Lrcstyle`
     QStringList playedRows;   // `PlayedRows`
     int lyricFontSize = 10;   // `LyricFontSize`
-    QStringList lyricTimeline;  // `LyricTimeline`: "time right-aligned in ten,text"
-    QStringList lyricSource;  // `LyricSource`
     bool lyricsShown = true;  // `LyricsShown`
-    int lyricWindowWidth = 320;  // `LyricWindowWidth`
     bool transferIdle = true;    // `TransferIdle`
     bool remoteFound = false;    // `RemoteFound`
-
-    // One `LyricTimeline` entry: the time right-aligned in ten characters, ",", the text.
-    static QString timelineEntry(qint64 ms, const QString& text) {
-        return QStringLiteral("%1,%2").arg(ms, 10).arg(text);
-    }
-    // The two entries shown before any lyric is loaded.
-    void resetLyrics();
 };
 
 }  // namespace tb::shell

@@ -55,7 +55,7 @@ bool Rig::build(ports::HotKey* hotKey, int lowestPlayerMajor) {
     window = std::make_unique<MainWindow>(dir.path(), ports);
     if (!window->created())
         return false;
-    lyrics = std::make_unique<MiniLyricsWindow>();
+    lyrics = std::make_unique<MiniLyricsWindow>(MiniLyricsParts{});
     shell::MainState& state = window->state();
     presence = std::make_unique<config::Presence>([] { return std::make_unique<platform::CurlHttpClient>(); },
                                                   workers, state);

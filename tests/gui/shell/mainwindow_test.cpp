@@ -2,6 +2,8 @@
 #include "platform/curlhttpclient.h"
 #include "shell/workers.h"
 #include "platform/mpvplayer.h"
+#include "lyrics/lyrics.h"
+#include "lyrics/timeline.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
@@ -85,8 +87,10 @@ TEST(MainWindow, CreationSetsTheStartState) {
     EXPECT_EQ(s.serviceBase, s.siteBase + "tonebrook3.0/");
     EXPECT_TRUE(s.fileBase.endsWith('/'));
     EXPECT_EQ(s.currentList, QStringLiteral("默认收藏夹"));
-    EXPECT_EQ(s.lyricTimeline.value(0), QStringLiteral("         0,Lyrafon欢迎您"));
-    EXPECT_EQ(s.lyricTimeline.value(1), QStringLiteral("         0,") + s.siteAddress);
+    const auto timeline = window.lyrics().timeline().snapshot();
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->value(0), QStringLiteral("         0,Lyrafon欢迎您"));
+    EXPECT_EQ(timeline->value(1), QStringLiteral("         0,") + s.siteAddress);
     EXPECT_FALSE(s.lyricStyleNames.isEmpty());
     EXPECT_EQ(window.skinName(), QStringLiteral("月神传说"));
     // The skins menu lists the shipped skins and checks the one in force.
