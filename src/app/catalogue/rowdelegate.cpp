@@ -25,10 +25,9 @@ void RowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInde
         option->decorationSize = QSize(16, 16);
         option->decorationAlignment = Qt::AlignCenter;
     }
-    if (markText_ && marked) {
+    // A selected row keeps the highlight's own text colour, which stays readable on it.
+    if (markText_ && marked)
         option->palette.setColor(QPalette::Text, kPlayingText);
-        option->palette.setColor(QPalette::HighlightedText, kPlayingText);
-    }
 }
 
 }  // namespace tb::gui
