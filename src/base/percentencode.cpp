@@ -20,14 +20,14 @@ bool mustEncode(unsigned char b)
 
 }  // namespace
 
-std::string percentEncode(std::string_view bytes)
+std::string percentEscape(std::string_view bytes, bool (*escape)(unsigned char))
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (mustEncode(b)) {
+        if (escape(b)) {
             out += '%';
             out += hex[b >> 4];
             out += hex[b & 0x0F];
@@ -37,6 +37,8 @@ std::string percentEncode(std::string_view bytes)
     }
     return out;
 }
+
+std::string percentEncode(std::string_view bytes) { return percentEscape(bytes, mustEncode); }
 
 std::string percentEncodeText(std::string_view utf8) { return percentEncode(toGbk(utf8)); }
 

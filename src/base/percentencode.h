@@ -10,6 +10,9 @@ namespace tb::base {
 // hex digits; every other byte stays, so "&=+?/:" pass unchanged.
 std::string percentEncode(std::string_view bytes);
 
+// `bytes` with each byte that `escape` picks as "%" and two upper-case hex digits.
+std::string percentEscape(std::string_view bytes, bool (*escape)(unsigned char));
+
 // percentEncode of the GBK form of UTF-8 text.
 std::string percentEncodeText(std::string_view utf8);
 

@@ -1,6 +1,7 @@
 #include "platform/mpvplayer.h"
 
 #include "core/playback/playstate.h"
+#include "platform/mpvhandle.h"
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -9,7 +10,6 @@
 
 #include <mpv/client.h>
 
-#include <clocale>
 #include <cstring>
 #include <vector>
 
@@ -30,66 +30,22 @@ enum Observed : uint64_t {
 // Reply tag of a loadfile command: this bit plus the load's serial.
 constexpr uint64_t kLoadTag = uint64_t(1) << 48;
 
-// Used when the caller names no outputs; the desktop's sound server first.
-constexpr const char* kDefaultOutputs = "pulse,alsa,null";
-
-// The "ao" list as asked, always ending in the null output.
-QByteArray outputList(const QString& asked)
-{
-    QStringList outputs;
-    for (const QString& part : asked.split(',', Qt::SkipEmptyParts))
-        outputs << part.trimmed();
-    if (outputs.isEmpty())
-        return kDefaultOutputs;
-    if (outputs.last() != QLatin1String("null"))
-        outputs << QStringLiteral("null");
-    return outputs.join(',').toUtf8();
-}
-
-// Creates a core set up for audio only, with nothing of the user's mpv set-up
-// (config, scripts, key bindings) and no terminal output. Null on failure.
-mpv_handle* createCore(const QByteArray& outputs)
-{
-    // mpv refuses to start under a locale whose decimal point is not ".";
-    // QCoreApplication has set the user's locale by now.
-    std::setlocale(LC_NUMERIC, "C");
-    mpv_handle* mpv = mpv_create();
-    if (!mpv)
-        return nullptr;
-    const std::pair<const char*, const char*> options[] = {
-        {"config", "no"},
-        {"terminal", "no"},
-        {"load-scripts", "no"},
-        {"osc", "no"},
-        {"ytdl", "no"},
-        {"load-stats-overlay", "no"},
-        {"load-osd-console", "no"},
-        {"load-auto-profiles", "no"},
-        {"input-default-bindings", "no"},
-        {"input-vo-keyboard", "no"},
-        {"vo", "null"},
-        {"vid", "no"},
-        {"audio-display", "no"},
-        {"sub-auto", "no"},
-        {"audio-file-auto", "no"},
-        {"idle", "yes"},
-        {"pause", "yes"},
-        {"audio-client-name", "Lyrafon"},
-        // A dead server must not leave the label on "connecting" for a minute.
-        {"network-timeout", "15"},
-        {"cache", "auto"},
-        {"demuxer-max-bytes", "32MiB"},
-        {"demuxer-max-back-bytes", "8MiB"},
-        {"ao", outputs.constData()},
-    };
-    for (const auto& [name, value] : options)
-        mpv_set_option_string(mpv, name, value);
-    if (mpv_initialize(mpv) < 0) {
-        mpv_terminate_destroy(mpv);
-        return nullptr;
-    }
-    return mpv;
-}
+// What the player adds to the shared core set-up: no stray files or overlays of its own,
+// paused until asked to play, and a stream cache.
+constexpr MpvOption kPlayerOptions[] = {
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
+    {"input-vo-keyboard", "no"},
+    {"sub-auto", "no"},
+    {"audio-file-auto", "no"},
+    {"pause", "yes"},
+    // A dead server must not leave the label on "connecting" for a minute.
+    {"network-timeout", "15"},
+    {"cache", "auto"},
+    {"demuxer-max-bytes", "32MiB"},
+    {"demuxer-max-back-bytes", "8MiB"},
+};
 
 // "MM:SS", or "H:MM:SS" from one hour on.
 QString clockText(double seconds)
@@ -119,7 +75,7 @@ int64_t entryOf(const mpv_node& result)
 MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput)
     : tb::ports::MediaPlayer(parent)
 {
-    mpv_ = createCore(outputList(audioOutput));
+    mpv_ = createMpvHandle(audioOutput, kPlayerOptions);
     if (!mpv_)
         return;
     mpv_observe_property(mpv_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
@@ -143,7 +99,7 @@ MpvPlayer::~MpvPlayer()
 
 bool MpvPlayer::isAvailable()
 {
-    mpv_handle* mpv = createCore("null");
+    mpv_handle* mpv = createMpvHandle(QStringLiteral("null"), kPlayerOptions);
     if (!mpv)
         return false;
     mpv_terminate_destroy(mpv);

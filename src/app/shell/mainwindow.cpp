@@ -138,9 +138,11 @@ MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* pa
 MainWindow::~MainWindow() = default;
 
 QString MainWindow::pageSize() const {
+    // The dialog's choice counts from the moment it is made; Config.xml only until then.
+    if (auto* login = qobject_cast<LoginDialog*>(loginDialog_.data()); login && login->nc)
+        return login->nc->currentText();
     return QString::number(config::songsPerPage(config_.read(config::General, QStringLiteral("N"))));
 }
-
 bool MainWindow::loadConfiguration() {
     if (!config_.load(std::filesystem::path((appDir_ + QStringLiteral("Config.xml")).toStdString())))
         return false;

@@ -119,6 +119,8 @@ bool Program::start() {
     });
     main_->setLoginDialog(login_.get());
     about_ = std::make_unique<AboutBox>(main_->state().siteAddress, main_.get());
+    for (QAction* item : {main_->ui().aboutb, main_->ui().abouta})
+        connect(item, &QAction::triggered, this, &Program::showAbout);
 
     connect(main_.get(), &MainWindow::firstShown, this, &Program::showLogin);
     main_->showAtStart();
@@ -132,6 +134,14 @@ void Program::showLogin() {
     login_->show();
     login_->raise();
     login_->activateWindow();
+}
+
+void Program::showAbout() {
+    // The mini lyrics window stays on top and would cover the box.
+    if (lyrics_->isVisible())
+        lyrics_->close();
+    if (!about_->isVisible())
+        about_->exec();
 }
 
 void Program::activate() {

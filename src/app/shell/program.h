@@ -70,6 +70,8 @@ public:
 
     // A later start of the program handed over.
     void activate();
+    // "关于软件" and "关于本软件": the about box, modal.
+    void showAbout();
 
     bool ended() const { return ended_; }
     MainWindow* mainWindow() const { return main_.get(); }

@@ -13,23 +13,6 @@ namespace {
 
 bool isGuide(int section) { return section == GuideByLetter || section == GuideByRegion; }
 
-bool isFetched(int section)
-{
-    switch (section) {
-    case SearchResults:
-    case NewSongs:
-    case Recommended:
-    case Charts:
-    case Radio:
-    case Magazines:
-    case GuideByLetter:
-    case GuideByRegion:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The list a section fills; the two guides fill the same singer lists.
 size_t listOf(int section) { return size_t(isGuide(section) ? GuideByLetter : section); }
 

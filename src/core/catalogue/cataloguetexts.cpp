@@ -69,7 +69,7 @@ QString gettingText(int section, int kind) { return stepText(section, kind, QStr
 
 QString analysingText(int section, int kind) { return stepText(section, kind, QStringLiteral("分析")); }
 
-QString timeoutText(int section)
+bool isFetched(int section)
 {
     switch (section) {
     case SearchResults:
@@ -80,10 +80,15 @@ QString timeoutText(int section)
     case Magazines:
     case GuideByLetter:
     case GuideByRegion:
-        return sectionLabel(section) + QStringLiteral(" : 请求超时,请重试...");
+        return true;
     default:
-        return {};
+        return false;
     }
+}
+
+QString timeoutText(int section)
+{
+    return isFetched(section) ? sectionLabel(section) + QStringLiteral(" : 请求超时,请重试...") : QString();
 }
 
 QString pageSummary(int section, const QString& total, const QString& page, const QString& pages,

@@ -14,7 +14,10 @@ QString gettingText(int section, int kind);
 // Written when the answer has come, if the section is still on show.
 QString analysingText(int section, int kind);
 
-// Written when the exchange failed, if the section is still on show.
+// Whether the section's list comes from the service; only those have a request and a time-out.
+bool isFetched(int section);
+
+// Written when the exchange failed, if the section is still on show; empty where not fetched.
 QString timeoutText(int section);
 
 // The page summary of a song, radio or magazine page from the page element's attributes

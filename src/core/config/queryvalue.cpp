@@ -1,24 +1,12 @@
 #include "config/queryvalue.h"
 
 #include "base/gbk.h"
+#include "base/percentencode.h"
 
 namespace tb::config {
 
 std::string requestSafe(std::string_view bytes) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b <= 0x20 || b == 0x7F || b == '#') {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return base::percentEscape(bytes, [](unsigned char b) { return b <= 0x20 || b == 0x7F || b == '#'; });
 }
 
 std::string queryValue(const QString& text) {

@@ -243,6 +243,8 @@ TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
     EXPECT_EQ(setup.count(), 0) << "the first click only makes the directory";
     EXPECT_TRUE(rig.prompts.shown.empty());
 
+    // The page size chosen in the dialog counts at once, before the login saves it.
+    d.nc->setCurrentText(QStringLiteral("50"));
     d.login_submit->click();
     EXPECT_EQ(setup.count(), 1);
     EXPECT_FALSE(rig.window->state().clientName.isEmpty());
@@ -250,6 +252,7 @@ TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(rig.window->state().sessionKey.size(), 40);
     EXPECT_EQ(ui().sp1->text(), QStringLiteral("demo"));
+    QTRY_VERIFY_WITH_TIMEOUT(ui().statusl->text().contains(QStringLiteral("每页50首")), 15000);
     settle();
 }
 

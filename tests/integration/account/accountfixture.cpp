@@ -4,19 +4,11 @@
 #include "base/gbk.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <arpa/inet.h>
-#include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace tb::account_test {
 
 LoopbackServer::LoopbackServer() {
-    std::signal(SIGPIPE, SIG_IGN);
-    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    http_.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         Handler handler;
         {
             std::lock_guard lock(mutex_);
@@ -30,15 +22,7 @@ LoopbackServer::LoopbackServer() {
         else
             unrouted(request, response);
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-LoopbackServer::~LoopbackServer() {
-    server_.stop();
-    thread_.join();
+    http_.start();
 }
 
 void LoopbackServer::answer(const std::string& script, Handler handler) {
@@ -73,18 +57,6 @@ void ForwardProxy::unrouted(const httplib::Request& request, httplib::Response& 
     }
     response.status = result->status;
     response.set_content(result->body, "text/html");
-}
-
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 AccountTest::AccountTest()
@@ -133,18 +105,6 @@ AccountTest::AccountTest()
 }
 
 AccountTest::~AccountTest() { workers.shutdown(); }
-
-bool AccountTest::waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 20000)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 bool AccountTest::settle() {
     // What a hand-over delivers may start another worker or raise another notice.

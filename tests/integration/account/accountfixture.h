@@ -7,6 +7,8 @@
 #include "config/connectiontest.h"
 #include "config/login.h"
 #include "config/presence.h"
+#include "fixtures/loopbackserver.h"
+#include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
 #include "platform/sodiumsecretstore.h"
 #include "ports/mediaplayer.h"
@@ -26,7 +28,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tb::account_test {
@@ -38,9 +39,9 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&)>
 class LoopbackServer {
 public:
     LoopbackServer();
-    ~LoopbackServer();
+    virtual ~LoopbackServer() = default;
 
-    int port() const { return port_; }
+    int port() const { return http_.port(); }
     // Answers requests whose path ends with `script`.
     void answer(const std::string& script, Handler handler);
     // Every request target so far, as it arrived.
@@ -51,12 +52,10 @@ protected:
     virtual void unrouted(const httplib::Request& request, httplib::Response& response);
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    std::map<std::string, Handler> handlers_;
-    std::vector<std::string> targets_;
+    mutable std::mutex mutex_;                  // guards handlers_ and targets_
+    std::map<std::string, Handler> handlers_;  // by script name
+    std::vector<std::string> targets_;         // every request target so far
+    fixtures::LoopbackServer http_;            // last, so it stops before the rest goes
 };
 
 // A loopback forward proxy: takes the absolute address of each request and fetches it.
@@ -92,8 +91,7 @@ public:
     void setVolume(int) override {}
 };
 
-// A port on the loopback interface where nothing listens.
-int closedPort();
+using fixtures::closedPort;
 
 class AccountTest : public testing::Test {
 protected:
@@ -101,7 +99,7 @@ protected:
     ~AccountTest() override;
 
     // Runs the event loop until `done` holds; false after 20 s, against a hang.
-    static bool waitFor(const std::function<bool()>& done);
+    static bool waitFor(const std::function<bool()>& done) { return fixtures::waitFor(done); }
     // Waits until every worker has ended and every notice raised has been shown.
     bool settle();
     // Writes the test's Config.xml afresh and loads it.

@@ -5,24 +5,19 @@
 #include "catalogue/cataloguetexts.h"
 
 #include "base/gbk.h"
+#include "fixtures/loopbackserver.h"
+#include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
 #include "shell/workers.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
 #include <condition_variable>
-#include <csignal>
 #include <functional>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace tb::catalogue {
 namespace {
@@ -35,8 +30,7 @@ class Service {
 public:
     Service()
     {
-        std::signal(SIGPIPE, SIG_IGN);
-        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        http_.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             Handler handler;
             {
                 std::unique_lock lock(mutex_);
@@ -47,19 +41,11 @@ public:
             if (handler)
                 handler(request, response);
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http_.start();
     }
-    ~Service()
-    {
-        release();
-        server_.stop();
-        thread_.join();
-    }
+    ~Service() { release(); }
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1/tonebrook3.0/").arg(port_); }
+    QString base() const { return QString::fromStdString(http_.base()) + QStringLiteral("tonebrook3.0/"); }
     void answer(Handler handler)
     {
         std::lock_guard lock(mutex_);
@@ -84,14 +70,12 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     Handler handler_;
     std::vector<std::string> targets_;
     bool released_ = false;
+    fixtures::LoopbackServer http_;  // last, so it stops before the rest goes
 };
 
 std::string gbkPage(const std::string& utf8Body)
@@ -132,24 +116,10 @@ protected:
     }
     ~CatalogueFetch() override { workers.shutdown(); }
 
-    // Runs the event loop until `done` holds (false after 20 s, against a hang).
-    template <typename Pred>
-    static bool waitFor(Pred done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > 20000)
-                return false;
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     // Waits until every worker has ended and everything it handed over is delivered.
     bool settle()
     {
-        const bool ended = waitFor([this] { return workers.running() == 0; });
+        const bool ended = fixtures::waitFor([this] { return workers.running() == 0; });
         QCoreApplication::processEvents();
         return ended;
     }
@@ -214,7 +184,7 @@ TEST_F(CatalogueFetch, PageCompletingAfterTheSectionChangedLeavesTheStatusLine)
     catalogue.state().currentSection = NewSongs;
     catalogue.state().newSongsPage = 1;
     catalogue.fetch();
-    ASSERT_TRUE(waitFor([this] { return service.targets().size() == 1 && !events.isEmpty(); }));
+    ASSERT_TRUE(fixtures::waitFor([this] { return service.targets().size() == 1 && !events.isEmpty(); }));
     catalogue.state().currentSection = Charts;  // the user opened the charts meanwhile
     service.release();
     ASSERT_TRUE(settle());
@@ -238,10 +208,10 @@ TEST_F(CatalogueFetch, NewerFetchOfTheSameListWinsOverAnOlderAnswerArrivingLast)
     catalogue.state().currentSection = Recommended;
     catalogue.state().recommendedPage = 1;
     catalogue.fetch();
-    ASSERT_TRUE(waitFor([this] { return service.targets().size() == 1; }));
+    ASSERT_TRUE(fixtures::waitFor([this] { return service.targets().size() == 1; }));
     catalogue.state().recommendedPage = 2;
     catalogue.fetch();
-    ASSERT_TRUE(waitFor([this] { return catalogue.list(Recommended)->rowCount() == 1; }));
+    ASSERT_TRUE(fixtures::waitFor([this] { return catalogue.list(Recommended)->rowCount() == 1; }));
     service.release();  // the older answer comes now, if its transfer is still there
     ASSERT_TRUE(settle());
 
@@ -254,18 +224,7 @@ TEST_F(CatalogueFetch, NewerFetchOfTheSameListWinsOverAnOlderAnswerArrivingLast)
 
 TEST_F(CatalogueFetch, ExchangeFailuresShowTheTimeOutTextAndEmptyTheList)
 {
-    // A port nobody listens on: bound, then closed again.
-    const int closedPort = [] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        ::close(fd);
-        return int(ntohs(address.sin_port));
-    }();
+    const int closedPort = fixtures::closedPort();
     service.answer([](const httplib::Request& request, httplib::Response& r) {
         if (request.path.ends_with("get_diantai.php")) {
             r.status = 500;
@@ -331,7 +290,7 @@ TEST_F(CatalogueFetch, FailureWhileAnotherSectionIsShownWritesNoText)
     catalogue.state().currentSection = Charts;
     catalogue.list(Charts)->setRows({{{"old"}, "1|x", 0}});
     catalogue.fetch();
-    ASSERT_TRUE(waitFor([this] { return !events.isEmpty(); }));
+    ASSERT_TRUE(fixtures::waitFor([this] { return !events.isEmpty(); }));
     catalogue.state().currentSection = Radio;
     service.release();
     ASSERT_TRUE(settle());

@@ -1,17 +1,13 @@
 // The libcurl client against real loopback servers run by cpp-httplib.
 
+#include "fixtures/loopbackserver.h"
 #include "platform/curlhttpclient.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <future>
 #include <mutex>
@@ -52,32 +48,32 @@ public:
     static inline const std::string kFile = makeFile(200000);
 
     TestServer() {
-        std::signal(SIGPIPE, SIG_IGN);
-        server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        httplib::Server& server = http_.server();
+        server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             std::lock_guard lock(mutex_);
             seen_.push_back({request.target, request.get_header_value("User-Agent"),
                              request.get_header_value("Accept"), request.get_header_value("Cookie")});
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        server_.Get("/echo", [](const httplib::Request&, httplib::Response& response) {
+        server.Get("/echo", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("hello", "text/plain");
         });
-        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
+        server.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/echo");
         });
-        server_.Get("/login", [](const httplib::Request&, httplib::Response& response) {
+        server.Get("/login", [](const httplib::Request&, httplib::Response& response) {
             response.set_header("Set-Cookie", "sid=s1; Path=/");
             response.set_content("in", "text/plain");
         });
-        server_.Get("/fail", [](const httplib::Request&, httplib::Response& response) {
+        server.Get("/fail", [](const httplib::Request&, httplib::Response& response) {
             response.status = 500;
             response.set_content("broken", "text/plain");
         });
-        server_.Get("/file", [](const httplib::Request& request, httplib::Response& response) {
+        server.Get("/file", [](const httplib::Request& request, httplib::Response& response) {
             serveFile(request, response);
         });
         // Announces a large body, then sends a little every 20 ms.
-        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
+        server.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content_provider(1 << 20, "application/octet-stream",
                                           [this](size_t, size_t, httplib::DataSink& sink) {
                                               if (closing_)
@@ -87,7 +83,7 @@ public:
                                           });
         });
         // Breaks the connection halfway through the announced body.
-        server_.Get("/reset", [](const httplib::Request&, httplib::Response& response) {
+        server.Get("/reset", [](const httplib::Request&, httplib::Response& response) {
             response.set_content_provider(1000, "application/octet-stream",
                                           [](size_t offset, size_t, httplib::DataSink& sink) {
                                               if (offset > 0)
@@ -95,24 +91,18 @@ public:
                                               return sink.write(kFile.data(), 500);
                                           });
         });
-        server_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+        server.Get(".*", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("proxied", "text/plain");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http_.start();
     }
     ~TestServer() {
         closing_ = true;
-        server_.stop();
-        thread_.join();
+        http_.stop();
     }
 
-    int port() const { return port_; }
-    std::string url(const std::string& target) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + target;
-    }
+    int port() const { return http_.port(); }
+    std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port()) + target; }
     std::vector<Seen> seen() const {
         std::lock_guard lock(mutex_);
         return seen_;
@@ -144,26 +134,13 @@ private:
         response.set_content(kFile.substr(from), "application/octet-stream");
     }
 
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::atomic<bool> closing_{false};
     mutable std::mutex mutex_;
     std::vector<Seen> seen_;
+    tb::fixtures::LoopbackServer http_;  // last, so it stops before the rest goes
 };
 
-// A loopback port where nothing listens.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using tb::fixtures::closedPort;
 
 HttpRequest get(std::string url) {
     HttpRequest request;

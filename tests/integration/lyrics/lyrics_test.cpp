@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/gbk.h"
+#include "fixtures/loopbackserver.h"
 #include "lyrics/lyrics.h"
 #include "lyrics/timelineentry.h"
 #include "platform/curlhttpclient.h"
@@ -15,10 +16,8 @@
 #include <httplib.h>
 
 #include <condition_variable>
-#include <csignal>
 #include <map>
 #include <mutex>
-#include <thread>
 
 namespace tb::lyrics {
 namespace {
@@ -30,7 +29,7 @@ const QString kEnd = QStringLiteral(" 236701000,  ");
 class LyricsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.Get(R"(/files/lrc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        server.server().Get(R"(/files/lrc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(mutex);
             targets.push_back(req.path);
             held.wait(lock, [this] { return !holding; });
@@ -41,11 +40,8 @@ protected:
             }
             res.set_content(it->second, "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        lyrics.setBases("http://site/", QStringLiteral("http://127.0.0.1:%1/files/").arg(port));
+        server.start();
+        lyrics.setBases("http://site/", QString::fromStdString(server.base()) + "files/");
         lyrics.setMeasure([](const QString& s) { return int(s.size()) * 8; });
         lyrics.reset("http://site/");
     }
@@ -53,7 +49,6 @@ protected:
         release();
         workers.shutdown();
         server.stop();
-        thread.join();
     }
 
     void serve(const std::string& path, const std::string& body) {
@@ -80,9 +75,7 @@ protected:
     fs::path mylrc() const { return fs::path(dir.path().toStdString()) / "Mylrc"; }
     void song(const QString& id, const QString& nowPlaying) { play = {"0", id, nowPlaying, "http://x/" + id, ""}; }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    fixtures::LoopbackServer server;
     std::mutex mutex;
     std::condition_variable held;
     bool holding = false;
@@ -216,7 +209,6 @@ TEST_F(LyricsTest, AFetchOvertakenByTheNextSongLeavesItsTimelineAlone) {
 }  // namespace tb::lyrics
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -2,13 +2,13 @@
 // the null audio output.
 
 #include "core/playback/playstate.h"
+#include "fixtures/loopbackserver.h"
+#include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
 #include "platform/mpvplayer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -29,7 +29,6 @@ using namespace tb::playback;
 
 namespace {
 
-constexpr int kDeadlineMs = 20000;
 constexpr double kSongSeconds = 2.0;
 
 // Serves one file on 127.0.0.1 at any path but "/missing…"; byte ranges come
@@ -40,7 +39,7 @@ class FileServer {
 public:
     explicit FileServer(std::string body, size_t stallAt = 0) : body_(std::move(body)), stallAt_(stallAt)
     {
-        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        http_.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(mutex_);
                 targets_.push_back(request.path);
@@ -62,20 +61,12 @@ public:
                     return true;
                 });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::yield();
+        http_.start();
     }
-    ~FileServer()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    int port() const { return port_; }
+    int port() const { return http_.port(); }
     QString url(const char* path = "/song.wav") const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(path));
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(http_.port()).arg(QLatin1String(path));
     }
     std::vector<std::string> targets() const
     {
@@ -87,32 +78,13 @@ private:
     const std::string body_;
     const size_t stallAt_;
     std::atomic<bool> stalled_{false};
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<std::string> targets_;
+    tb::fixtures::LoopbackServer http_;  // last, so it stops before the rest goes
 };
 
-// Runs the event loop until `done` holds or the deadline passes.
-bool waitUntil(const std::function<bool()>& done, int ms = kDeadlineMs)
-{
-    QDeadlineTimer deadline(ms);
-    QTimer tick;
-    tick.start(10);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Runs the event loop for a while, for checks that something does not happen.
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
+using tb::fixtures::runFor;
+using tb::fixtures::waitFor;
 
 class MpvPlayerTest : public ::testing::Test {
 protected:
@@ -148,11 +120,11 @@ protected:
     bool saw(int state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
     // The states seen since the given count of states.
     std::vector<int> since(size_t from) const { return {states.begin() + long(from), states.end()}; }
-    bool waitForState(int state) { return waitUntil([&] { return player->playState() == state; }); }
+    bool waitForState(int state) { return waitFor([&] { return player->playState() == state; }); }
     // Waits for the end of the item: 8 and then 1.
     bool waitForEnd()
     {
-        return waitUntil([&] { return states.size() >= 2 && states.end()[-2] == MediaEnded && states.back() == Stopped; });
+        return waitFor([&] { return states.size() >= 2 && states.end()[-2] == MediaEnded && states.back() == Stopped; });
     }
 
     FileServer server{tb::fixtures::sineWav(kSongSeconds)};
@@ -170,7 +142,7 @@ TEST_F(MpvPlayerTest, PlaysAnItemToItsEnd)
     ASSERT_EQ(states.front(), Transitioning);
 
     ASSERT_TRUE(waitForState(Playing));
-    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.3; }));
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.3; }));
     EXPECT_NEAR(player->duration(), kSongSeconds, 0.1);
     EXPECT_EQ(player->durationString(), "00:02");
     EXPECT_EQ(player->currentPositionString(), QStringLiteral("00:0%1").arg(int(player->currentPosition())));
@@ -193,7 +165,7 @@ TEST_F(MpvPlayerTest, AStallingStreamIsBufferingUntilItsDataComesBack)
     FileServer slow(tb::fixtures::sineWav(4.0, rate), 44 + rate * 2 * 5 / 2);
     player->setUrl(slow.url());
     player->play();
-    ASSERT_TRUE(waitUntil([&] { return saw(Buffering); })) << ::testing::PrintToString(states);
+    ASSERT_TRUE(waitFor([&] { return saw(Buffering); })) << ::testing::PrintToString(states);
     // Like a live stream, a stream without a length or byte ranges shows no length.
     EXPECT_EQ(player->duration(), 0);
     EXPECT_EQ(player->durationString(), "");
@@ -208,7 +180,7 @@ TEST_F(MpvPlayerTest, SettingTheAddressAloneNeverPlays)
     player->setUrl(server.url());
     EXPECT_EQ(player->playState(), Transitioning);
     ASSERT_TRUE(waitForState(Paused));
-    settle(1500);
+    runFor(1500);
     EXPECT_FALSE(saw(Playing));
     EXPECT_EQ(player->currentPosition(), 0);
     EXPECT_NEAR(player->duration(), kSongSeconds, 0.1);
@@ -222,12 +194,12 @@ TEST_F(MpvPlayerTest, PauseHoldsThePositionAndPlayResumesIt)
 {
     player->setUrl(server.url());
     player->play();
-    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.5; }));
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.5; }));
     player->pause();
     EXPECT_EQ(player->playState(), Paused);
-    settle(500);
+    runFor(500);
     const double held = player->currentPosition();
-    settle(700);
+    runFor(700);
     EXPECT_NEAR(player->currentPosition(), held, 0.05);
     EXPECT_FALSE(saw(MediaEnded));
 
@@ -235,7 +207,7 @@ TEST_F(MpvPlayerTest, PauseHoldsThePositionAndPlayResumesIt)
     // afterwards is not back at the start.
     double lowest = held;
     player->play();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         if (player->playState() == Playing)
             lowest = std::min(lowest, player->currentPosition());
         return !states.empty() && states.back() == Stopped;
@@ -248,15 +220,15 @@ TEST_F(MpvPlayerTest, SeekWhilePausedMovesThePosition)
 {
     player->setUrl(server.url());
     ASSERT_TRUE(waitForState(Paused));
-    ASSERT_TRUE(waitUntil([&] { return player->duration() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return player->duration() > 0; }));
     player->setCurrentPosition(1.5);
-    settle(500);
+    runFor(500);
     EXPECT_NEAR(player->currentPosition(), 1.5, 0.1);
     EXPECT_EQ(player->currentPositionString(), "00:01");
 
     double lowest = 99;
     player->play();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         if (player->playState() == Playing)
             lowest = std::min(lowest, player->currentPosition());
         return !states.empty() && states.back() == Stopped;
@@ -283,14 +255,14 @@ TEST_F(MpvPlayerTest, StopIsReportedAtOnceAndPlayStartsTheItemAgain)
 {
     player->setUrl(server.url());
     player->play();
-    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.3; }));
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.3; }));
 
     player->stop();
     EXPECT_EQ(player->playState(), Stopped);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), Stopped);
     const size_t afterStop = states.size();
-    settle(int(kSongSeconds * 1000) + 500);
+    runFor(int(kSongSeconds * 1000) + 500);
     EXPECT_EQ(since(afterStop), std::vector<int>{});
     EXPECT_EQ(player->currentPosition(), 0);
     EXPECT_EQ(player->url(), server.url());
@@ -306,7 +278,7 @@ TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd)
     FileServer other(tb::fixtures::sineWav(kSongSeconds, 8000, 660.0));
     player->setUrl(server.url());
     player->play();
-    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.3; }));
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.3; }));
 
     const size_t before = states.size();
     player->setUrl(other.url());
@@ -326,7 +298,7 @@ TEST_F(MpvPlayerTest, LoopRepeatsTheItemUntilSwitchedOff)
     player->setUrl(server.url());
     player->play();
     double highest = 0;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         const double now = player->currentPosition();
         highest = std::max(highest, now);
         return highest > kSongSeconds - 0.6 && now < 0.5 && player->playState() == Playing;
@@ -358,10 +330,10 @@ TEST_F(MpvPlayerTest, PlaysALocalFileAndShowsHoursInItsLength)
 
     player->setUrl(path);
     ASSERT_TRUE(waitForState(Paused));
-    ASSERT_TRUE(waitUntil([&] { return player->duration() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return player->duration() > 0; }));
     EXPECT_EQ(player->durationString(), "1:02:05");
     player->setCurrentPosition(3700.5);
-    ASSERT_TRUE(waitUntil([&] { return player->currentPositionString() == "1:01:40"; }));
+    ASSERT_TRUE(waitFor([&] { return player->currentPositionString() == "1:01:40"; }));
     player->play();
     ASSERT_TRUE(waitForState(Playing)) << ::testing::PrintToString(states);
     EXPECT_GE(player->currentPosition(), 3700);
@@ -434,11 +406,11 @@ TEST_F(MpvPlayerTest, DestroyingAPlayingPlayerLeavesNoThreadBehind)
     player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
     player->setUrl(server.url());
     player->play();
-    ASSERT_TRUE(waitUntil([&] { return player->currentPosition() > 0.2; }));
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.2; }));
     EXPECT_GT(threadCount(), before);
     player.reset();
     // Drains queued by the player's last wake-ups must find nothing to touch.
-    settle(300);
+    runFor(300);
     EXPECT_EQ(threadCount(), before);
 }
 

@@ -1,5 +1,6 @@
 // A play request against a loopback server: the player gets the address, the service the report.
 
+#include "fixtures/loopbackserver.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
 #include "playback/playback.h"
@@ -11,9 +12,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <csignal>
 #include <mutex>
-#include <thread>
 
 namespace tb::playback {
 namespace {
@@ -21,31 +20,25 @@ namespace {
 class PlayReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.Get(R"(/tonebrook3\.0/up_view\.php)", [this](const httplib::Request& req, httplib::Response& res) {
+        server.server().Get(R"(/tonebrook3\.0/up_view\.php)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             targets.push_back(req.target);
             res.set_content("ok", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+        server.start();
+        base = QString::fromStdString(server.base());
         playback.setBases(base + "tonebrook3.0/", base + "files/");
     }
     void TearDown() override {
         workers.shutdown();
         server.stop();
-        thread.join();
     }
     std::vector<std::string> reports() {
         std::lock_guard lock(mutex);
         return targets;
     }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    fixtures::LoopbackServer server;
     QString base;
     std::mutex mutex;
     std::vector<std::string> targets;
@@ -88,7 +81,6 @@ TEST_F(PlayReportTest, LocalSongsAreNotReported) {
 }  // namespace tb::playback
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

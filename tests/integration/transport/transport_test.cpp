@@ -4,6 +4,7 @@
 #include "catalogue/cataloguelistmodel.h"
 #include "config/configdocument.h"
 #include "config/configkeys.h"
+#include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
 #include "playback/playback.h"
 #include "playback/playstate.h"
@@ -16,9 +17,7 @@
 #include "shell/workers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,25 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using catalogue::CatalogueListModel;
 
-constexpr int kDeadlineMs = 20000;
 
-// Runs the event loop until `done` holds or the deadline passes.
-bool waitUntil(const std::function<bool()>& done, int ms = kDeadlineMs) {
-    QDeadlineTimer deadline(ms);
-    QTimer tick;
-    tick.start(10);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Runs the event loop for a while, for checks that something does not happen.
-void settle(int ms) {
-    waitUntil([] { return false; }, ms);
-}
+using fixtures::runFor;
+using fixtures::waitFor;
 
 // A mixer that records what it is set to.
 class RecordingVolume : public ports::Volume {
@@ -105,7 +88,7 @@ protected:
         return saved.load(folder / "Config.xml") ? saved.read(config::Play, "Loop") : QString();
     }
     bool waitForPlaying() {
-        return waitUntil([&] { return player.playState() == Playing && player.duration() > 0; });
+        return waitFor([&] { return player.playState() == Playing && player.duration() > 0; });
     }
 
     QTemporaryDir dir;
@@ -158,7 +141,7 @@ TEST_F(TransportTest, RandomModePlaysEveryRowOnceBeforeStartingOver) {
     setLoop("9");
     transport.next();
     // The first start is the user's; three automatic ones follow, then a fourth.
-    ASSERT_TRUE(waitUntil([&] { return started.size() >= 5; })) << started.size();
+    ASSERT_TRUE(waitFor([&] { return started.size() >= 5; })) << started.size();
     transport.stop();
     const std::set<int> automatic(started.begin() + 1, started.begin() + 4);
     EXPECT_EQ(automatic.size(), 3u);
@@ -190,7 +173,7 @@ TEST_F(TransportTest, OnlyTheEndOfAnItemStartsTheNextSong) {
         transport.play();
         ASSERT_TRUE(waitForPlaying());
         (transport.*c.command)();
-        settle(600);
+        runFor(600);
         EXPECT_EQ(player.playState(), c.state);
         EXPECT_FALSE(transport.autoNextPending());
         EXPECT_EQ(started, std::vector<int>{0});
@@ -200,7 +183,7 @@ TEST_F(TransportTest, OnlyTheEndOfAnItemStartsTheNextSong) {
     transport.play();
     ASSERT_TRUE(waitForPlaying());
     transport.seek(2);
-    ASSERT_TRUE(waitUntil([&] { return started.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return started.size() == 2; }));
     EXPECT_EQ(started.back(), 1);
     EXPECT_EQ(player.url(), path(1));
     EXPECT_EQ(icons(), (std::vector<int>{0, 1}));
@@ -239,8 +222,8 @@ TEST_F(TransportTest, LoopSettingsAtStartUp) {
     // With "7" songs stop at their end.
     addRows(2, 0.3);
     transport.next();
-    ASSERT_TRUE(waitUntil([&] { return !texts.empty() && texts.back() == "停止播放"; }));
-    settle(300);
+    ASSERT_TRUE(waitFor([&] { return !texts.empty() && texts.back() == "停止播放"; }));
+    runFor(300);
     EXPECT_EQ(started, std::vector<int>{0});
     EXPECT_FALSE(transport.autoNextPending());
 }
@@ -272,13 +255,13 @@ TEST_F(TransportTest, PositionTimerFollowsThePlayer) {
     QObject::connect(&transport, &Transport::lyricStep, [&](int ms) { steps.push_back(ms); });
     QObject::connect(&transport, &Transport::positionChanged,
                      [&](int l, int p, const QString&, const QString& t) { length = l, position = p, total = t; });
-    settle(250);
+    runFor(250);
     // Before any item: lyric steps, but no position.
     EXPECT_FALSE(steps.empty());
     EXPECT_EQ(length, -1);
 
     transport.next();
-    ASSERT_TRUE(waitUntil([&] { return position >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return position >= 1; }));
     EXPECT_EQ(length, 3);
     EXPECT_EQ(total, "00:03");
     EXPECT_GE(transport.positionMs(), 1000);
@@ -288,7 +271,7 @@ TEST_F(TransportTest, PositionTimerFollowsThePlayer) {
     transport.setLyricsShown(false);
     EXPECT_FALSE(state.lyricsShown);
     const size_t seen = steps.size();
-    settle(300);
+    runFor(300);
     EXPECT_EQ(steps.size(), seen);
 }
 

@@ -5,15 +5,16 @@
 #include "catalogue/catalogue.h"
 
 #include "base/gbk.h"
+#include "fixtures/waitfor.h"
 #include "ports/httpclient.h"
 #include "shell/workers.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -76,17 +77,11 @@ protected:
     char* argv_[2] = {name_, nullptr};
     QCoreApplication app_{argc_, argv_};
 
-    template <typename Pred>
-    static bool waitFor(Pred done)
+    // fixtures::waitFor, then one more turn for what the last hand-over queued.
+    static bool waitFor(const std::function<bool()>& done)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > 20000)
-                return false;
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (!fixtures::waitFor(done))
+            return false;
         QCoreApplication::processEvents();
         return true;
     }

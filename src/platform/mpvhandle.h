@@ -1,0 +1,21 @@
+#pragma once
+// The libmpv core set-up the player and the notice sounds share.
+
+#include <QString>
+
+#include <span>
+#include <utility>
+
+struct mpv_handle;
+
+namespace tb::platform {
+
+// One mpv option: name and value as mpv_set_option_string takes them.
+using MpvOption = std::pair<const char*, const char*>;
+
+// An initialised, idle, audio-only core with nothing of the user's mpv set-up (config,
+// scripts, key bindings) and no terminal output, plus the `extra` options. `audioOutput`
+// is mpv's "ao" list, "null" appended; empty picks the desktop's outputs. Null on failure.
+mpv_handle* createMpvHandle(const QString& audioOutput, std::span<const MpvOption> extra = {});
+
+}  // namespace tb::platform
