@@ -28,11 +28,16 @@ std::filesystem::path lyricFolder(const QString& downloadDir) {
 }
 
 std::filesystem::path lyricFile(const QString& downloadDir, const QString& nowPlaying) {
+    // Without a download directory there is no cache; never the current directory.
+    if (downloadDir.isEmpty())
+        return {};
     return lyricFolder(downloadDir) / toPath(safeFileName(nowPlaying + QStringLiteral(".lrc")));
 }
 
 std::filesystem::path fallbackFile(const QString& downloadDir, const QString& playerUrl) {
     const qsizetype slash = std::max(playerUrl.lastIndexOf(u'/'), playerUrl.lastIndexOf(u'\\'));
+    if (downloadDir.isEmpty())
+        return {};
     QString name = playerUrl.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0)
@@ -62,6 +67,8 @@ std::optional<QStringList> loadLyricFile(const std::filesystem::path& path) {
 }
 
 bool saveLyricFile(const std::filesystem::path& path, const QStringList& lines) {
+    if (path.empty())
+        return false;
     std::string bytes;
     for (const QString& line : lines) {
         bytes += base::toGbk(line.toStdString());

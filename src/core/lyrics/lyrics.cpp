@@ -138,7 +138,8 @@ void Lyrics::startFetch(std::uint64_t generation, const LyricInputs& play, const
 
 void Lyrics::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch, std::stop_token stop) {
     std::error_code ec;
-    std::filesystem::create_directories(fetch->folder, ec);
+    if (!fetch->file.empty())
+        std::filesystem::create_directories(fetch->folder, ec);
 
     QStringList timeline;
     if (fetch->url) {

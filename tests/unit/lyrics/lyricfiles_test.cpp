@@ -30,6 +30,12 @@ TEST(LyricFiles, FallbackIsThePlayersFileNameWithoutFolderAndExtension) {
     EXPECT_EQ(fallbackFile("/d", "/home/u/My Music/a.b.wma"), std::filesystem::path("/d/Mylrc/a.b.lrc"));
 }
 
+TEST(LyricFiles, NoDownloadDirectoryMeansNoCache) {
+    EXPECT_TRUE(lyricFile(QString(), QStringLiteral("a-b")).empty());
+    EXPECT_TRUE(fallbackFile(QString(), QStringLiteral("/x/song.mp3")).empty());
+    EXPECT_FALSE(saveLyricFile({}, {QStringLiteral("[00:01.00]x")}));
+}
+
 TEST(LyricFiles, RepairsDoubledBrackets) {
     EXPECT_EQ(repairBrackets("[[00:12.34]]Hello"), QStringLiteral("[00:12.34]Hello"));
     EXPECT_EQ(repairBrackets("[[[x]]]"), QStringLiteral("[[x]]"));
