@@ -44,9 +44,10 @@ protected:
     MainWindowUi& ui() { return window->ui(); }
     sec::CatalogueState& state() { return window->catalogue().state(); }
     int rows(int section) { return window->catalogue().list(section)->rowCount(); }
-    // Waits for the notice timer and returns the codes shown since the last call.
+    // Waits until a notice has been shown and returns the codes shown since the last call.
     std::vector<int> shownNotices() {
-        QTest::qWait(150);
+        QTest::qWaitFor([this] { return !notices->isEmpty(); }, 10000);
+        QTest::qWait(100);
         std::vector<int> codes;
         for (const auto& args : *notices)
             codes.push_back(args.at(0).toInt());
