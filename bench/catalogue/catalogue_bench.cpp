@@ -1,9 +1,9 @@
 // A 200-song GBK page from answer bytes to a filled list model, against a bare libxml2
 // parse of the same bytes. The goal is the ratio: at most about two.
 
-#include "catalogue/catalogueanswer.h"
-#include "catalogue/cataloguelistmodel.h"
-#include "catalogue/section.h"
+#include "core/catalogue/catalogueanswer.h"
+#include "core/catalogue/cataloguelistmodel.h"
+#include "core/catalogue/section.h"
 
 #include "base/gbk.h"
 
@@ -18,10 +18,11 @@ namespace {
 
 using namespace tb::catalogue;
 
-const std::string& songPage()
-{
+const std::string& songPage() {
     static const std::string bytes = [] {
-        std::string body = "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<list>\r\n<page total=\"4000\" page=\"1\" pages=\"20\">\r\n";
+        std::string body =
+            "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<list>\r\n<page total=\"4000\" page=\"1\" "
+            "pages=\"20\">\r\n";
         for (int i = 0; i < 200; ++i) {
             const std::string n = std::to_string(i);
             body += "<song><ID>" + std::to_string(100000 + i) + "</ID><Title>月亮代表我的心 第" + n +
@@ -35,8 +36,7 @@ const std::string& songPage()
     return bytes;
 }
 
-void BareLibxml2Parse(benchmark::State& state)
-{
+void BareLibxml2Parse(benchmark::State& state) {
     const std::string& bytes = songPage();
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
@@ -47,8 +47,7 @@ void BareLibxml2Parse(benchmark::State& state)
 }
 BENCHMARK(BareLibxml2Parse);
 
-void AnswerToListModel(benchmark::State& state)
-{
+void AnswerToListModel(benchmark::State& state) {
     const std::string& bytes = songPage();
     CatalogueListModel model(CatalogueListModel::songColumns());
     const QString pageSize = QStringLiteral("200");
@@ -65,8 +64,7 @@ BENCHMARK(AnswerToListModel);
 // Keeps each benchmark's time per iteration, for the ratio printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
@@ -78,8 +76,7 @@ public:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

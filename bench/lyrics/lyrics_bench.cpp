@@ -1,17 +1,17 @@
 // The LRC parse against a plain line split, and one drawing step against the 100 ms tick.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "lyrics/lrcparser.h"
-#include "lyrics/lyrics.h"
-#include "lyrics/minilyricswindow.h"
+#include "app/lyrics/minilyricswindow.h"
+#include "core/config/skins.h"
+#include "core/lyrics/lrcparser.h"
+#include "core/lyrics/lyrics.h"
+#include "core/shell/workers.h"
 #include "platform/curlhttpclient.h"
-#include "shell/skins.h"
-#include "shell/workers.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
@@ -62,14 +62,16 @@ void DrawingStep(benchmark::State& state) {
     QTemporaryDir dir;
     std::filesystem::create_directories(std::filesystem::path(dir.path().toStdString()) / "Mylrc");
     {
-        std::ofstream out(std::filesystem::path(dir.path().toStdString()) / "Mylrc" / "S-T.lrc", std::ios::binary);
+        std::ofstream out(std::filesystem::path(dir.path().toStdString()) / "Mylrc" / "S-T.lrc",
+                          std::ios::binary);
         out << lrcText(200).toStdString();
     }
     tb::platform::CurlHttpClient http;
     tb::shell::Workers workers;
-    tb::shell::LyricLook look;
+    tb::config::LyricLook look;
     tb::lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
-    tb::lyrics::Lyrics lyrics(http, workers, [&] { return play; }, [&] { return dir.path(); });
+    tb::lyrics::Lyrics lyrics(
+        http, workers, [&] { return play; }, [&] { return dir.path(); });
     lyrics.prepare();
     tb::gui::MiniLyricsWindow window({&lyrics, nullptr, &look, nullptr, nullptr, QString(), 10});
     window.show();

@@ -5,12 +5,15 @@
 
 namespace tb::service {
 
-AudioLibrary::AudioLibrary(const Catalogue& catalogue) : catalogue_(catalogue) {}
+AudioLibrary::AudioLibrary(const Catalogue& catalogue)
+    : catalogue_(catalogue) {}
 
 std::shared_ptr<const std::string> AudioLibrary::songFile(const Song& song) {
     std::lock_guard lock(mutex_);
-    if (auto it = files_.find(song.id); it != files_.end()) return it->second;
-    auto file = std::make_shared<const std::string>(wavFile(Synth::render(song.melody, song.timbre), Synth::kSampleRate));
+    if (auto it = files_.find(song.id); it != files_.end())
+        return it->second;
+    auto file = std::make_shared<const std::string>(
+        wavFile(Synth::render(song.melody, song.timbre), Synth::kSampleRate));
     if (fileOrder_.size() >= kKeptFiles) {
         files_.erase(fileOrder_.front());  // a transfer still sending it keeps its own reference
         fileOrder_.pop_front();
@@ -27,16 +30,19 @@ size_t AudioLibrary::songFileSize(const Song& song) {
 AudioLibrary::Samples AudioLibrary::stationLoop(const Station& station) {
     std::lock_guard lock(mutex_);
     auto& slot = loops_[station.id];
-    if (slot) return slot;
+    if (slot)
+        return slot;
     auto loop = std::make_shared<std::vector<int16_t>>();
     for (const auto& id : station.playlist) {
         const Song* song = catalogue_.songById(id);
-        if (!song) continue;
+        if (!song)
+            continue;
         const auto samples = Synth::render(song->melody, station.timbre);
         loop->insert(loop->end(), samples.begin(), samples.end());
         loop->insert(loop->end(), Synth::kSampleRate, 0);  // a second of quiet between songs
     }
-    if (loop->empty()) loop->assign(Synth::kSampleRate, 0);
+    if (loop->empty())
+        loop->assign(Synth::kSampleRate, 0);
     slot = std::move(loop);
     return slot;
 }

@@ -36,8 +36,8 @@ private:
     const Catalogue& catalogue_;  // outlives the library
     std::mutex mutex_;            // guards the caches; held while rendering
     std::map<std::string, std::shared_ptr<const std::string>> files_;  // by song id
-    std::deque<std::string> fileOrder_;  // ids in files_, oldest first
-    std::map<std::string, Samples> loops_;  // by station id
+    std::deque<std::string> fileOrder_;                                // ids in files_, oldest first
+    std::map<std::string, Samples> loops_;                             // by station id
 };
 
 }  // namespace tb::service

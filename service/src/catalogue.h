@@ -48,10 +48,10 @@ public:
     static std::string joinIds(const std::vector<std::string>& ids);
 
 private:
-    std::filesystem::path dataDir_;  // where the files were read
-    std::vector<Song> songs_;        // in file order
-    std::vector<Singer> singers_;    // in file order
-    std::vector<Station> stations_;  // in file order
+    std::filesystem::path dataDir_;    // where the files were read
+    std::vector<Song> songs_;          // in file order
+    std::vector<Singer> singers_;      // in file order
+    std::vector<Station> stations_;    // in file order
     std::vector<Magazine> magazines_;  // in file order
     std::vector<Account> accounts_;    // in file order
 };

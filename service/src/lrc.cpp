@@ -17,18 +17,21 @@ std::string lrcTimeTag(int ms) {
 }
 
 std::string makeLrc(const Song& song) {
-    if (!song.melody.hasLyrics()) return {};
+    if (!song.melody.hasLyrics())
+        return {};
     // A line sung in several passes is written once, with all its tags, where it is first sung.
     std::vector<std::string> order;
     std::map<std::string, std::string> tags;
     for (const LyricCue& cue : song.melody.cues()) {
         auto [it, fresh] = tags.try_emplace(cue.text);
-        if (fresh) order.push_back(cue.text);
+        if (fresh)
+            order.push_back(cue.text);
         it->second += lrcTimeTag(cue.ms);
     }
-    std::string out = "[ti:" + song.title + "]\r\n[ar:" + song.singer + "]\r\n[al:" + song.album +
-                      "]\r\n[by:Lyrafon]\r\n";
-    for (const auto& text : order) out += tags[text] + text + "\r\n";
+    std::string out =
+        "[ti:" + song.title + "]\r\n[ar:" + song.singer + "]\r\n[al:" + song.album + "]\r\n[by:Lyrafon]\r\n";
+    for (const auto& text : order)
+        out += tags[text] + text + "\r\n";
     return out;
 }
 

@@ -22,11 +22,13 @@
 namespace {
 
 int usage(const char* why) {
-    if (why) std::cerr << "tonebrook-service: " << why << "\n";
+    if (why)
+        std::cerr << "tonebrook-service: " << why << "\n";
     std::cerr << "usage: tonebrook-service [--port N] [--host ADDR] [--data DIR] [--quiet]\n"
                  "  --port N     port to listen on (default 8390; 0 picks a free one)\n"
                  "  --host ADDR  address to listen on (default 127.0.0.1, this computer only)\n"
-                 "  --data DIR   catalogue folder (default " TONEBROOK_SERVICE_DATA_DIR ")\n"
+                 "  --data DIR   catalogue folder (default " TONEBROOK_SERVICE_DATA_DIR
+                 ")\n"
                  "  --quiet      no request log\n";
     return why ? 2 : 0;
 }
@@ -41,13 +43,15 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h") return usage(nullptr);
+        if (arg == "--help" || arg == "-h")
+            return usage(nullptr);
         if (arg == "--quiet") {
             quiet = true;
         } else if (arg == "--port" && hasValue) {
             char* end = nullptr;
             const long p = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || p < 0 || p > 65535) return usage("--port needs a number from 0 to 65535");
+            if (*end != '\0' || p < 0 || p > 65535)
+                return usage("--port needs a number from 0 to 65535");
             port = static_cast<int>(p);
         } else if (arg == "--host" && hasValue) {
             host = argv[++i];

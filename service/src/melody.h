@@ -64,10 +64,10 @@ private:
     double passStart(int pass) const;
     double secondsAt(int pass, double beat) const;
 
-    double tempo_ = 90;       // beats a minute
-    double keyHz_ = 261.63;   // frequency of "1"
-    int repeat_ = 1;          // passes through the whole tune
-    double passBeats_ = 0;    // beats of one pass
+    double tempo_ = 90;            // beats a minute
+    double keyHz_ = 261.63;        // frequency of "1"
+    int repeat_ = 1;               // passes through the whole tune
+    double passBeats_ = 0;         // beats of one pass
     std::vector<Note> notes_;      // one pass, in order
     std::vector<Phrase> phrases_;  // one pass, in order
 };

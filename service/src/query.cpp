@@ -5,9 +5,12 @@ namespace tb::service {
 namespace {
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -33,12 +36,14 @@ std::string Query::percentDecode(std::string_view text) {
 
 Query Query::parse(std::string_view target) {
     Query q;
-    if (auto mark = target.find('?'); mark != std::string_view::npos) target.remove_prefix(mark + 1);
+    if (auto mark = target.find('?'); mark != std::string_view::npos)
+        target.remove_prefix(mark + 1);
     while (!target.empty()) {
         auto amp = target.find('&');
         std::string_view item = target.substr(0, amp);
         target = amp == std::string_view::npos ? std::string_view{} : target.substr(amp + 1);
-        if (item.empty()) continue;
+        if (item.empty())
+            continue;
         auto eq = item.find('=');
         std::string_view name = item.substr(0, eq);
         std::string_view value = eq == std::string_view::npos ? std::string_view{} : item.substr(eq + 1);
@@ -49,7 +54,8 @@ Query Query::parse(std::string_view target) {
 
 std::optional<std::string> Query::value(std::string_view name) const {
     for (const auto& [n, v] : items_) {
-        if (n == name) return v;
+        if (n == name)
+            return v;
     }
     return std::nullopt;
 }

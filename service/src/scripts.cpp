@@ -26,7 +26,8 @@ constexpr auto kOnlineWindow = std::chrono::minutes(3);
 
 // What every script shares: the catalogue, the plays counted and the sessions opened since start.
 struct Context {
-    explicit Context(const Catalogue& c) : catalogue(c) {}
+    explicit Context(const Catalogue& c)
+        : catalogue(c) {}
 
     const Catalogue& catalogue;  // outlives the server
     ViewCounter views;           // plays reported through up_view.php
@@ -40,19 +41,22 @@ using Songs = std::vector<const Song*>;
 
 // Which page a request asks for and how long its pages are.
 struct Paging {
-    int page = 1;                   // 1-based
-    int size = kDefaultPageSize;    // items a page, 1 to kMaxPageSize
+    int page = 1;                 // 1-based
+    int size = kDefaultPageSize;  // items a page, 1 to kMaxPageSize
 };
 
 // A decimal number with an optional "-"; nullopt when there is none. Long runs of digits
 // saturate, so an absurd page number is simply past the end.
 std::optional<long> number(std::string_view s) {
     const bool negative = !s.empty() && s.front() == '-';
-    if (negative) s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
+    if (negative)
+        s.remove_prefix(1);
+    if (s.empty())
+        return std::nullopt;
     long v = 0;
     for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         v = std::min(v * 10 + (c - '0'), 1'000'000'000L);
     }
     return negative ? -v : v;
@@ -60,14 +64,17 @@ std::optional<long> number(std::string_view s) {
 
 Paging pagingOf(const Query& q) {
     Paging p;
-    if (auto page = number(q.valueOr("p", ""))) p.page = static_cast<int>(std::max(*page, 1L));
-    if (auto size = number(q.valueOr("n", ""))) p.size = static_cast<int>(std::clamp<long>(*size, 1, kMaxPageSize));
+    if (auto page = number(q.valueOr("p", "")))
+        p.page = static_cast<int>(std::max(*page, 1L));
+    if (auto size = number(q.valueOr("n", "")))
+        p.size = static_cast<int>(std::clamp<long>(*size, 1, kMaxPageSize));
     return p;
 }
 
 std::string trimmed(std::string text) {
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!text.empty() && blank(text.back())) text.pop_back();
+    while (!text.empty() && blank(text.back()))
+        text.pop_back();
     const auto first = std::find_if_not(text.begin(), text.end(), blank);
     return std::string(first, text.end());
 }
@@ -79,7 +86,8 @@ std::string textValue(const ScriptRequest& r, std::string_view name) {
 
 std::string asciiLower(std::string text) {
     for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
 }
@@ -89,16 +97,19 @@ std::string asciiLower(std::string text) {
 template <class T>
 std::string pageAnswer(const std::vector<const T*>& items, const Paging& paging, const std::string& root,
                        const std::function<void(XmlWriter&, const T&)>& writeItem) {
-    if (items.empty()) return "nill";
+    if (items.empty())
+        return "nill";
     const size_t pages = (items.size() + paging.size - 1) / paging.size;
-    if (static_cast<size_t>(paging.page) > pages) return "eof";
+    if (static_cast<size_t>(paging.page) > pages)
+        return "eof";
     XmlWriter xml(root);
     xml.open("Page", {{"total", std::to_string(items.size())},
                       {"page", std::to_string(paging.page)},
                       {"pages", std::to_string(pages)}});
     const size_t first = static_cast<size_t>(paging.page - 1) * paging.size;
     const size_t last = std::min(items.size(), first + paging.size);
-    for (size_t i = first; i < last; ++i) writeItem(xml, *items[i]);
+    for (size_t i = first; i < last; ++i)
+        writeItem(xml, *items[i]);
     return xml.finish();
 }
 
@@ -119,14 +130,16 @@ std::string songPage(const Context& ctx, const Songs& songs, const Paging& pagin
 Songs songsWhere(const Context& ctx, const std::function<bool(const Song&)>& keep) {
     Songs out;
     for (const Song& s : ctx.catalogue.songs()) {
-        if (keep(s)) out.push_back(&s);
+        if (keep(s))
+            out.push_back(&s);
     }
     return out;
 }
 
 // Orders in place; ties keep catalogue order.
 void newestFirst(Songs& songs) {
-    std::stable_sort(songs.begin(), songs.end(), [](const Song* a, const Song* b) { return a->date > b->date; });
+    std::stable_sort(songs.begin(), songs.end(),
+                     [](const Song* a, const Song* b) { return a->date > b->date; });
 }
 
 void mostPlayedFirst(const Context& ctx, Songs& songs) {
@@ -144,7 +157,8 @@ std::string ping(Context&, const ScriptRequest&) {
 // keyword, Latin letters in either case; most played first.
 std::string searchByKeyword(Context& ctx, const ScriptRequest& r) {
     const std::string keyword = asciiLower(textValue(r, "q"));
-    if (keyword.empty()) return "nill";
+    if (keyword.empty())
+        return "nill";
     const std::string by = r.query.valueOr("q_by", "0");
     Songs songs = songsWhere(ctx, [&](const Song& s) {
         const std::string& field = by == "1" ? s.singer : by == "2" ? s.album : s.title;
@@ -164,7 +178,8 @@ std::string magazineSongs(Context& ctx, const ScriptRequest& r) {
         const std::string id = trimmed(std::string(ids.substr(0, comma)));
         ids = comma == std::string_view::npos ? std::string_view{} : ids.substr(comma + 1);
         const Song* s = ctx.catalogue.songById(id);
-        if (s && std::find(songs.begin(), songs.end(), s) == songs.end()) songs.push_back(s);
+        if (s && std::find(songs.begin(), songs.end(), s) == songs.end())
+            songs.push_back(s);
     }
     Paging one;
     one.size = std::max<int>(1, static_cast<int>(songs.size()));
@@ -177,7 +192,8 @@ std::string songsOfSingerOrAlbum(Context& ctx, const ScriptRequest& r) {
     const std::string name = textValue(r, "q");
     const bool album = r.query.valueOr("q_by", "0") == "1";
     Songs songs = songsWhere(ctx, [&](const Song& s) { return (album ? s.album : s.singer) == name; });
-    if (!album) newestFirst(songs);
+    if (!album)
+        newestFirst(songs);
     return songPage(ctx, songs, pagingOf(r.query));
 }
 
@@ -214,7 +230,8 @@ std::string chart(Context& ctx, const ScriptRequest& r) {
 // complete address of its stream.
 std::string stations(Context& ctx, const ScriptRequest& r) {
     std::vector<const Station*> list;
-    for (const Station& s : ctx.catalogue.stations()) list.push_back(&s);
+    for (const Station& s : ctx.catalogue.stations())
+        list.push_back(&s);
     return pageAnswer<Station>(list, pagingOf(r.query), "Stations", [&](XmlWriter& xml, const Station& s) {
         xml.open("Station");
         xml.field("ID", s.id);
@@ -229,19 +246,22 @@ std::string stations(Context& ctx, const ScriptRequest& r) {
 // get_zazhi_list.php?p=…&n=…: the magazines, newest first.
 std::string magazines(Context& ctx, const ScriptRequest& r) {
     std::vector<const Magazine*> list;
-    for (const Magazine& m : ctx.catalogue.magazines()) list.push_back(&m);
-    std::stable_sort(list.begin(), list.end(), [](const Magazine* a, const Magazine* b) { return a->date > b->date; });
-    return pageAnswer<Magazine>(list, pagingOf(r.query), "Magazines", [&ctx](XmlWriter& xml, const Magazine& m) {
-        xml.open("Magazine");
-        xml.field("Id", m.id);
-        xml.field("Title", m.title);
-        xml.field("Qihao", m.issue);
-        xml.field("Author", m.editor);
-        xml.field("View", std::to_string(ctx.view(m.id, m.view)));
-        xml.field("Shijian", m.date);
-        xml.field("Ids", Catalogue::joinIds(m.songs));
-        xml.close();
-    });
+    for (const Magazine& m : ctx.catalogue.magazines())
+        list.push_back(&m);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Magazine* a, const Magazine* b) { return a->date > b->date; });
+    return pageAnswer<Magazine>(list, pagingOf(r.query), "Magazines",
+                                [&ctx](XmlWriter& xml, const Magazine& m) {
+                                    xml.open("Magazine");
+                                    xml.field("Id", m.id);
+                                    xml.field("Title", m.title);
+                                    xml.field("Qihao", m.issue);
+                                    xml.field("Author", m.editor);
+                                    xml.field("View", std::to_string(ctx.view(m.id, m.view)));
+                                    xml.field("Shijian", m.date);
+                                    xml.field("Ids", Catalogue::joinIds(m.songs));
+                                    xml.close();
+                                });
 }
 
 // A singer guide: one group a kind (male, female, groups, unclassified), each holding the
@@ -249,11 +269,13 @@ std::string magazines(Context& ctx, const ScriptRequest& r) {
 // reads a guide answer as XML only and empties its lists for it.
 std::string singerGuide(const Context& ctx, const std::function<bool(const Singer&)>& keep) {
     XmlWriter xml("Singers");
-    for (SingerKind kind : {SingerKind::Male, SingerKind::Female, SingerKind::Group, SingerKind::Unclassified}) {
+    for (SingerKind kind :
+         {SingerKind::Male, SingerKind::Female, SingerKind::Group, SingerKind::Unclassified}) {
         const std::string sex = Catalogue::sexText(kind);
         xml.open("Group", {{"sex", sex}});
         for (const Singer& s : ctx.catalogue.singers()) {
-            if (s.kind != kind || !keep(s)) continue;
+            if (s.kind != kind || !keep(s))
+                continue;
             xml.open("Item");
             xml.field("Sex", sex);
             xml.field("Singer", s.name);
@@ -287,11 +309,14 @@ std::string countView(Context& ctx, const ScriptRequest& r) {
     if (kind == "0") {
         known = ctx.catalogue.songById(id) != nullptr;
     } else if (kind == "1") {
-        for (const Station& s : ctx.catalogue.stations()) known = known || s.id == id;
+        for (const Station& s : ctx.catalogue.stations())
+            known = known || s.id == id;
     } else if (kind == "2") {
-        for (const Magazine& m : ctx.catalogue.magazines()) known = known || m.id == id;
+        for (const Magazine& m : ctx.catalogue.magazines())
+            known = known || m.id == id;
     }
-    if (known) ctx.views.add(id);
+    if (known)
+        ctx.views.add(id);
     return "ok";
 }
 
@@ -320,13 +345,15 @@ std::string localTimeText(std::time_t when) {
 std::string login(Context& ctx, const ScriptRequest& r) {
     const std::string name = textValue(r, "net_name");
     const std::string encoded = r.query.valueOr("net_password", "");
-    if (name.empty() || encoded.empty()) return "error";
+    if (name.empty() || encoded.empty())
+        return "error";
     const Account* account = ctx.catalogue.accountNamed(name);
     // An unknown name is compared too, so the answer's timing tells no names apart.
     const std::string stored = base::toGbk(account ? account->password : std::string("\x01unknown account"));
     const auto typed = base::base64Decode(encoded);
     const bool right = typed && samePassword(*typed, stored) && account;
-    if (!right) return "auth_wrong";
+    if (!right)
+        return "auth_wrong";
     return ctx.sessions.open(account->name, textValue(r, "net_client"), Sessions::Clock::now());
 }
 
@@ -337,7 +364,8 @@ std::string onlineInfo(Context& ctx, const ScriptRequest& r) {
     const std::string name = textValue(r, "net_name");
     const auto now = Sessions::Clock::now();
     const Account* account = ctx.catalogue.accountNamed(name);
-    if (!account || !ctx.sessions.touch(r.query.valueOr("hash", ""), account->name, now)) return "expired";
+    if (!account || !ctx.sessions.touch(r.query.valueOr("hash", ""), account->name, now))
+        return "expired";
     const std::string statistics = "在线:" + std::to_string(ctx.sessions.online(now, kOnlineWindow)) +
                                    " 星钻:" + std::to_string(account->credit) +
                                    " 等级:" + std::to_string(account->level);

@@ -46,11 +46,13 @@ void serveBytes(const httplib::Request& req, httplib::Response& res, size_t size
             bool satisfiable = size > 0;
             if (range.first < 0) {  // the last N bytes
                 satisfiable = satisfiable && range.second > 0;
-                start = size > static_cast<size_t>(range.second) ? size - static_cast<size_t>(range.second) : 0;
+                start =
+                    size > static_cast<size_t>(range.second) ? size - static_cast<size_t>(range.second) : 0;
             } else {
                 start = static_cast<size_t>(range.first);
                 satisfiable = satisfiable && start < size;
-                if (range.second >= 0 && static_cast<size_t>(range.second) < last) last = range.second;
+                if (range.second >= 0 && static_cast<size_t>(range.second) < last)
+                    last = range.second;
             }
             if (!satisfiable) {
                 res.status = 416;
@@ -59,44 +61,49 @@ void serveBytes(const httplib::Request& req, httplib::Response& res, size_t size
             }
             length = last - start + 1;
             res.status = 206;
-            res.set_header("Content-Range",
-                           "bytes " + std::to_string(start) + "-" + std::to_string(last) + "/" + std::to_string(size));
+            res.set_header("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(last) +
+                                                "/" + std::to_string(size));
         }
         // Several ranges at once: the whole file instead, which a server may always send.
     }
     auto bytes = std::make_shared<Bytes>();  // loaded on the first chunk, kept for the others
-    res.set_content_provider(length, type,
-                             [bytes, load = std::move(load), start, size](size_t offset, size_t count,
-                                                                         httplib::DataSink& sink) {
-                                 if (!*bytes) *bytes = load();
-                                 if ((*bytes)->size() != size) return false;  // never send what was not announced
-                                 return sink.write((*bytes)->data() + start + offset, count);
-                             });
+    res.set_content_provider(
+        length, type,
+        [bytes, load = std::move(load), start, size](size_t offset, size_t count, httplib::DataSink& sink) {
+            if (!*bytes)
+                *bytes = load();
+            if ((*bytes)->size() != size)
+                return false;  // never send what was not announced
+            return sink.write((*bytes)->data() + start + offset, count);
+        });
 }
 
 void serveBytes(const httplib::Request& req, httplib::Response& res, Bytes bytes, const std::string& type) {
     const size_t size = bytes->size();
-    serveBytes(req, res, size, [bytes] { return bytes; }, type);
+    serveBytes(
+        req, res, size, [bytes] { return bytes; }, type);
 }
 
 }  // namespace
 
 struct Server::Impl {
-    explicit Impl(const Catalogue& c) : catalogue(c), audio(c) {}
+    explicit Impl(const Catalogue& c)
+        : catalogue(c),
+          audio(c) {}
 
-    const Catalogue& catalogue;          // outlives the server
-    AudioLibrary audio;                  // rendered songs and station loops
-    httplib::Server http;                // the one listening server
+    const Catalogue& catalogue;             // outlives the server
+    AudioLibrary audio;                     // rendered songs and station loops
+    httplib::Server http;                   // the one listening server
     std::map<std::string, Script> scripts;  // by name under ServiceBase; fixed once run() starts
-    std::string host = "127.0.0.1";      // bound address
-    int port = -1;                       // bound port
-    std::mutex runMutex;                 // orders the start of run() against stop()
-    bool stopRequested = false;          // stop() was called; guarded by runMutex
-    std::atomic<bool> running{false};    // run() is inside the library's loop or on its way
-    std::atomic<bool> stopping{false};   // asks open radio streams to end
-    std::atomic<int> streams{0};         // radio streams being sent
+    std::string host = "127.0.0.1";         // bound address
+    int port = -1;                          // bound port
+    std::mutex runMutex;                    // orders the start of run() against stop()
+    bool stopRequested = false;             // stop() was called; guarded by runMutex
+    std::atomic<bool> running{false};       // run() is inside the library's loop or on its way
+    std::atomic<bool> stopping{false};      // asks open radio streams to end
+    std::atomic<int> streams{0};            // radio streams being sent
     RadioStream::Clock::time_point onAir = RadioStream::Clock::now();  // when the stations began
-    std::mutex logMutex;                 // one log line at a time
+    std::mutex logMutex;                                               // one log line at a time
 
     // SiteBase as this request addressed the service (its Host header), else the bound socket's.
     std::string siteBaseFor(const httplib::Request& req) const {
@@ -126,8 +133,10 @@ struct Server::Impl {
         const std::string path = base::fromGbk(std::string(req.matches[1]));
         if (path.rfind("lrc/", 0) == 0) {
             for (const Song& song : catalogue.songs()) {
-                if (lrcPath(song.id) != path) continue;
-                if (!song.melody.hasLyrics()) break;
+                if (lrcPath(song.id) != path)
+                    continue;
+                if (!song.melody.hasLyrics())
+                    break;
                 serveBytes(req, res, std::make_shared<const std::string>(base::toGbk(makeLrc(song))),
                            "text/plain; charset=GBK");
                 return;
@@ -136,8 +145,9 @@ struct Server::Impl {
             return;
         }
         if (const Song* song = catalogue.songByUrl(path)) {
-            serveBytes(req, res, AudioLibrary::songFileSize(*song), [this, song] { return audio.songFile(*song); },
-                       "audio/wav");
+            serveBytes(
+                req, res, AudioLibrary::songFileSize(*song), [this, song] { return audio.songFile(*song); },
+                "audio/wav");
             return;
         }
         if (const Station* station = catalogue.stationByStream(path)) {
@@ -154,11 +164,13 @@ struct Server::Impl {
         res.set_chunked_content_provider(
             "audio/wav",
             [this, stream](size_t, httplib::DataSink& sink) {
-                if (stopping) return false;
+                if (stopping)
+                    return false;
                 auto wait = stream->waitBeforeNext();
                 if (wait > RadioStream::Clock::duration::zero()) {
                     // Short naps, so a stop or a vanished listener is noticed soon.
-                    std::this_thread::sleep_for(std::min<RadioStream::Clock::duration>(wait, std::chrono::milliseconds(50)));
+                    std::this_thread::sleep_for(
+                        std::min<RadioStream::Clock::duration>(wait, std::chrono::milliseconds(50)));
                     return sink.is_writable();
                 }
                 const std::string chunk = stream->next(kRadioChunkBytes);
@@ -182,7 +194,8 @@ struct Server::Impl {
     }
 };
 
-Server::Server(const Catalogue& catalogue, bool quiet) : d(std::make_unique<Impl>(catalogue)) {
+Server::Server(const Catalogue& catalogue, bool quiet)
+    : d(std::make_unique<Impl>(catalogue)) {
     // The library writes with plain send(): a listener that hangs up mid-stream would
     // otherwise end the whole process with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
@@ -193,7 +206,8 @@ Server::Server(const Catalogue& catalogue, bool quiet) : d(std::make_unique<Impl
                 [this](const httplib::Request& req, httplib::Response& res) { d->serveScript(req, res); });
     d->http.Get("/files/(.*)",
                 [this](const httplib::Request& req, httplib::Response& res) { d->serveFile(req, res); });
-    d->http.Get("/(.*)", [this](const httplib::Request& req, httplib::Response& res) { d->servePage(req, res); });
+    d->http.Get("/(.*)",
+                [this](const httplib::Request& req, httplib::Response& res) { d->servePage(req, res); });
     if (!quiet) {
         d->http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
             std::lock_guard lock(d->logMutex);
@@ -223,7 +237,8 @@ int Server::bind(const std::string& host, int port) {
 bool Server::run() {
     {
         std::lock_guard lock(d->runMutex);
-        if (d->port < 0 || d->stopRequested) return false;
+        if (d->port < 0 || d->stopRequested)
+            return false;
         d->running = true;
     }
     const bool served = d->http.listen_after_bind();
@@ -238,7 +253,8 @@ void Server::stop() {
     }
     d->stopping = true;
     // The library ignores a stop that comes before its loop has begun: wait for it to begin.
-    while (d->running && !d->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (d->running && !d->http.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     d->http.stop();
 }
 

@@ -15,7 +15,8 @@ std::string randomKey() {
     std::uniform_int_distribution<int> digit(0, 15);
     std::string key;
     key.reserve(kKeyLength);
-    for (int i = 0; i < kKeyLength; ++i) key.push_back(kHex[digit(random)]);
+    for (int i = 0; i < kKeyLength; ++i)
+        key.push_back(kHex[digit(random)]);
     return key;
 }
 
@@ -37,7 +38,8 @@ std::string Sessions::open(const std::string& account, const std::string& client
 bool Sessions::touch(const std::string& key, const std::string& account, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     auto it = sessions_.find(key);
-    if (it == sessions_.end() || it->second.account != account) return false;
+    if (it == sessions_.end() || it->second.account != account)
+        return false;
     it->second.seen = now;
     return true;
 }
@@ -46,7 +48,8 @@ int Sessions::online(Clock::time_point now, Clock::duration window) const {
     std::lock_guard lock(mutex_);
     std::set<std::string> accounts;
     for (const auto& [key, session] : sessions_) {
-        if (now - session.seen <= window) accounts.insert(session.account);
+        if (now - session.seen <= window)
+            accounts.insert(session.account);
     }
     return static_cast<int>(accounts.size());
 }

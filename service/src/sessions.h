@@ -31,7 +31,7 @@ private:
         Clock::time_point seen;  // its login or its latest presence report
     };
 
-    mutable std::mutex mutex_;                // guards sessions_
+    mutable std::mutex mutex_;                 // guards sessions_
     std::map<std::string, Session> sessions_;  // by key
 };
 

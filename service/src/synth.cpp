@@ -29,9 +29,12 @@ Voice voiceOf(Timbre t) {
 }  // namespace
 
 std::optional<Timbre> Synth::timbreNamed(std::string_view name) {
-    if (name == "piano") return Timbre::Piano;
-    if (name == "flute") return Timbre::Flute;
-    if (name == "bell") return Timbre::Bell;
+    if (name == "piano")
+        return Timbre::Piano;
+    if (name == "flute")
+        return Timbre::Flute;
+    if (name == "bell")
+        return Timbre::Bell;
     return std::nullopt;
 }
 
@@ -54,12 +57,15 @@ std::vector<int16_t> Synth::render(const Melody& melody, Timbre timbre) {
         for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
             const double t = i / rate;
             double env = t < v.attack ? t / v.attack : 1.0;
-            if (t > held) env *= std::max(0.0, 1.0 - (t - held) / release);
-            const double f = n.frequency * (1.0 + v.vibrato * std::sin(kTwoPi * 5.0 * t) * std::min(1.0, t / 0.3));
+            if (t > held)
+                env *= std::max(0.0, 1.0 - (t - held) / release);
+            const double f =
+                n.frequency * (1.0 + v.vibrato * std::sin(kTwoPi * 5.0 * t) * std::min(1.0, t / 0.3));
             double s = 0;
             for (int k = 0; k < 5; ++k) {
                 phase[k] += kTwoPi * f * (k + 1) / rate;
-                if (v.partials[k] == 0) continue;
+                if (v.partials[k] == 0)
+                    continue;
                 const double fade = v.sustain + (1.0 - v.sustain) * std::exp(-t * v.decay * (1.0 + 0.6 * k));
                 s += v.partials[k] * fade * std::sin(phase[k]);
             }
@@ -69,13 +75,16 @@ std::vector<int16_t> Synth::render(const Melody& melody, Timbre timbre) {
 
     // A single feedback echo stands in for a room.
     const size_t delay = static_cast<size_t>(0.11 * rate);
-    for (size_t i = delay; i < mix.size(); ++i) mix[i] += 0.22f * mix[i - delay];
+    for (size_t i = delay; i < mix.size(); ++i)
+        mix[i] += 0.22f * mix[i - delay];
 
     float peak = 0;
-    for (float s : mix) peak = std::max(peak, std::abs(s));
+    for (float s : mix)
+        peak = std::max(peak, std::abs(s));
     const double gain = peak > 0 ? 0.8 * 32767.0 / peak : 0.0;
     std::vector<int16_t> out(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<int16_t>(std::lround(mix[i] * gain));
+    for (size_t i = 0; i < mix.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(mix[i] * gain));
     return out;
 }
 

@@ -12,7 +12,8 @@ std::vector<std::string> splitTabs(std::string_view line) {
     for (;;) {
         auto tab = line.find('\t', start);
         out.emplace_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-        if (tab == std::string_view::npos) break;
+        if (tab == std::string_view::npos)
+            break;
         start = tab + 1;
     }
     return out;
@@ -22,11 +23,13 @@ std::vector<std::string> splitTabs(std::string_view line) {
 
 std::optional<TsvTable> TsvTable::load(const std::filesystem::path& path, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<TsvTable> {
-        if (error) *error = path.string() + ": " + why;
+        if (error)
+            *error = path.string() + ": " + why;
         return std::nullopt;
     };
     auto bytes = base::readFile(path);
-    if (!bytes) return fail("cannot be read");
+    if (!bytes)
+        return fail("cannot be read");
 
     TsvTable table;
     std::string_view text = *bytes;
@@ -36,8 +39,10 @@ std::optional<TsvTable> TsvTable::load(const std::filesystem::path& path, std::s
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') continue;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
         auto fields = splitTabs(line);
         if (table.header_.empty()) {
             table.header_ = std::move(fields);
@@ -50,21 +55,24 @@ std::optional<TsvTable> TsvTable::load(const std::filesystem::path& path, std::s
         table.rows_.push_back(std::move(fields));
         table.lines_.push_back(lineNo);
     }
-    if (table.header_.empty()) return fail("no header line");
+    if (table.header_.empty())
+        return fail("no header line");
     return table;
 }
 
 const std::string& TsvTable::field(size_t row, std::string_view column) const {
     static const std::string empty;
     for (size_t i = 0; i < header_.size(); ++i) {
-        if (header_[i] == column) return rows_[row][i];
+        if (header_[i] == column)
+            return rows_[row][i];
     }
     return empty;
 }
 
 bool TsvTable::hasColumn(std::string_view column) const {
     for (const auto& h : header_) {
-        if (h == column) return true;
+        if (h == column)
+            return true;
     }
     return false;
 }

@@ -22,13 +22,13 @@ std::string wavHeader(uint32_t dataBytes, int sampleRate) {
     h += "RIFF";
     put32(h, dataBytes == 0xFFFFFFFFu ? 0xFFFFFFFFu : dataBytes + 36);
     h += "WAVEfmt ";
-    put32(h, 16);                                    // size of the fmt chunk
-    put16(h, 1);                                     // PCM
-    put16(h, 1);                                     // mono
+    put32(h, 16);  // size of the fmt chunk
+    put16(h, 1);   // PCM
+    put16(h, 1);   // mono
     put32(h, static_cast<uint32_t>(sampleRate));
-    put32(h, static_cast<uint32_t>(sampleRate) * 2); // bytes a second
-    put16(h, 2);                                     // bytes a frame
-    put16(h, 16);                                    // bits a sample
+    put32(h, static_cast<uint32_t>(sampleRate) * 2);  // bytes a second
+    put16(h, 2);                                      // bytes a frame
+    put16(h, 16);                                     // bits a sample
     h += "data";
     put32(h, dataBytes);
     return h;
@@ -37,7 +37,8 @@ std::string wavHeader(uint32_t dataBytes, int sampleRate) {
 std::string pcmBytes(const int16_t* samples, size_t count) {
     std::string out;
     out.reserve(count * 2);
-    for (size_t i = 0; i < count; ++i) put16(out, static_cast<uint16_t>(samples[i]));
+    for (size_t i = 0; i < count; ++i)
+        put16(out, static_cast<uint16_t>(samples[i]));
     return out;
 }
 

@@ -4,7 +4,8 @@
 
 namespace tb::service {
 
-XmlWriter::XmlWriter(const std::string& root) : text_("<?xml version=\"1.0\" encoding=\"GBK\"?>\n") {
+XmlWriter::XmlWriter(const std::string& root)
+    : text_("<?xml version=\"1.0\" encoding=\"GBK\"?>\n") {
     open(root);
 }
 
@@ -15,13 +16,15 @@ void XmlWriter::indent() {
 void XmlWriter::open(const std::string& name, const Attributes& attributes) {
     indent();
     text_ += "<" + name;
-    for (const auto& [key, value] : attributes) text_ += " " + key + "=\"" + escaped(value) + "\"";
+    for (const auto& [key, value] : attributes)
+        text_ += " " + key + "=\"" + escaped(value) + "\"";
     text_ += ">\n";
     open_.push_back(name);
 }
 
 void XmlWriter::close() {
-    if (open_.empty()) return;
+    if (open_.empty())
+        return;
     const std::string name = open_.back();
     open_.pop_back();
     indent();
@@ -34,7 +37,8 @@ void XmlWriter::field(const std::string& name, std::string_view text) {
 }
 
 std::string XmlWriter::finish() {
-    while (!open_.empty()) close();
+    while (!open_.empty())
+        close();
     return base::toGbk(text_);
 }
 

@@ -1,22 +1,21 @@
 // Tonebrook, the Lyrafon desktop client. This is the one place that wires the real
 // adapters into the core and the windows.
 
+#include "app/shell/messageboxprompts.h"
+#include "app/shell/program.h"
 #include "base/xmldocument.h"
-#include "config/configkeys.h"
+#include "core/config/configkeys.h"
+#include "core/ports/sounds.h"
 #include "platform/alsavolume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
 #include "platform/mpvsounds.h"
 #include "platform/qtdesktop.h"
 #include "platform/singleinstance.h"
-#include "platform/x11hotkey.h"
 #include "platform/sodiumsecretstore.h"
-#include "ports/sounds.h"
-#include "shell/messageboxprompts.h"
-#include "shell/program.h"
+#include "platform/x11hotkey.h"
 
 #include <QApplication>
-
 
 namespace {
 

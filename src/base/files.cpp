@@ -3,12 +3,12 @@
 #include "base/gbk.h"
 #include "base/text.h"
 
-#include <atomic>
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <string>
 
 namespace tb::base {
 
@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes)
-{
+bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -32,13 +31,12 @@ bool writeAll(int fd, std::string_view bytes)
 
 // Opens a new, unique temporary file beside `target`. Created with 0666 so the umask
 // decides the mode of a file that did not exist before.
-int openTemporary(const fs::path& target, fs::path& tempPath)
-{
+int openTemporary(const fs::path& target, fs::path& tempPath) {
     static std::atomic<unsigned> counter{0};
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = dir / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) +
-                          "." + std::to_string(counter.fetch_add(1)));
+        tempPath = dir / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) + "." +
+                          std::to_string(counter.fetch_add(1)));
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -46,8 +44,7 @@ int openTemporary(const fs::path& target, fs::path& tempPath)
     return -1;
 }
 
-void syncDirectory(const fs::path& dir)
-{
+void syncDirectory(const fs::path& dir) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -57,13 +54,12 @@ void syncDirectory(const fs::path& dir)
 
 }  // namespace
 
-std::optional<std::string> readFile(const fs::path& path)
-{
+std::optional<std::string> readFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::string bytes;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
         bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
@@ -83,8 +79,7 @@ std::optional<std::string> readFile(const fs::path& path)
     return bytes;
 }
 
-bool replaceFile(const fs::path& path, std::string_view bytes)
-{
+bool replaceFile(const fs::path& path, std::string_view bytes) {
     if (path.empty() || !path.has_filename())
         return false;
     // A link is kept a link: the file it points at is the one replaced.
@@ -96,7 +91,7 @@ bool replaceFile(const fs::path& path, std::string_view bytes)
             target = resolved;
     }
 
-    struct stat old{};
+    struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
 
     fs::path temp;
@@ -117,8 +112,7 @@ bool replaceFile(const fs::path& path, std::string_view bytes)
     return true;
 }
 
-std::optional<std::vector<std::string>> readGbkLines(const fs::path& path)
-{
+std::optional<std::vector<std::string>> readGbkLines(const fs::path& path) {
     const auto bytes = readFile(path);
     if (!bytes)
         return std::nullopt;
@@ -138,8 +132,7 @@ std::optional<std::vector<std::string>> readGbkLines(const fs::path& path)
     return lines;
 }
 
-bool writeGbkLines(const fs::path& path, const std::vector<std::string>& lines)
-{
+bool writeGbkLines(const fs::path& path, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) {
         bytes += toGbk(line);
@@ -148,8 +141,7 @@ bool writeGbkLines(const fs::path& path, const std::vector<std::string>& lines)
     return replaceFile(path, bytes);
 }
 
-std::optional<fs::path> findIgnoringCase(const fs::path& dir, std::string_view name)
-{
+std::optional<fs::path> findIgnoringCase(const fs::path& dir, std::string_view name) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     if (ec)
@@ -162,8 +154,7 @@ std::optional<fs::path> findIgnoringCase(const fs::path& dir, std::string_view n
         const std::string entryName = entry.filename().string();
         if (entryName == name)
             return entry;
-        if (equalsIgnoreCase(entryName, name) &&
-            (!best || entryName < best->filename().string()))
+        if (equalsIgnoreCase(entryName, name) && (!best || entryName < best->filename().string()))
             best = entry;
     }
     return best;

@@ -1,7 +1,7 @@
 #include "base/gbk.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 namespace tb::base {
 
@@ -11,9 +11,9 @@ namespace {
 // per call costs more than the conversion of a short text.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter()
-    {
+    Converter(const char* to, const char* from)
+        : cd_(iconv_open(to, from)) {}
+    ~Converter() {
         if (valid())
             iconv_close(cd_);
     }
@@ -24,8 +24,7 @@ public:
 
     // Converts as much as possible; returns the errno of the stop (0 when all input was
     // taken) and leaves `in` at the first byte not converted.
-    int convert(std::string_view& in, std::string& out)
-    {
+    int convert(std::string_view& in, std::string& out) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char buffer[4096];
         while (!in.empty()) {
@@ -52,22 +51,19 @@ private:
     iconv_t cd_;
 };
 
-Converter& utf8ToGb()
-{
+Converter& utf8ToGb() {
     thread_local Converter c("GB18030", "UTF-8");
     return c;
 }
 
-Converter& gbToUtf8()
-{
+Converter& gbToUtf8() {
     thread_local Converter c("UTF-8", "GB18030");
     return c;
 }
 
 // Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when the first
 // byte starts none (stray trail byte, overlong form, surrogate, beyond U+10FFFF, cut short).
-size_t utf8SequenceLength(std::string_view s)
-{
+size_t utf8SequenceLength(std::string_view s) {
     const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
     const auto trail = [&](size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
     const unsigned char c = b(0);
@@ -96,12 +92,13 @@ size_t utf8SequenceLength(std::string_view s)
     return 0;
 }
 
-void appendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
+void appendReplacement(std::string& out) {
+    out += "\xEF\xBF\xBD";
+}
 
 }  // namespace
 
-std::string toGbk(std::string_view utf8)
-{
+std::string toGbk(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     Converter& conv = utf8ToGb();
@@ -136,8 +133,7 @@ std::string toGbk(std::string_view utf8)
     return out;
 }
 
-std::string fromGbk(std::string_view gbk)
-{
+std::string fromGbk(std::string_view gbk) {
     std::string out;
     out.reserve(gbk.size() + gbk.size() / 2);
     Converter& conv = gbToUtf8();

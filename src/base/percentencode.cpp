@@ -6,22 +6,24 @@ namespace tb::base {
 
 namespace {
 
-bool mustEncode(unsigned char b)
-{
+bool mustEncode(unsigned char b) {
     if (b < 0x21 || b > 0x80)
         return true;
     switch (b) {
-    case '#': case '%': case '*': case '<': case '>': case '[': case ']':
-        return true;
-    default:
-        return false;
+    case '#':
+    case '%':
+    case '*':
+    case '<':
+    case '>':
+    case '[':
+    case ']': return true;
+    default: return false;
     }
 }
 
 }  // namespace
 
-std::string percentEscape(std::string_view bytes, bool (*escape)(unsigned char))
-{
+std::string percentEscape(std::string_view bytes, bool (*escape)(unsigned char)) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
@@ -38,8 +40,12 @@ std::string percentEscape(std::string_view bytes, bool (*escape)(unsigned char))
     return out;
 }
 
-std::string percentEncode(std::string_view bytes) { return percentEscape(bytes, mustEncode); }
+std::string percentEncode(std::string_view bytes) {
+    return percentEscape(bytes, mustEncode);
+}
 
-std::string percentEncodeText(std::string_view utf8) { return percentEncode(toGbk(utf8)); }
+std::string percentEncodeText(std::string_view utf8) {
+    return percentEncode(toGbk(utf8));
+}
 
 }  // namespace tb::base

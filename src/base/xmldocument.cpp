@@ -20,15 +20,13 @@ void ignoreGenericError(void*, const char*, ...) {}
 void ignoreStructuredError(void*, xmlErrorPtr) {}
 
 // No document may pull in anything from outside, whatever the options say.
-xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
-{
+xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
     return nullptr;
 }
 
 // libxml2 reports to stderr by default; its handlers are per thread, so every entry
 // point sets them for the thread it runs on.
-void prepareLibxml()
-{
+void prepareLibxml() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
@@ -38,11 +36,12 @@ void prepareLibxml()
     xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
 }
 
-bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isXmlBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The encoding named in the XML declaration at the start of `bytes`, as written there.
-std::optional<std::string> declaredEncoding(std::string_view bytes)
-{
+std::optional<std::string> declaredEncoding(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         return std::nullopt;  // a byte order mark fixes UTF-8 whatever the declaration says
     if (!bytes.starts_with("<?xml") || bytes.size() < 6 || !isXmlBlank(bytes[5]))
@@ -73,23 +72,20 @@ std::optional<std::string> declaredEncoding(std::string_view bytes)
 }
 
 // Names under which the service and older files declare GBK; all read and written as GB18030.
-bool isGbkFamily(std::string_view encoding)
-{
-    for (std::string_view name : {"GBK", "GB2312", "GB_2312-80", "GB18030", "CP936", "MS936",
-                                  "WINDOWS-936", "X-GBK", "EUC-CN"}) {
+bool isGbkFamily(std::string_view encoding) {
+    for (std::string_view name :
+         {"GBK", "GB2312", "GB_2312-80", "GB18030", "CP936", "MS936", "WINDOWS-936", "X-GBK", "EUC-CN"}) {
         if (equalsIgnoreCase(encoding, name))
             return true;
     }
     return false;
 }
 
-bool isUtf8(std::string_view encoding)
-{
+bool isUtf8(std::string_view encoding) {
     return equalsIgnoreCase(encoding, "UTF-8") || equalsIgnoreCase(encoding, "UTF8");
 }
 
-std::string qualifiedName(const xmlAttr* attr)
-{
+std::string qualifiedName(const xmlAttr* attr) {
     std::string name;
     if (attr->ns != nullptr && attr->ns->prefix != nullptr) {
         name = reinterpret_cast<const char*>(attr->ns->prefix);
@@ -99,7 +95,9 @@ std::string qualifiedName(const xmlAttr* attr)
     return name;
 }
 
-const xmlChar* xmlText(std::string_view text) { return reinterpret_cast<const xmlChar*>(text.data()); }
+const xmlChar* xmlText(std::string_view text) {
+    return reinterpret_cast<const xmlChar*>(text.data());
+}
 
 }  // namespace
 
@@ -109,14 +107,12 @@ struct XmlDocument::Impl {
     // The encoding text of the declaration, exactly as the document wrote it.
     std::optional<std::string> declared;
 
-    ~Impl()
-    {
+    ~Impl() {
         if (doc != nullptr)
             xmlFreeDoc(doc);
     }
 
-    xmlNodePtr child(int index) const
-    {
+    xmlNodePtr child(int index) const {
         if (doc == nullptr || index < 0)
             return nullptr;
         const xmlNode* root = xmlDocGetRootElement(doc);
@@ -129,8 +125,7 @@ struct XmlDocument::Impl {
         return nullptr;
     }
 
-    static xmlAttrPtr findAttribute(xmlNodePtr node, std::string_view name)
-    {
+    static xmlAttrPtr findAttribute(xmlNodePtr node, std::string_view name) {
         for (xmlAttrPtr a = node->properties; a != nullptr; a = a->next) {
             if (qualifiedName(a) == name)
                 return a;
@@ -139,8 +134,7 @@ struct XmlDocument::Impl {
     }
 
     // The tree without declaration, as UTF-8 text.
-    std::string bodyUtf8() const
-    {
+    std::string bodyUtf8() const {
         std::string out;
         xmlBufferPtr buffer = xmlBufferCreate();
         if (buffer == nullptr)
@@ -155,8 +149,7 @@ struct XmlDocument::Impl {
         return out;
     }
 
-    std::string declaration() const
-    {
+    std::string declaration() const {
         std::string decl = "<?xml version=\"";
         decl += doc->version != nullptr ? reinterpret_cast<const char*>(doc->version) : "1.0";
         decl += '"';
@@ -174,13 +167,13 @@ struct XmlDocument::Impl {
     }
 };
 
-XmlDocument::XmlDocument() : d(std::make_unique<Impl>()) {}
+XmlDocument::XmlDocument()
+    : d(std::make_unique<Impl>()) {}
 XmlDocument::~XmlDocument() = default;
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 
-std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes)
-{
+std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes) {
     prepareLibxml();
     // NOENT, DTDLOAD and DTDATTR stay off: with any of them libxml2 reads files named in
     // a DOCTYPE. Blank text is kept so an unchanged document saves as it was read.
@@ -204,8 +197,8 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes)
         return std::nullopt;
     if (ctxt->sax != nullptr)
         ctxt->sax->serror = ignoreStructuredError;
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                      encoding, options);
+    xmlDocPtr doc =
+        xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, encoding, options);
     xmlFreeParserCtxt(ctxt);
     if (doc == nullptr)
         return std::nullopt;
@@ -219,23 +212,20 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes)
     return result;
 }
 
-std::optional<XmlDocument> XmlDocument::load(const std::filesystem::path& path)
-{
+std::optional<XmlDocument> XmlDocument::load(const std::filesystem::path& path) {
     const auto bytes = readFile(path);
     if (!bytes)
         return std::nullopt;
     return parse(*bytes);
 }
 
-XmlElement XmlDocument::root() const
-{
+XmlElement XmlDocument::root() const {
     if (!d || d->doc == nullptr)
         return {};
     return XmlElement(xmlDocGetRootElement(d->doc));
 }
 
-int XmlDocument::childCount() const
-{
+int XmlDocument::childCount() const {
     if (!d || d->doc == nullptr)
         return 0;
     const xmlNode* root = xmlDocGetRootElement(d->doc);
@@ -247,8 +237,7 @@ int XmlDocument::childCount() const
     return count;
 }
 
-std::optional<std::string> XmlDocument::attribute(int child, std::string_view name) const
-{
+std::optional<std::string> XmlDocument::attribute(int child, std::string_view name) const {
     if (!d)
         return std::nullopt;
     xmlNodePtr node = d->child(child);
@@ -263,8 +252,7 @@ std::optional<std::string> XmlDocument::attribute(int child, std::string_view na
     return result;
 }
 
-bool XmlDocument::setAttribute(int child, std::string_view name, std::string_view value)
-{
+bool XmlDocument::setAttribute(int child, std::string_view name, std::string_view value) {
     if (!d)
         return false;
     prepareLibxml();
@@ -272,8 +260,7 @@ bool XmlDocument::setAttribute(int child, std::string_view name, std::string_vie
     if (node == nullptr)
         return false;
     const std::string nameText(name);
-    if (nameText.empty() || nameText.size() != name.size() ||
-        xmlValidateName(xmlText(nameText), 0) != 0)
+    if (nameText.empty() || nameText.size() != name.size() || xmlValidateName(xmlText(nameText), 0) != 0)
         return false;
     // libxml2 takes the value as a C string: it ends at the first NUL.
     const std::string valueText(value.substr(0, value.find('\0')));
@@ -284,8 +271,7 @@ bool XmlDocument::setAttribute(int child, std::string_view name, std::string_vie
     return xmlNewProp(node, xmlText(nameText), xmlText(valueText)) != nullptr;
 }
 
-std::vector<std::string> XmlDocument::attributeNames(int child) const
-{
+std::vector<std::string> XmlDocument::attributeNames(int child) const {
     std::vector<std::string> names;
     if (!d)
         return names;
@@ -295,13 +281,11 @@ std::vector<std::string> XmlDocument::attributeNames(int child) const
     return names;
 }
 
-std::string XmlDocument::encoding() const
-{
+std::string XmlDocument::encoding() const {
     return d && d->declared ? *d->declared : std::string("UTF-8");
 }
 
-std::string XmlDocument::serialize() const
-{
+std::string XmlDocument::serialize() const {
     if (!d || d->doc == nullptr)
         return {};
     prepareLibxml();
@@ -313,15 +297,14 @@ std::string XmlDocument::serialize() const
     xmlChar* memory = nullptr;
     int size = 0;
     xmlDocDumpMemoryEnc(d->doc, &memory, &size, d->declared->c_str());
-    std::string out = memory != nullptr ? std::string(reinterpret_cast<const char*>(memory),
-                                                      static_cast<size_t>(size))
-                                        : std::string();
+    std::string out = memory != nullptr
+                          ? std::string(reinterpret_cast<const char*>(memory), static_cast<size_t>(size))
+                          : std::string();
     xmlFree(memory);
     return out;
 }
 
-bool XmlDocument::save(const std::filesystem::path& path) const
-{
+bool XmlDocument::save(const std::filesystem::path& path) const {
     if (!d || d->doc == nullptr)
         return false;
     return replaceFile(path, serialize());

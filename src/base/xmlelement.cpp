@@ -6,10 +6,11 @@ namespace tb::base {
 
 namespace {
 
-const char* chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+const char* chars(const xmlChar* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
-const xmlNode* nextElement(const xmlNode* node)
-{
+const xmlNode* nextElement(const xmlNode* node) {
     while (node != nullptr && node->type != XML_ELEMENT_NODE)
         node = node->next;
     return node;
@@ -17,8 +18,7 @@ const xmlNode* nextElement(const xmlNode* node)
 
 // Elements and attributes both carry a local name and a namespace with its prefix.
 template <typename Node>
-bool hasName(const Node* node, std::string_view name)
-{
+bool hasName(const Node* node, std::string_view name) {
     const std::string_view local = chars(node->name);
     if (node->ns == nullptr || node->ns->prefix == nullptr)
         return local == name;
@@ -29,8 +29,7 @@ bool hasName(const Node* node, std::string_view name)
 
 // Attribute text without expanding any declared entity: libxml2's own getter would
 // substitute internal entities, and re-escape text in its other mode.
-std::string attributeValue(const xmlAttr* attr)
-{
+std::string attributeValue(const xmlAttr* attr) {
     std::string value;
     for (const xmlNode* n = attr->children; n != nullptr; n = n->next) {
         if (n->type == XML_TEXT_NODE && n->content != nullptr) {
@@ -46,8 +45,7 @@ std::string attributeValue(const xmlAttr* attr)
 
 }  // namespace
 
-std::string XmlElement::name() const
-{
+std::string XmlElement::name() const {
     if (node_ == nullptr)
         return {};
     std::string name;
@@ -59,26 +57,22 @@ std::string XmlElement::name() const
     return name;
 }
 
-XmlElement XmlElement::firstChild() const
-{
+XmlElement XmlElement::firstChild() const {
     return XmlElement(node_ != nullptr ? nextElement(node_->children) : nullptr);
 }
 
-XmlElement XmlElement::nextSibling() const
-{
+XmlElement XmlElement::nextSibling() const {
     return XmlElement(node_ != nullptr ? nextElement(node_->next) : nullptr);
 }
 
-std::vector<XmlElement> XmlElement::children() const
-{
+std::vector<XmlElement> XmlElement::children() const {
     std::vector<XmlElement> result;
     for (XmlElement e = firstChild(); e; e = e.nextSibling())
         result.push_back(e);
     return result;
 }
 
-XmlElement XmlElement::child(std::string_view name) const
-{
+XmlElement XmlElement::child(std::string_view name) const {
     for (XmlElement e = firstChild(); e; e = e.nextSibling()) {
         if (hasName(e.node_, name))
             return e;
@@ -86,16 +80,14 @@ XmlElement XmlElement::child(std::string_view name) const
     return {};
 }
 
-int XmlElement::attributeCount() const
-{
+int XmlElement::attributeCount() const {
     int count = 0;
     for (const xmlAttr* a = node_ != nullptr ? node_->properties : nullptr; a != nullptr; a = a->next)
         ++count;
     return count;
 }
 
-std::optional<std::string> XmlElement::attributeAt(int index) const
-{
+std::optional<std::string> XmlElement::attributeAt(int index) const {
     if (index < 0)
         return std::nullopt;
     for (const xmlAttr* a = node_ != nullptr ? node_->properties : nullptr; a != nullptr; a = a->next) {
@@ -105,8 +97,7 @@ std::optional<std::string> XmlElement::attributeAt(int index) const
     return std::nullopt;
 }
 
-std::optional<std::string> XmlElement::attribute(std::string_view name) const
-{
+std::optional<std::string> XmlElement::attribute(std::string_view name) const {
     for (const xmlAttr* a = node_ != nullptr ? node_->properties : nullptr; a != nullptr; a = a->next) {
         if (hasName(a, name))
             return attributeValue(a);
@@ -114,8 +105,7 @@ std::optional<std::string> XmlElement::attribute(std::string_view name) const
     return std::nullopt;
 }
 
-std::optional<std::string> XmlElement::plainText() const
-{
+std::optional<std::string> XmlElement::plainText() const {
     if (node_ == nullptr)
         return std::nullopt;
     // The parser may split one run of characters into adjacent text nodes; they are one run.

@@ -51,7 +51,8 @@ public:
 
 private:
     friend class XmlDocument;
-    explicit XmlElement(const _xmlNode* node) : node_(node) {}
+    explicit XmlElement(const _xmlNode* node)
+        : node_(node) {}
 
     const _xmlNode* node_ = nullptr;  // the element in its document's tree; null for none
 };

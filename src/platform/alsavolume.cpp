@@ -28,8 +28,8 @@ AlsaVolume::AlsaVolume(const QString& device) {
     if (snd_mixer_open(&mixer, 0) < 0)
         return;
     const QByteArray name = device.toLocal8Bit();
-    if (snd_mixer_attach(mixer, name.constData()) < 0 || snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 ||
-        snd_mixer_load(mixer) < 0) {
+    if (snd_mixer_attach(mixer, name.constData()) < 0 ||
+        snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 || snd_mixer_load(mixer) < 0) {
         snd_mixer_close(mixer);
         return;
     }

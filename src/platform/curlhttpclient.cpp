@@ -86,8 +86,8 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
 // The cookie jar and DNS cache that all transfers of one client share, with the locks
 // libcurl asks for when several threads use them.
 struct CurlHttpClient::Share {
-    CURLSH* handle = nullptr;                              // the libcurl share
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;     // one per kind of shared data
+    CURLSH* handle = nullptr;                           // the libcurl share
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;  // one per kind of shared data
 
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
         static_cast<Share*>(user)->locks[data].lock();
@@ -97,10 +97,12 @@ struct CurlHttpClient::Share {
     }
 };
 
-CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
+CurlHttpClient::CurlHttpClient()
+    : CurlHttpClient(Options{}) {}
 
 CurlHttpClient::CurlHttpClient(Options options)
-    : options_(std::move(options)), share_(std::make_unique<Share>()) {
+    : options_(std::move(options)),
+      share_(std::make_unique<Share>()) {
     std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     share_->handle = curl_share_init();
     if (share_->handle) {
@@ -216,8 +218,8 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
     curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     response.contentLength = length;
     response.aborted = stopped || transfer.aborted;
-    response.ok = finished && result == CURLE_OK && !response.aborted && response.status > 0 &&
-                  response.status < 400;
+    response.ok =
+        finished && result == CURLE_OK && !response.aborted && response.status > 0 && response.status < 400;
 
     if (response.aborted)
         response.error = "aborted";

@@ -19,7 +19,7 @@
 //   holds spaces or control bytes is refused (ok false) rather than altered.
 // - Nothing is logged.
 
-#include "ports/httpclient.h"
+#include "core/ports/httpclient.h"
 
 #include <memory>
 #include <mutex>

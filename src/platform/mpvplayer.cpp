@@ -48,8 +48,7 @@ constexpr MpvOption kPlayerOptions[] = {
 };
 
 // "MM:SS", or "H:MM:SS" from one hour on.
-QString clockText(double seconds)
-{
+QString clockText(double seconds) {
     const qint64 total = seconds > 0 ? qint64(seconds) : 0;
     const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
     if (total >= 3600)
@@ -58,8 +57,7 @@ QString clockText(double seconds)
 }
 
 // The "playlist_entry_id" of a loadfile reply, or -1.
-int64_t entryOf(const mpv_node& result)
-{
+int64_t entryOf(const mpv_node& result) {
     if (result.format != MPV_FORMAT_NODE_MAP || !result.u.list)
         return -1;
     const mpv_node_list* map = result.u.list;
@@ -73,8 +71,7 @@ int64_t entryOf(const mpv_node& result)
 }  // namespace
 
 MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput)
-    : tb::ports::MediaPlayer(parent)
-{
+    : tb::ports::MediaPlayer(parent) {
     mpv_ = createMpvHandle(audioOutput, kPlayerOptions);
     if (!mpv_)
         return;
@@ -86,8 +83,7 @@ MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput)
     mpv_set_wakeup_callback(mpv_, &MpvPlayer::wakeup, this);
 }
 
-MpvPlayer::~MpvPlayer()
-{
+MpvPlayer::~MpvPlayer() {
     if (!mpv_)
         return;
     // Once this returns no mpv thread is inside wakeup(); a drain already
@@ -97,8 +93,7 @@ MpvPlayer::~MpvPlayer()
     mpv_ = nullptr;
 }
 
-bool MpvPlayer::isAvailable()
-{
+bool MpvPlayer::isAvailable() {
     mpv_handle* mpv = createMpvHandle(QStringLiteral("null"), kPlayerOptions);
     if (!mpv)
         return false;
@@ -106,14 +101,13 @@ bool MpvPlayer::isAvailable()
     return true;
 }
 
-void MpvPlayer::wakeup(void* self)
-{
+void MpvPlayer::wakeup(void* self) {
     auto* player = static_cast<MpvPlayer*>(self);
-    QMetaObject::invokeMethod(player, [player] { player->drainEvents(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        player, [player] { player->drainEvents(); }, Qt::QueuedConnection);
 }
 
-void MpvPlayer::drainEvents()
-{
+void MpvPlayer::drainEvents() {
     QPointer<MpvPlayer> alive(this);
     while (alive && mpv_) {
         mpv_event* event = mpv_wait_event(mpv_, 0);
@@ -123,32 +117,26 @@ void MpvPlayer::drainEvents()
     }
 }
 
-void MpvPlayer::handleEvent(const mpv_event& event)
-{
+void MpvPlayer::handleEvent(const mpv_event& event) {
     // Everything needed is copied out before a state is set: a slot may run
     // the event loop, which drains again and frees this event.
     switch (event.event_id) {
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* property = static_cast<const mpv_event_property*>(event.data);
         const bool has = property->format != MPV_FORMAT_NONE && property->data;
-        const double number = has && property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0;
-        const bool flag = has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
+        const double number =
+            has && property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0;
+        const bool flag =
+            has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
         switch (event.reply_userdata) {
-        case TimePos:
-            position_ = number > 0 ? number : 0;
-            break;
-        case Duration:
-            duration_ = number > 0 ? number : 0;
-            break;
+        case TimePos: position_ = number > 0 ? number : 0; break;
+        case Duration: duration_ = number > 0 ? number : 0; break;
         case PausedForCache:
             pausedForCache_ = flag;
             updateState();
             break;
-        case Seekable:
-            seekable_ = flag;
-            break;
-        default:
-            break;
+        case Seekable: seekable_ = flag; break;
+        default: break;
         }
         break;
     }
@@ -156,7 +144,8 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         if (!(event.reply_userdata & kLoadTag) || (event.reply_userdata & ~kLoadTag) != loadSerial_)
             break;
         loadPending_ = false;
-        firstEntry_ = event.error < 0 ? -1 : entryOf(static_cast<const mpv_event_command*>(event.data)->result);
+        firstEntry_ =
+            event.error < 0 ? -1 : entryOf(static_cast<const mpv_event_command*>(event.data)->result);
         if (firstEntry_ < 0 && phase_ == Phase::Opening) {
             phase_ = Phase::Failed;
             updateState();
@@ -220,23 +209,19 @@ void MpvPlayer::handleEvent(const mpv_event& event)
                 updateState();
             }
             break;
-        default:
-            break;
+        default: break;
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
-bool MpvPlayer::isCurrent(int64_t entry) const
-{
+bool MpvPlayer::isCurrent(int64_t entry) const {
     return !loadPending_ && firstEntry_ >= 0 && entry >= firstEntry_;
 }
 
-void MpvPlayer::command(std::initializer_list<const char*> args, uint64_t tag)
-{
+void MpvPlayer::command(std::initializer_list<const char*> args, uint64_t tag) {
     if (!mpv_)
         return;
     std::vector<const char*> argv(args);
@@ -244,16 +229,14 @@ void MpvPlayer::command(std::initializer_list<const char*> args, uint64_t tag)
     mpv_command_async(mpv_, tag, argv.data());
 }
 
-void MpvPlayer::setFlag(const char* name, bool on)
-{
+void MpvPlayer::setFlag(const char* name, bool on) {
     if (!mpv_)
         return;
     int flag = on ? 1 : 0;
     mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
 }
 
-void MpvPlayer::load(bool paused)
-{
+void MpvPlayer::load(bool paused) {
     // loadfile reads "-" as standard input; a local path of that form is a file.
     QByteArray target = url_.toUtf8();
     if (target.startsWith('-'))
@@ -267,8 +250,7 @@ void MpvPlayer::load(bool paused)
     restarted_ = false;
 }
 
-void MpvPlayer::setUrl(const QString& url)
-{
+void MpvPlayer::setUrl(const QString& url) {
     url_ = url;
     if (url_.isEmpty()) {
         command({"stop"});
@@ -279,8 +261,7 @@ void MpvPlayer::setUrl(const QString& url)
     updateState();
 }
 
-void MpvPlayer::play()
-{
+void MpvPlayer::play() {
     if (!mpv_ || url_.isEmpty())
         return;
     if (phase_ == Phase::Opening || phase_ == Phase::Loaded) {
@@ -292,8 +273,7 @@ void MpvPlayer::play()
     updateState();
 }
 
-void MpvPlayer::pause()
-{
+void MpvPlayer::pause() {
     if (phase_ != Phase::Opening && phase_ != Phase::Loaded)
         return;
     paused_ = true;
@@ -301,8 +281,7 @@ void MpvPlayer::pause()
     updateState();
 }
 
-void MpvPlayer::stop()
-{
+void MpvPlayer::stop() {
     if (phase_ == Phase::None)
         return;
     command({"stop"});
@@ -311,8 +290,7 @@ void MpvPlayer::stop()
     updateState();
 }
 
-void MpvPlayer::setCurrentPosition(double seconds)
-{
+void MpvPlayer::setCurrentPosition(double seconds) {
     if (phase_ != Phase::Loaded || !seekable_)
         return;
     if (seconds < 0)
@@ -325,35 +303,29 @@ void MpvPlayer::setCurrentPosition(double seconds)
     position_ = seconds;
 }
 
-double MpvPlayer::currentPosition() const
-{
+double MpvPlayer::currentPosition() const {
     return phase_ == Phase::Loaded ? position_ : 0;
 }
 
-QString MpvPlayer::currentPositionString() const
-{
+QString MpvPlayer::currentPositionString() const {
     return clockText(currentPosition());
 }
 
-double MpvPlayer::duration() const
-{
+double MpvPlayer::duration() const {
     return phase_ == Phase::Loaded && seekable_ ? duration_ : 0;
 }
 
-QString MpvPlayer::durationString() const
-{
+QString MpvPlayer::durationString() const {
     const double length = duration();
     return length > 0 ? clockText(length) : QString();
 }
 
-void MpvPlayer::setMute(bool on)
-{
+void MpvPlayer::setMute(bool on) {
     mute_ = on;
     setFlag("mute", on);
 }
 
-void MpvPlayer::setLoop(bool on)
-{
+void MpvPlayer::setLoop(bool on) {
     loop_ = on;
     if (!mpv_)
         return;
@@ -361,26 +333,22 @@ void MpvPlayer::setLoop(bool on)
     mpv_set_property_async(mpv_, 0, "loop-file", MPV_FORMAT_STRING, &value);
 }
 
-void MpvPlayer::setProxySettings(int mode)
-{
+void MpvPlayer::setProxySettings(int mode) {
     proxyMode_ = mode;
     applyProxy();
 }
 
-void MpvPlayer::setProxyName(const QString& host)
-{
+void MpvPlayer::setProxyName(const QString& host) {
     proxyHost_ = host.trimmed();
     applyProxy();
 }
 
-void MpvPlayer::setProxyPort(int port)
-{
+void MpvPlayer::setProxyPort(int port) {
     proxyPort_ = port;
     applyProxy();
 }
 
-QString MpvPlayer::proxyValue() const
-{
+QString MpvPlayer::proxyValue() const {
     if (proxyMode_ != 2 || proxyHost_.isEmpty())
         return {};
     QString value = QStringLiteral("http://") + proxyHost_;
@@ -389,8 +357,7 @@ QString MpvPlayer::proxyValue() const
     return value;
 }
 
-void MpvPlayer::applyProxy()
-{
+void MpvPlayer::applyProxy() {
     // Takes effect with the next item opened.
     if (!mpv_)
         return;
@@ -402,27 +369,22 @@ void MpvPlayer::applyProxy()
     mpv_set_property_string(mpv_, "stream-lavf-o", proxy.isEmpty() ? "http_proxy=" : "");
 }
 
-QString MpvPlayer::versionInfo() const
-{
+QString MpvPlayer::versionInfo() const {
     const unsigned long version = mpv_client_api_version();
     return QStringLiteral("%1.%2").arg(version >> 16).arg(version & 0xffff);
 }
 
-void MpvPlayer::setVolume(int percent)
-{
+void MpvPlayer::setVolume(int percent) {
     if (!mpv_)
         return;
     double volume = qBound(0, percent, 100);
     mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
-int MpvPlayer::derivedState() const
-{
+int MpvPlayer::derivedState() const {
     switch (phase_) {
-    case Phase::None:
-        return Undefined;
-    case Phase::Opening:
-        return Transitioning;
+    case Phase::None: return Undefined;
+    case Phase::Opening: return Transitioning;
     case Phase::Loaded:
         if (paused_)
             return Paused;
@@ -430,16 +392,13 @@ int MpvPlayer::derivedState() const
             return Buffering;
         return restarted_ ? Playing : Transitioning;
     case Phase::Ended:
-    case Phase::Stopped:
-        return Stopped;
-    case Phase::Failed:
-        return Ready;
+    case Phase::Stopped: return Stopped;
+    case Phase::Failed: return Ready;
     }
     return Undefined;
 }
 
-void MpvPlayer::setState(int state)
-{
+void MpvPlayer::setState(int state) {
     if (state == state_)
         return;
     state_ = state;

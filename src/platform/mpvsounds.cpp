@@ -12,7 +12,8 @@
 namespace tb::platform {
 
 MpvSounds::MpvSounds(std::function<void()> fallback, const QString& audioOutput, QObject* parent)
-    : QObject(parent), fallback_(std::move(fallback)) {
+    : QObject(parent),
+      fallback_(std::move(fallback)) {
     mpv_ = createMpvHandle(audioOutput);
     if (mpv_)
         mpv_set_wakeup_callback(mpv_, &MpvSounds::wakeup, this);
@@ -49,7 +50,8 @@ void MpvSounds::fail() {
 
 void MpvSounds::wakeup(void* self) {
     auto* sounds = static_cast<MpvSounds*>(self);
-    QMetaObject::invokeMethod(sounds, [sounds] { sounds->drainEvents(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        sounds, [sounds] { sounds->drainEvents(); }, Qt::QueuedConnection);
 }
 
 void MpvSounds::drainEvents() {

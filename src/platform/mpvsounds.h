@@ -18,7 +18,8 @@ public:
     // `fallback` gives the desktop's alert sound (main.cpp hands in QApplication::beep); it runs
     // for a file that is missing, cannot be read or cannot be played. `audioOutput` is mpv's
     // "ao" list, "null" appended; empty picks the desktop's outputs. Create on the UI thread.
-    explicit MpvSounds(std::function<void()> fallback, const QString& audioOutput = {}, QObject* parent = nullptr);
+    explicit MpvSounds(std::function<void()> fallback, const QString& audioOutput = {},
+                       QObject* parent = nullptr);
     ~MpvSounds() override;
 
     // Starts `path`, replacing a sound still playing, and returns at once.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ports/desktop.h"
+#include "core/ports/desktop.h"
 
 namespace tb::platform {
 

@@ -15,7 +15,9 @@ constexpr int kWaitMs = 1000;
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {
+SingleInstance::SingleInstance(QString name, QObject* parent)
+    : QObject(parent),
+      name_(std::move(name)) {
     // Held from the check to the listen, so two starts at the same moment cannot both listen.
     lock_ = new QLockFile(name_ + QStringLiteral(".lock"));
     lock_->setStaleLockTime(0);

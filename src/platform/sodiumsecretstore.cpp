@@ -5,10 +5,10 @@
 
 #include <sodium.h>
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace tb::platform {
 namespace {
@@ -34,7 +34,8 @@ bool writeNewKey(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 SodiumSecretStore::SodiumSecretStore(std::filesystem::path keyFile, std::filesystem::path machineIdFile)
-    : keyFile_(std::move(keyFile)), machineIdFile_(std::move(machineIdFile)) {
+    : keyFile_(std::move(keyFile)),
+      machineIdFile_(std::move(machineIdFile)) {
     if (sodium_init() < 0)
         std::abort();
 }

@@ -3,7 +3,7 @@
 // a per-user key file (mode 0600, made on first use) and the machine's id, so a copied
 // Config.xml cannot be read on another machine or by another user.
 
-#include "ports/secretstore.h"
+#include "core/ports/secretstore.h"
 
 #include <filesystem>
 

@@ -68,7 +68,8 @@ KeySym keysymOf(Qt::Key key) {
 
 }  // namespace
 
-X11HotKey::X11HotKey(QObject* parent) : ports::HotKey(parent) {}
+X11HotKey::X11HotKey(QObject* parent)
+    : ports::HotKey(parent) {}
 
 X11HotKey::~X11HotKey() {
     release();

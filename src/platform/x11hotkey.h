@@ -31,12 +31,12 @@ private:
     // Reads whatever the server sent and reports presses of the grabbed key.
     void readEvents();
 
-    _XDisplay* display_ = nullptr;           // our own connection, null until first use
-    QSocketNotifier* notifier_ = nullptr;    // wakes us when the connection has events
-    unsigned long root_ = 0;                 // the root window of the default screen
-    unsigned numLockMask_ = 0;               // the modifier bit NumLock sits on
-    unsigned keycode_ = 0;                   // the grabbed key, 0 for none
-    unsigned modifiers_ = 0;                 // its modifier mask, without the lock bits
+    _XDisplay* display_ = nullptr;         // our own connection, null until first use
+    QSocketNotifier* notifier_ = nullptr;  // wakes us when the connection has events
+    unsigned long root_ = 0;               // the root window of the default screen
+    unsigned numLockMask_ = 0;             // the modifier bit NumLock sits on
+    unsigned keycode_ = 0;                 // the grabbed key, 0 for none
+    unsigned modifiers_ = 0;               // its modifier mask, without the lock bits
 };
 
 }  // namespace tb::platform

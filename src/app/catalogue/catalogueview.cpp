@@ -1,10 +1,10 @@
-#include "catalogue/catalogueview.h"
+#include "app/catalogue/catalogueview.h"
 
-#include "catalogue/catalogue.h"
-#include "catalogue/rowdelegate.h"
-#include "playback/playback.h"
-#include "shell/mainwindowui.h"
-#include "shell/weblinks.h"
+#include "app/catalogue/rowdelegate.h"
+#include "app/shell/mainwindowui.h"
+#include "core/catalogue/catalogue.h"
+#include "core/playback/playback.h"
+#include "core/shell/weblinks.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -24,8 +24,17 @@ const QString kGuideLabel = QStringLiteral("　[音乐搜索/歌手向导/分类
 
 // Link codes of the site's pages opened from these menus.
 enum LinkCode {
-    Home = 0, Forum = 1, PersonalCentre = 5, Donate = 6, DonorsRanking = 7, MessageBoard = 8,
-    UploadSong = 9, UploadLyrics = 10, PublishMagazine = 11, MagazinePage = 13, RadioPage = 18,
+    Home = 0,
+    Forum = 1,
+    PersonalCentre = 5,
+    Donate = 6,
+    DonorsRanking = 7,
+    MessageBoard = 8,
+    UploadSong = 9,
+    UploadLyrics = 10,
+    PublishMagazine = 11,
+    MagazinePage = 13,
+    RadioPage = 18,
 };
 
 QString sectionLabel(int section) {
@@ -68,7 +77,8 @@ CatalogueView::CatalogueView(MainWindowUi& ui, catalogue::Catalogue& catalogue, 
       playback_(playback),
       links_(links),
       raiseNotice_(std::move(raiseNotice)) {
-    for (int section : {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
+    for (int section :
+         {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
         MainWindowUi::setListModel(view(section), catalogue_.list(section));
         view(section)->setItemDelegate(new RowDelegate(true, view(section)));
     }
@@ -105,10 +115,12 @@ void CatalogueView::buildMenus() {
     connect(add(list_pm_, "maing_listplay", QStringLiteral("立即播放")), &QAction::triggered, this,
             &CatalogueView::playNow);
     list_pm_->addSeparator();
-    connect(add(list_pm_, "MenuItem6", QStringLiteral("回首页")), &QAction::triggered, this, &CatalogueView::firstPage);
+    connect(add(list_pm_, "MenuItem6", QStringLiteral("回首页")), &QAction::triggered, this,
+            &CatalogueView::firstPage);
     connect(add(list_pm_, "MenuItem7", QStringLiteral("上一页")), &QAction::triggered, this,
             &CatalogueView::previousPage);
-    connect(add(list_pm_, "MenuItem8", QStringLiteral("下一页")), &QAction::triggered, this, &CatalogueView::nextPage);
+    connect(add(list_pm_, "MenuItem8", QStringLiteral("下一页")), &QAction::triggered, this,
+            &CatalogueView::nextPage);
     list_pm_->addSeparator();
     connect(add(list_pm_, "N28", QStringLiteral("搜索此歌手的所有歌曲")), &QAction::triggered, this,
             &CatalogueView::searchSelectedSinger);
@@ -154,12 +166,20 @@ void CatalogueView::buildMenus() {
         const char* caption;
         int link;  // -1: a separator, -2: the downloads section
     } services[] = {
-        {"user_info", "个人信息中心", PersonalCentre}, {"N40", "互动交流论坛", Forum}, {"", "", -1},
-        {"vip2", "捐助Lyrafon", Donate}, {"N43", "贡献排行榜", DonorsRanking}, {"", "", -1},
-        {"broadcast", "传情信息台", MessageBoard}, {"", "", -1},
-        {"download_button", "下载管理", -2}, {"", "", -1},
-        {"up_music", "我要上传歌曲", UploadSong}, {"N4", "我要上传歌词", UploadLyrics},
-        {"N20", "我要发布杂志", PublishMagazine}, {"", "", -1},
+        {"user_info", "个人信息中心", PersonalCentre},
+        {"N40", "互动交流论坛", Forum},
+        {"", "", -1},
+        {"vip2", "捐助Lyrafon", Donate},
+        {"N43", "贡献排行榜", DonorsRanking},
+        {"", "", -1},
+        {"broadcast", "传情信息台", MessageBoard},
+        {"", "", -1},
+        {"download_button", "下载管理", -2},
+        {"", "", -1},
+        {"up_music", "我要上传歌曲", UploadSong},
+        {"N4", "我要上传歌词", UploadLyrics},
+        {"N20", "我要发布杂志", PublishMagazine},
+        {"", "", -1},
         {"N42", "Lyrafon网站", Home},
     };
     for (const auto& item : services) {
@@ -189,8 +209,8 @@ void CatalogueView::connectControls() {
     connect(ui_.zonghe_b, &QToolButton::clicked, this, &CatalogueView::openServicesMenu);
     // The File menu repeats the buttons.
     const std::pair<QAction*, QToolButton*> fileItems[] = {
-        {ui_.N21, ui_.zazhi_b}, {ui_.N25, ui_.fenlei_b},   {ui_.N35, ui_.xinge_b},
-        {ui_.N24, ui_.tuijian_b}, {ui_.N23, ui_.paihang_b}, {ui_.N44, ui_.diantai_b},
+        {ui_.N21, ui_.zazhi_b},    {ui_.N25, ui_.fenlei_b},  {ui_.N35, ui_.xinge_b},
+        {ui_.N24, ui_.tuijian_b},  {ui_.N23, ui_.paihang_b}, {ui_.N44, ui_.diantai_b},
         {ui_.N49, ui_.shoucang_b}, {ui_.N45, ui_.zonghe_b},
     };
     for (const auto& [item, button] : fileItems)
@@ -200,15 +220,15 @@ void CatalogueView::connectControls() {
     connect(&catalogue_, &catalogue::Catalogue::loadingDone, this, &CatalogueView::hideLoading);
     connect(&catalogue_, &catalogue::Catalogue::notice, this, [this](int code) { raiseNotice_(code); });
 
-    for (int section : {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
+    for (int section :
+         {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
         QTreeView* list = view(section);
         connect(list, &QTreeView::doubleClicked, this, [this, section] { activateList(section); });
         list->installEventFilter(this);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         QMenu* menu = section == sec::Radio ? diantai_pm_ : section == sec::Magazines ? zazhi_pm_ : list_pm_;
-        connect(list, &QTreeView::customContextMenuRequested, this, [list, menu](const QPoint& at) {
-            menu->popup(list->viewport()->mapToGlobal(at));
-        });
+        connect(list, &QTreeView::customContextMenuRequested, this,
+                [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
     }
     // These two lists show no tooltip of their own, so the page's must not show through.
     for (QTreeView* list : {ui_.tuijian_lv, ui_.diantai_lv})
@@ -258,7 +278,8 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event) {
         startSearch();
         return true;
     }
-    for (int section : {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
+    for (int section :
+         {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
         if (watched == view(section)) {
             activateList(section);
             return true;
@@ -274,7 +295,7 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CatalogueView::showPage(int section) {
-    QWidget* pages[] = {nullptr, ui_.mts1, ui_.mts2, ui_.mts3, ui_.mts4, ui_.mts5,
+    QWidget* pages[] = {nullptr,  ui_.mts1, ui_.mts2, ui_.mts3, ui_.mts4, ui_.mts5,
                         ui_.mts6, ui_.mts7, ui_.mts8, ui_.mts9, ui_.mts9};
     if (section >= 1 && section <= 10)
         ui_.list_page->setCurrentWidget(pages[section]);
@@ -336,19 +357,22 @@ void CatalogueView::page(int section, int step) {
 
 void CatalogueView::firstPage() {
     const int s = catalogue_.state().currentSection;
-    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts || s == sec::Radio)
+    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts ||
+        s == sec::Radio)
         page(s, 0);
 }
 
 void CatalogueView::previousPage() {
     const int s = catalogue_.state().currentSection;
-    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts || s == sec::Radio)
+    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts ||
+        s == sec::Radio)
         page(s, -1);
 }
 
 void CatalogueView::nextPage() {
     const int s = catalogue_.state().currentSection;
-    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts || s == sec::Radio)
+    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts ||
+        s == sec::Radio)
         page(s, 1);
 }
 

@@ -1,7 +1,7 @@
-#include "catalogue/rowdelegate.h"
+#include "app/catalogue/rowdelegate.h"
 
-#include "catalogue/cataloguelistmodel.h"
-#include "shell/pictures.h"
+#include "app/shell/pictures.h"
+#include "core/catalogue/cataloguelistmodel.h"
 
 namespace tb::gui {
 namespace {
@@ -11,7 +11,9 @@ const QColor kPlayingText(217, 53, 94);
 
 }  // namespace
 
-RowDelegate::RowDelegate(bool markText, QObject* parent) : QStyledItemDelegate(parent), markText_(markText) {}
+RowDelegate::RowDelegate(bool markText, QObject* parent)
+    : QStyledItemDelegate(parent),
+      markText_(markText) {}
 
 void RowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);

@@ -1,19 +1,19 @@
-#include "config/logindialog.h"
+#include "app/config/logindialog.h"
 
+#include "app/shell/mainwindow.h"
 #include "base/files.h"
-#include "config/colour.h"
-#include "config/configkeys.h"
-#include "config/connectiontest.h"
-#include "config/login.h"
-#include "config/password.h"
-#include "config/proxy.h"
-#include "config/shortcut.h"
-#include "config/values.h"
-#include "ports/hotkey.h"
-#include "ports/mediaplayer.h"
-#include "ports/prompts.h"
-#include "shell/mainwindow.h"
-#include "shell/skins.h"
+#include "core/config/colour.h"
+#include "core/config/configkeys.h"
+#include "core/config/connectiontest.h"
+#include "core/config/login.h"
+#include "core/config/password.h"
+#include "core/config/proxy.h"
+#include "core/config/shortcut.h"
+#include "core/config/skins.h"
+#include "core/config/values.h"
+#include "core/ports/hotkey.h"
+#include "core/ports/mediaplayer.h"
+#include "core/ports/prompts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -59,7 +59,8 @@ const QString kPlayerOld = QStringLiteral(
     "点确定我们将帮你引导到最新版本 Media Player  下载页面 ：）");
 const QString kPlayerCaption = QStringLiteral("Media Player 版本检查");
 
-constexpr Qt::KeyboardModifiers kShortcutModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+constexpr Qt::KeyboardModifiers kShortcutModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
 bool hasKey(QKeyCombination key) {
     return key.toCombined() != 0 && key.key() != Qt::Key_unknown;
@@ -117,10 +118,8 @@ bool isModifierKey(int key) {
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
     case Qt::Key_unknown:
-    case 0:
-        return true;
-    default:
-        return false;
+    case 0: return true;
+    default: return false;
     }
 }
 
@@ -161,7 +160,8 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 60) 
 }  // namespace
 
 LoginDialog::LoginDialog(const QString& appDir, LoginDialogParts parts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       appDir_(appDir),
       parts_(parts),
       player_(parts.player),
@@ -173,7 +173,6 @@ LoginDialog::LoginDialog(const QString& appDir, LoginDialogParts parts, QWidget*
     loadSettings();
     connectControls();
 }
-
 
 LoginDialog::~LoginDialog() {
     if (parts_.hotKey)
@@ -193,8 +192,8 @@ void LoginDialog::buildUi() {
     login_password->setMaxLength(12);
     login_password->setEchoMode(QLineEdit::Password);
     // Characters above 0xB0 are never typed into the password.
-    login_password->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{0}-\\x{B0}]*")), login_password));
+    login_password->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\x{0}-\\x{B0}]*")), login_password));
     SpeedButton1 = place(new QToolButton(account_group), "SpeedButton1", 246, 14, 76, 22);
     SpeedButton1->setText(QStringLiteral("免费申请"));
     SpeedButton2 = place(new QToolButton(account_group), "SpeedButton2", 246, 44, 76, 22);
@@ -231,10 +230,12 @@ void LoginDialog::buildUi() {
     SpeedButton3 = place(new QToolButton(general_group), "SpeedButton3", 262, 48, 56, 22);
     SpeedButton3->setText(QStringLiteral("浏览"));
 
-    network_group = place(new QGroupBox(QStringLiteral(" 网络设置 "), this), "network_group", 8, 338, 332, 78);
+    network_group =
+        place(new QGroupBox(QStringLiteral(" 网络设置 "), this), "network_group", 8, 338, 332, 78);
     caption(network_group, QStringLiteral("类型："), 16, 20, 44);
     daili_list = place(new QComboBox(network_group), "daili_list", 60, 20, 180, 22);
-    daili_list->addItems({QStringLiteral("不使用代理"), QStringLiteral("使用浏览器的代理设置"), QStringLiteral("HTTP代理")});
+    daili_list->addItems(
+        {QStringLiteral("不使用代理"), QStringLiteral("使用浏览器的代理设置"), QStringLiteral("HTTP代理")});
     caption(network_group, QStringLiteral("地址："), 16, 48, 44);
     daili_ip = place(new QLineEdit(network_group), "daili_ip", 60, 48, 120, 22);
     daili_ip->setMaxLength(15);
@@ -242,7 +243,8 @@ void LoginDialog::buildUi() {
     daili_port = place(new QLineEdit(network_group), "daili_port", 230, 48, 50, 22);
     daili_port->setMaxLength(5);
     // Only digits: the key filter of the port field.
-    daili_port->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), daili_port));
+    daili_port->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), daili_port));
     daili_test = place(new QPushButton(QStringLiteral("测试"), network_group), "daili_test", 262, 20, 56, 22);
     daili_test->setAutoDefault(false);
 
@@ -259,7 +261,9 @@ void LoginDialog::buildUi() {
 
 void LoginDialog::loadSettings() {
     const config::ConfigDocument& doc = parts_.main->config();
-    const auto read = [&doc](int child, const char* name) { return doc.read(child, QString::fromLatin1(name)); };
+    const auto read = [&doc](int child, const char* name) {
+        return doc.read(child, QString::fromLatin1(name));
+    };
 
     const int mode = config::proxyMode(read(config::Proxy, "ProxyEnable"));
     daili_list->setCurrentIndex(mode);
@@ -270,7 +274,8 @@ void LoginDialog::loadSettings() {
     login_name->setText(read(config::Account, "Name"));
     const QString stored = read(config::Account, "Pwd");
     cb->setChecked(remember == 1);
-    login_password->setText(remember == 1 && parts_.secrets ? config::Password(*parts_.secrets).read(stored) : QString());
+    login_password->setText(remember == 1 && parts_.secrets ? config::Password(*parts_.secrets).read(stored)
+                                                            : QString());
 
     // An empty setting leaves the design text, so there is always a directory to create.
     const QString dir = read(config::Download, "Mydownload");
@@ -306,7 +311,8 @@ void LoginDialog::connectControls() {
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { emit openWebPageRequested(3); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { emit openWebPageRequested(4); });
     connect(SpeedButton3, &QToolButton::clicked, this, &LoginDialog::browseFolder);
-    connect(daili_list, &QComboBox::currentIndexChanged, this, [this](int mode) { applyProxyMode(mode, true); });
+    connect(daili_list, &QComboBox::currentIndexChanged, this,
+            [this](int mode) { applyProxyMode(mode, true); });
     connect(daili_test, &QPushButton::clicked, this, &LoginDialog::testConnection);
     connect(boss_HotKey, &QKeySequenceEdit::keySequenceChanged, this, &LoginDialog::registerBossKey);
     if (parts_.hotKey)
@@ -438,7 +444,8 @@ void LoginDialog::submit() {
     const int mode = daili_list->currentIndex();
     if (mode != 2 || proxyChecksPass()) {
         if (parts_.proxy)
-            parts_.proxy->applyMode(mode, daili_ip->text(), daili_port->text().toInt(), config::desktopProxy());
+            parts_.proxy->applyMode(mode, daili_ip->text(), daili_port->text().toInt(),
+                                    config::desktopProxy());
         if (parts_.login) {
             config::LoginForm form;
             form.name = login_name->text();
@@ -497,8 +504,7 @@ bool LoginDialog::checkPlayerVersion() {
     if (!readable || major >= parts_.lowestPlayerMajor)
         return true;
     // The player has no control on screen to hide; only the question remains.
-    if (say(kPlayerOld, kPlayerCaption, Icon::Question, Buttons::OkCancel) !=
-        ports::Prompts::Answer::Ok)
+    if (say(kPlayerOld, kPlayerCaption, Icon::Question, Buttons::OkCancel) != ports::Prompts::Answer::Ok)
         return true;
     emit openWebPageRequested(17);
     emit endProgramRequested();
@@ -549,8 +555,10 @@ void LoginDialog::bossKeyPressed() {
     }
 }
 
-ports::Prompts::Answer LoginDialog::say(const QString& text, const QString& caption, Icon icon, Buttons buttons) {
-    return parts_.prompts ? parts_.prompts->message(text, caption, icon, buttons) : ports::Prompts::Answer::Cancel;
+ports::Prompts::Answer LoginDialog::say(const QString& text, const QString& caption, Icon icon,
+                                        Buttons buttons) {
+    return parts_.prompts ? parts_.prompts->message(text, caption, icon, buttons)
+                          : ports::Prompts::Answer::Cancel;
 }
 
 bool LoginDialog::closeAllowed() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ports/prompts.h"
+#include "core/ports/prompts.h"
 
 #include <QDialog>
 #include <QKeyCombination>
@@ -21,15 +21,13 @@ class ConnectionTest;
 class Login;
 class ProxySettings;
 class Shortcut;
+struct LyricLook;
 }  // namespace tb::config
 namespace tb::ports {
 class HotKey;
 class MediaPlayer;
 class SecretStore;
 }  // namespace tb::ports
-namespace tb::shell {
-struct LyricLook;
-}
 
 namespace tb::gui {
 
@@ -37,16 +35,16 @@ class MainWindow;
 
 // What the dialog works with. The program owns all of it; the dialog only uses it.
 struct LoginDialogParts {
-    MainWindow* main = nullptr;            // account state, Config.xml, tray, mute, banner, sections
-    QWidget* miniLyrics = nullptr;         // closed by the boss key when it is visible
-    ports::MediaPlayer* player = nullptr;  // mute state and version; may go before the dialog
-    ports::Prompts* prompts = nullptr;     // message boxes and the folder picker
-    ports::SecretStore* secrets = nullptr; // reads the remembered password
-    ports::HotKey* hotKey = nullptr;       // the boss key's registration
-    config::Login* login = nullptr;        // runs the login worker
+    MainWindow* main = nullptr;              // account state, Config.xml, tray, mute, banner, sections
+    QWidget* miniLyrics = nullptr;           // closed by the boss key when it is visible
+    ports::MediaPlayer* player = nullptr;    // mute state and version; may go before the dialog
+    ports::Prompts* prompts = nullptr;       // message boxes and the folder picker
+    ports::SecretStore* secrets = nullptr;   // reads the remembered password
+    ports::HotKey* hotKey = nullptr;         // the boss key's registration
+    config::Login* login = nullptr;          // runs the login worker
     config::ProxySettings* proxy = nullptr;  // `ApplyProxy` over every named client and the player
     config::ConnectionTest* connectionTest = nullptr;  // the worker of "测试"
-    shell::LyricLook* look = nullptr;      // the main window's lyric colours, set at creation
+    config::LyricLook* look = nullptr;                 // the main window's lyric colours, set at creation
     // The player's lowest major version that needs no warning: the libmpv client API
     // major the player adapter is built for.
     int lowestPlayerMajor = 2;
@@ -85,29 +83,29 @@ public:
     void bossKeyPressed();
 
     // Components by their form names.
-    QLabel* banner = nullptr;                // the picture across the top
-    QGroupBox* account_group = nullptr;      // the account fields
-    QLineEdit* login_name = nullptr;         // "用户名：", at most 12 characters
-    QLineEdit* login_password = nullptr;     // "密　码：", at most 12 characters, shown as "*"
-    QCheckBox* cb = nullptr;                 // "记住密码"
-    QToolButton* SpeedButton1 = nullptr;     // "免费申请"
-    QToolButton* SpeedButton2 = nullptr;     // "忘记密码"
-    QLabel* Label3 = nullptr;                // "疑难帮助" link
-    QLabel* note = nullptr;                  // status label written by the workers
-    QPushButton* gaojishezhi = nullptr;      // "高　级↓" / "高　级↑", its tag in property "tag"
-    QPushButton* login_submit = nullptr;     // "登　陆"
-    QPushButton* login_close = nullptr;      // "退　出"
-    QGroupBox* general_group = nullptr;      // " 常规配置"
-    QComboBox* nc = nullptr;                 // songs per page
-    QLineEdit* my_download = nullptr;        // `DownloadDir`
-    QToolButton* SpeedButton3 = nullptr;     // "浏览"
-    QGroupBox* network_group = nullptr;      // " 网络设置 "
-    QComboBox* daili_list = nullptr;         // `ProxyMode`
-    QLineEdit* daili_ip = nullptr;           // proxy address, at most 15 characters
-    QLineEdit* daili_port = nullptr;         // proxy port, at most 5 digits
-    QPushButton* daili_test = nullptr;       // "测试"
-    QGroupBox* hotkey_group = nullptr;       // "热键隐藏"
-    QKeySequenceEdit* boss_HotKey = nullptr; // "老板键："
+    QLabel* banner = nullptr;                 // the picture across the top
+    QGroupBox* account_group = nullptr;       // the account fields
+    QLineEdit* login_name = nullptr;          // "用户名：", at most 12 characters
+    QLineEdit* login_password = nullptr;      // "密　码：", at most 12 characters, shown as "*"
+    QCheckBox* cb = nullptr;                  // "记住密码"
+    QToolButton* SpeedButton1 = nullptr;      // "免费申请"
+    QToolButton* SpeedButton2 = nullptr;      // "忘记密码"
+    QLabel* Label3 = nullptr;                 // "疑难帮助" link
+    QLabel* note = nullptr;                   // status label written by the workers
+    QPushButton* gaojishezhi = nullptr;       // "高　级↓" / "高　级↑", its tag in property "tag"
+    QPushButton* login_submit = nullptr;      // "登　陆"
+    QPushButton* login_close = nullptr;       // "退　出"
+    QGroupBox* general_group = nullptr;       // " 常规配置"
+    QComboBox* nc = nullptr;                  // songs per page
+    QLineEdit* my_download = nullptr;         // `DownloadDir`
+    QToolButton* SpeedButton3 = nullptr;      // "浏览"
+    QGroupBox* network_group = nullptr;       // " 网络设置 "
+    QComboBox* daili_list = nullptr;          // `ProxyMode`
+    QLineEdit* daili_ip = nullptr;            // proxy address, at most 15 characters
+    QLineEdit* daili_port = nullptr;          // proxy port, at most 5 digits
+    QPushButton* daili_test = nullptr;        // "测试"
+    QGroupBox* hotkey_group = nullptr;        // "热键隐藏"
+    QKeySequenceEdit* boss_HotKey = nullptr;  // "老板键："
 
     static constexpr int kWidth = 348;            // inside width
     static constexpr int kCollapsedHeight = 252;  // banner, account and button row only
@@ -169,14 +167,14 @@ private:
     ports::Prompts::Answer say(const QString& text, const QString& caption, ports::Prompts::Icon icon,
                                ports::Prompts::Buttons buttons = ports::Prompts::Buttons::Ok);
 
-    QString appDir_;                        // `AppDir`, ending with "/"
-    LoginDialogParts parts_;                // what the dialog works with
-    QPointer<ports::MediaPlayer> player_;   // null once the player is gone
-    QKeyCombination bossKey_;               // the combination registered last
-    bool bossKeyRegistered_ = false;        // whether that registration held
-    int loopMode_ = 8;                      // `Loop`
-    QString localVersion_;                  // `Version`
-    bool loggedIn_ = false;                 // a login closed the dialog
+    QString appDir_;                       // `AppDir`, ending with "/"
+    LoginDialogParts parts_;               // what the dialog works with
+    QPointer<ports::MediaPlayer> player_;  // null once the player is gone
+    QKeyCombination bossKey_;              // the combination registered last
+    bool bossKeyRegistered_ = false;       // whether that registration held
+    int loopMode_ = 8;                     // `Loop`
+    QString localVersion_;                 // `Version`
+    bool loggedIn_ = false;                // a login closed the dialog
 };
 
 }  // namespace tb::gui

@@ -1,7 +1,7 @@
-#include "favourites/favouritedelegate.h"
+#include "app/favourites/favouritedelegate.h"
 
-#include "catalogue/cataloguelistmodel.h"
-#include "shell/pictures.h"
+#include "app/shell/pictures.h"
+#include "core/catalogue/cataloguelistmodel.h"
 
 namespace tb::gui {
 

@@ -1,11 +1,11 @@
-#include "favourites/favouritesview.h"
+#include "app/favourites/favouritesview.h"
 
-#include "catalogue/cataloguestate.h"
-#include "catalogue/section.h"
-#include "favourites/favouritedelegate.h"
-#include "favourites/favouritesstore.h"
-#include "playback/playback.h"
-#include "shell/mainwindowui.h"
+#include "app/favourites/favouritedelegate.h"
+#include "app/shell/mainwindowui.h"
+#include "core/catalogue/cataloguestate.h"
+#include "core/catalogue/section.h"
+#include "core/favourites/favouritesstore.h"
+#include "core/playback/playback.h"
 
 #include <QKeyEvent>
 
@@ -17,9 +17,14 @@ const QString kSectionLabel = QStringLiteral("　[我的收藏]");
 
 }  // namespace
 
-FavouritesView::FavouritesView(MainWindowUi& ui, favourites::FavouritesStore& store, playback::Playback& playback,
-                               catalogue::CatalogueState& catalogueState, QObject* parent)
-    : QObject(parent), ui_(ui), store_(store), playback_(playback), catalogueState_(catalogueState) {
+FavouritesView::FavouritesView(MainWindowUi& ui, favourites::FavouritesStore& store,
+                               playback::Playback& playback, catalogue::CatalogueState& catalogueState,
+                               QObject* parent)
+    : QObject(parent),
+      ui_(ui),
+      store_(store),
+      playback_(playback),
+      catalogueState_(catalogueState) {
     QTreeView* list = ui_.shoucang_lv;
     MainWindowUi::setListModel(list, &store_.rows());
     list->setItemDelegate(new FavouriteDelegate(list));

@@ -1,14 +1,14 @@
-#include "lyrics/minilyricswindow.h"
+#include "app/lyrics/minilyricswindow.h"
 
-#include "config/configdocument.h"
-#include "lyrics/colourschemes.h"
-#include "lyrics/lrcparser.h"
-#include "lyrics/lyrics.h"
-#include "lyrics/scrolllayout.h"
-#include "lyrics/timelineentry.h"
-#include "ports/desktop.h"
-#include "ports/prompts.h"
-#include "shell/skins.h"
+#include "core/config/configdocument.h"
+#include "core/config/skins.h"
+#include "core/lyrics/colourschemes.h"
+#include "core/lyrics/lrcparser.h"
+#include "core/lyrics/lyrics.h"
+#include "core/lyrics/scrolllayout.h"
+#include "core/lyrics/timelineentry.h"
+#include "core/ports/desktop.h"
+#include "core/ports/prompts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,7 +50,8 @@ QFont lyricFace() {
 
 MiniLyricsWindow::MiniLyricsWindow(MiniLyricsParts parts, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      parts_(std::move(parts)), font_(lyricFont(parts_.fontSize)) {
+      parts_(std::move(parts)),
+      font_(lyricFont(parts_.fontSize)) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("LyrafonMini歌词秀"));
     // The frame covers every pixel: nothing may blank it between steps.
@@ -117,7 +118,8 @@ void MiniLyricsWindow::buildMenu() {
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    connect(item("N4", QStringLiteral("复制到剪贴板")), &QAction::triggered, this, &MiniLyricsWindow::copyText);
+    connect(item("N4", QStringLiteral("复制到剪贴板")), &QAction::triggered, this,
+            &MiniLyricsWindow::copyText);
     menu_->addSeparator()->setObjectName(QStringLiteral("N5"));
     modeItem_ = item("N8", QStringLiteral("切换歌词秀方式"));
     connect(modeItem_, &QAction::triggered, this, &MiniLyricsWindow::switchMode);
@@ -163,8 +165,8 @@ void MiniLyricsWindow::step(int positionMs) {
     position_ = positionMs;
     if (!isVisible() || textMode())
         return;
-    const auto timeline = parts_.lyrics ? parts_.lyrics->timeline().snapshot()
-                                        : std::make_shared<const QStringList>();
+    const auto timeline =
+        parts_.lyrics ? parts_.lyrics->timeline().snapshot() : std::make_shared<const QStringList>();
     const QFontMetrics metrics(font_);
     const int h = metrics.height() + 2;
     const int w = width();
@@ -308,7 +310,8 @@ void MiniLyricsWindow::showEdgeCursor(Qt::Edges edges) {
     const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
     const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
     if (horizontal && vertical) {
-        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        const bool falling =
+            edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
         setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
     } else if (horizontal) {
         setCursor(Qt::SizeHorCursor);
@@ -370,8 +373,9 @@ void MiniLyricsWindow::openLyricFolder() {
     if (isVisible())
         close();
     if (parts_.prompts)
-        parts_.prompts->message(QStringLiteral("歌词文件可能已被移走或删除!"), QStringLiteral("打开歌词所在目录"),
-                                ports::Prompts::Icon::Information, ports::Prompts::Buttons::Ok);
+        parts_.prompts->message(QStringLiteral("歌词文件可能已被移走或删除!"),
+                                QStringLiteral("打开歌词所在目录"), ports::Prompts::Icon::Information,
+                                ports::Prompts::Buttons::Ok);
     if (parts_.desktop)
         parts_.desktop->openAddress(
             QUrl::fromLocalFile(QString::fromStdString(parts_.lyrics->lyricFolder().string())).toString());

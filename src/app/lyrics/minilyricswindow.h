@@ -19,7 +19,8 @@ class QPlainTextEdit;
 
 namespace tb::config {
 class ConfigDocument;
-}
+struct LyricLook;
+}  // namespace tb::config
 namespace tb::lyrics {
 class Lyrics;
 }
@@ -27,9 +28,6 @@ namespace tb::ports {
 class Desktop;
 class Prompts;
 }  // namespace tb::ports
-namespace tb::shell {
-struct LyricLook;
-}
 
 namespace tb::gui {
 
@@ -37,7 +35,7 @@ namespace tb::gui {
 struct MiniLyricsParts {
     lyrics::Lyrics* lyrics = nullptr;          // timeline, width, text-mode content, new download
     config::ConfigDocument* config = nullptr;  // scheme pairs; the choice is saved here
-    shell::LyricLook* look = nullptr;          // the main window's lyric colours and `LyricStyle`
+    config::LyricLook* look = nullptr;         // the main window's lyric colours and `LyricStyle`
     ports::Prompts* prompts = nullptr;         // the copy and lyric-folder messages
     ports::Desktop* desktop = nullptr;         // shows the lyric file or its folder
     QString styleNames;                        // `LyricStyleNames`

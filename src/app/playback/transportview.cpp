@@ -1,7 +1,7 @@
-#include "playback/transportview.h"
+#include "app/playback/transportview.h"
 
-#include "playback/transport.h"
-#include "shell/mainwindowui.h"
+#include "app/shell/mainwindowui.h"
+#include "core/playback/transport.h"
 
 #include <QMouseEvent>
 #include <QStyle>
@@ -17,7 +17,9 @@ const QString kCloseLyrics = QStringLiteral("关闭Mini歌词秀");
 }  // namespace
 
 TransportView::TransportView(MainWindowUi& ui, playback::Transport& transport, QObject* parent)
-    : QObject(parent), ui_(ui), transport_(transport) {
+    : QObject(parent),
+      ui_(ui),
+      transport_(transport) {
     using playback::Transport;
     struct Command {
         QToolButton* button;
@@ -100,7 +102,7 @@ bool TransportView::moveToPress(const QPoint& at) {
     const int span = groove.width() - handle.width();
     const int offset = at.x() - groove.x() - handle.width() / 2;
     slider->setValue(QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), offset, span,
-                                                      option.upsideDown));
+                                                     option.upsideDown));
     return true;
 }
 

@@ -1,19 +1,19 @@
-#include "shell/mainwindow.h"
+#include "app/shell/mainwindow.h"
 
-#include "catalogue/catalogue.h"
-#include "catalogue/catalogueview.h"
-#include "config/configkeys.h"
-#include "config/values.h"
-#include "config/logindialog.h"
-#include "favourites/favouritesstore.h"
-#include "lyrics/lyrics.h"
-#include "favourites/favouritesview.h"
-#include "playback/playback.h"
-#include "playback/transport.h"
-#include "playback/transportview.h"
-#include "ports/mediaplayer.h"
-#include "ports/prompts.h"
-#include "shell/marquee.h"
+#include "app/catalogue/catalogueview.h"
+#include "app/config/logindialog.h"
+#include "app/favourites/favouritesview.h"
+#include "app/playback/transportview.h"
+#include "app/shell/marquee.h"
+#include "core/catalogue/catalogue.h"
+#include "core/config/configkeys.h"
+#include "core/config/values.h"
+#include "core/favourites/favouritesstore.h"
+#include "core/lyrics/lyrics.h"
+#include "core/playback/playback.h"
+#include "core/playback/transport.h"
+#include "core/ports/mediaplayer.h"
+#include "core/ports/prompts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -67,7 +67,8 @@ MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* pa
                           QTextDocument::HtmlResource);
 
     if (!loadConfiguration()) {
-        prompts_.message(kConfigError, kConfigCaption, ports::Prompts::Icon::Warning, ports::Prompts::Buttons::Ok);
+        prompts_.message(kConfigError, kConfigCaption, ports::Prompts::Icon::Warning,
+                         ports::Prompts::Buttons::Ok);
         emit endProgramRequested();
         return;
     }
@@ -83,8 +84,8 @@ MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* pa
     catalogueView_ = std::make_unique<CatalogueView>(ui_, *catalogue_, *playback_, *links_,
                                                      [this](int code) { notices_.raise(code); });
     // The menus and the tray's web items.
-    const std::pair<QAction*, int> pages[] = {{ui_.website, 0}, {ui_.bbs, 1}, {ui_.MP31, 1},
-                                              {ui_.helpb, 2}, {ui_.N15, 15}, {ui_.N57, 19}};
+    const std::pair<QAction*, int> pages[] = {{ui_.website, 0}, {ui_.bbs, 1},  {ui_.MP31, 1},
+                                              {ui_.helpb, 2},   {ui_.N15, 15}, {ui_.N57, 19}};
     for (const auto& [item, code] : pages)
         connect(item, &QAction::triggered, this, [this, code = code] { links_->open(code); });
     connect(playback_.get(), &playback::Playback::nowPlayingChanged, this, [this](const QString& text) {
@@ -104,15 +105,17 @@ MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* pa
         });
     lyrics_->setBases(state_.siteBase, state_.fileBase);
     lyrics_->reset(state_.siteAddress);
-    connect(playback_.get(), &playback::Playback::lyricPreparationRequested, lyrics_.get(), &lyrics::Lyrics::prepare);
+    connect(playback_.get(), &playback::Playback::lyricPreparationRequested, lyrics_.get(),
+            &lyrics::Lyrics::prepare);
 
     favourites_ = std::make_unique<favourites::FavouritesStore>(std::filesystem::path(appDir_.toStdString()),
                                                                 config_, state_);
     favouritesView_ = std::make_unique<FavouritesView>(ui_, *favourites_, *playback_, catalogue_->state());
-    transport_ = std::make_unique<playback::Transport>(player_, ports.volume, *playback_, favourites_->rows(), config_,
-                                                       state_);
-    transport_->setSongLists({catalogue_->list(catalogue::SearchResults), catalogue_->list(catalogue::NewSongs),
-                              catalogue_->list(catalogue::Recommended), catalogue_->list(catalogue::Charts)});
+    transport_ = std::make_unique<playback::Transport>(player_, ports.volume, *playback_, favourites_->rows(),
+                                                       config_, state_);
+    transport_->setSongLists({catalogue_->list(catalogue::SearchResults),
+                              catalogue_->list(catalogue::NewSongs), catalogue_->list(catalogue::Recommended),
+                              catalogue_->list(catalogue::Charts)});
     transportView_ = std::make_unique<TransportView>(ui_, *transport_);
     // The play mode stored in Loop, applied without saving.
     transport_->applyStartMode();
@@ -122,15 +125,13 @@ MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* pa
     state_.remoteFound = false;
 
     ui_.tray->show();
-    connect(ui_.tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        trayActivated(int(r));
-    });
+    connect(ui_.tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) { trayActivated(int(r)); });
     connect(ui_.showmain, &QAction::triggered, this, &MainWindow::showFromTray);
     connect(ui_.exittonebrook, &QAction::triggered, this, &MainWindow::endProgramRequested);
     connect(ui_.N27, &QAction::triggered, ui_.exittonebrook, &QAction::trigger);
-    connect(ui_.sp3, &Marquee::clicked, this, [this] {
-        ui_.sp3->setScrollDelay(ui_.sp3->scrollDelay() == 30 ? 0 : 30);
-    });
+    connect(ui_.sp3, &Marquee::clicked, this,
+            [this] { ui_.sp3->setScrollDelay(ui_.sp3->scrollDelay() == 30 ? 0 : 30); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { sessionEnding(); });
     created_ = true;
 }

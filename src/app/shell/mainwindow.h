@@ -1,12 +1,12 @@
 #pragma once
 
-#include "config/configdocument.h"
-#include "shell/mainstate.h"
-#include "shell/httpclients.h"
-#include "shell/mainwindowui.h"
-#include "shell/notices.h"
-#include "shell/skins.h"
-#include "shell/weblinks.h"
+#include "app/shell/mainwindowui.h"
+#include "core/config/configdocument.h"
+#include "core/config/skins.h"
+#include "core/shell/httpclients.h"
+#include "core/shell/mainstate.h"
+#include "core/shell/notices.h"
+#include "core/shell/weblinks.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -50,8 +50,8 @@ class TransportView;
 struct MainWindowPorts {
     ports::MediaPlayer* player = nullptr;  // may be destroyed before the window
     ports::Prompts* prompts = nullptr;
-    ports::Desktop* desktop = nullptr;     // opens the site's pages
-    ports::Volume* volume = nullptr;       // the system volume; the player's own stands in without it
+    ports::Desktop* desktop = nullptr;  // opens the site's pages
+    ports::Volume* volume = nullptr;    // the system volume; the player's own stands in without it
     shell::HttpClients http;
     shell::Workers* workers = nullptr;
 };
@@ -96,8 +96,8 @@ public:
     lyrics::Lyrics& lyrics() { return *lyrics_; }
     config::ConfigDocument& config() { return config_; }
     MainWindowUi& ui() { return ui_; }
-    const shell::LyricLook& lyricLook() const { return look_; }
-    shell::LyricLook& lyricLook() { return look_; }
+    const config::LyricLook& lyricLook() const { return look_; }
+    config::LyricLook& lyricLook() { return look_; }
     shell::WebLinks& webLinks() { return *links_; }
     QString skinName() const { return skinName_; }
 
@@ -131,10 +131,10 @@ private:
     shell::Notices notices_;
     config::ConfigDocument config_;
     shell::MainState state_;
-    shell::Skins skins_;
-    shell::LyricLook look_;
-    QString skinName_;                  // `SkinName`
-    QActionGroup* skinGroup_ = nullptr; // the items of "皮肤"
+    config::Skins skins_;
+    config::LyricLook look_;
+    QString skinName_;                   // `SkinName`
+    QActionGroup* skinGroup_ = nullptr;  // the items of "皮肤"
     QPointer<QWidget> loginDialog_;
     std::unique_ptr<shell::WebLinks> links_;
     std::unique_ptr<catalogue::Catalogue> catalogue_;

@@ -1,7 +1,7 @@
-#include "shell/mainwindowui.h"
+#include "app/shell/mainwindowui.h"
 
-#include "shell/marquee.h"
-#include "shell/pictures.h"
+#include "app/shell/marquee.h"
+#include "app/shell/pictures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -168,8 +168,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text) {
     return result;
 }
 
-QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon,
-                           const QString& hint) {
+QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint) {
     auto* button = named(new QToolButton(parent), name);
     button->setIcon(icon);
     button->setIconSize(QSize(22, 22));
@@ -185,8 +184,9 @@ QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& ic
 QLabel* link(QWidget* parent, const QString& name, const QString& caption) {
     auto* result = named(new QLabel(parent), name);
     result->setTextFormat(Qt::RichText);
-    result->setText(QStringLiteral("<a href=\"%1\" style=\"color:#477041; text-decoration:underline;\">%1</a>")
-                        .arg(caption.toHtmlEscaped()));
+    result->setText(
+        QStringLiteral("<a href=\"%1\" style=\"color:#477041; text-decoration:underline;\">%1</a>")
+            .arg(caption.toHtmlEscaped()));
     result->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     result->setOpenExternalLinks(false);
     result->setCursor(Qt::PointingHandCursor);
@@ -230,12 +230,8 @@ void MainWindowUi::applyColumns(QTreeView* list) {
         const Column& column = columns[i];
         header->resizeSection(i, column.width);
         switch (column.fit) {
-        case Fit::Fixed:
-            header->setSectionResizeMode(i, QHeaderView::Fixed);
-            break;
-        case Fit::Interactive:
-            header->setSectionResizeMode(i, QHeaderView::Interactive);
-            break;
+        case Fit::Fixed: header->setSectionResizeMode(i, QHeaderView::Fixed); break;
+        case Fit::Interactive: header->setSectionResizeMode(i, QHeaderView::Interactive); break;
         case Fit::Absorb:
             // Takes whatever width the other columns leave.
             header->setSectionResizeMode(i, QHeaderView::Stretch);
@@ -373,7 +369,7 @@ void MainWindowUi::setupListArea() {
     shoucang_lv = makeList(mts7, "shoucang_lv", shoucang_model, true);
     zazhi_lv = makeList(mts8, "zazhi_lv", zazhi_model, false);
     const std::pair<QWidget*, QTreeView*> sheets[] = {
-        {mts1, sousuo_lv},  {mts2, xinge_lv},    {mts3, download_lv}, {mts4, tuijian_lv},
+        {mts1, sousuo_lv},  {mts2, xinge_lv},   {mts3, download_lv}, {mts4, tuijian_lv},
         {mts5, paihang_lv}, {mts6, diantai_lv}, {mts7, shoucang_lv}, {mts8, zazhi_lv}};
     for (const auto& [sheet, list] : sheets) {
         sheet->layout()->addWidget(list);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/marquee.h"
+#include "app/shell/marquee.h"
 
 // Like a Designer form header, this brings in every widget type it names, so code
 // using the members needs no further includes.
@@ -70,18 +70,18 @@ public:
     QAction* N15 = nullptr;        // the ring-tone page
 
     // --- banner and list area ---
-    QTextBrowser* ad_web = nullptr;    // banner page, 60 pixels high
-    QFrame* main_p = nullptr;          // everything between the banner and the status bar
+    QTextBrowser* ad_web = nullptr;       // banner page, 60 pixels high
+    QFrame* main_p = nullptr;             // everything between the banner and the status bar
     QStackedWidget* list_page = nullptr;  // the nine section pages, no tab headers
-    QWidget* mts1 = nullptr;           // search results
-    QWidget* mts2 = nullptr;           // new songs
-    QWidget* mts3 = nullptr;           // downloads
-    QWidget* mts4 = nullptr;           // recommended songs
-    QWidget* mts5 = nullptr;           // charts
-    QWidget* mts6 = nullptr;           // radio stations
-    QWidget* mts7 = nullptr;           // favourites
-    QWidget* mts8 = nullptr;           // magazines
-    QWidget* mts9 = nullptr;           // search panel and singer and category guides
+    QWidget* mts1 = nullptr;              // search results
+    QWidget* mts2 = nullptr;              // new songs
+    QWidget* mts3 = nullptr;              // downloads
+    QWidget* mts4 = nullptr;              // recommended songs
+    QWidget* mts5 = nullptr;              // charts
+    QWidget* mts6 = nullptr;              // radio stations
+    QWidget* mts7 = nullptr;              // favourites
+    QWidget* mts8 = nullptr;              // magazines
+    QWidget* mts9 = nullptr;              // search panel and singer and category guides
 
     QTreeView* sousuo_lv = nullptr;    // search results
     QTreeView* xinge_lv = nullptr;     // new songs
@@ -111,14 +111,14 @@ public:
     QStandardItemModel* other_model = nullptr;     // of other_lv
 
     // --- search page (mts9) ---
-    QLabel* search_caption = nullptr;   // "搜索我喜欢的音乐："
-    QLineEdit* q = nullptr;             // search box
-    QComboBox* q_by = nullptr;          // search field: title, singer, album
-    QPushButton* start_q = nullptr;     // "开始搜索"
+    QLabel* search_caption = nullptr;  // "搜索我喜欢的音乐："
+    QLineEdit* q = nullptr;            // search box
+    QComboBox* q_by = nullptr;         // search field: title, singer, album
+    QPushButton* start_q = nullptr;    // "开始搜索"
     // Link labels; each fires QLabel::linkActivated with its caption as the link.
-    QList<QLabel*> letter_links;        // "A" to "Z" (zimu_A … zimu_Z)
-    QList<QLabel*> region_links;        // the six regions (diqu1 … diqu6)
-    QList<QLabel*> category_links;      // the sixteen categories (fenlei1 … fenlei16)
+    QList<QLabel*> letter_links;    // "A" to "Z" (zimu_A … zimu_Z)
+    QList<QLabel*> region_links;    // the six regions (diqu1 … diqu6)
+    QList<QLabel*> category_links;  // the sixteen categories (fenlei1 … fenlei16)
 
     // --- loading indicator, status line, section buttons ---
     QFrame* loadingp = nullptr;         // white panel over the middle of the list area, hidden
@@ -138,42 +138,42 @@ public:
     QToolButton* zonghe_b = nullptr;    // "综合服务"
 
     // --- play panel ---
-    QFrame* playp = nullptr;            // play panel, 30 pixels high
-    QToolButton* prev_b = nullptr;      // previous favourites song
-    QToolButton* play_b = nullptr;      // play
-    QToolButton* pause_b = nullptr;     // pause
-    QToolButton* stop_b = nullptr;      // stop
-    QToolButton* next_b = nullptr;      // next favourites song
-    QLabel* zhuangtai = nullptr;        // play state, "播放状态"
-    QLabel* qumuxinxi = nullptr;        // now playing, "曲目信息..."
-    QLabel* yi = nullptr;               // elapsed time, "00:00"
-    QSlider* jindu = nullptr;           // position in seconds, 0-255 at start
-    QLabel* zong = nullptr;             // total time, "00:00"
-    QToolButton* mute_b = nullptr;      // mute toggle, sound-on picture at start
-    QSlider* vol = nullptr;             // volume 0-255
-    QToolButton* xunhuan_b = nullptr;   // play mode, mode 8 at start
-    QToolButton* geci_button = nullptr; // lyrics switch, "显示Mini歌词秀"
+    QFrame* playp = nullptr;             // play panel, 30 pixels high
+    QToolButton* prev_b = nullptr;       // previous favourites song
+    QToolButton* play_b = nullptr;       // play
+    QToolButton* pause_b = nullptr;      // pause
+    QToolButton* stop_b = nullptr;       // stop
+    QToolButton* next_b = nullptr;       // next favourites song
+    QLabel* zhuangtai = nullptr;         // play state, "播放状态"
+    QLabel* qumuxinxi = nullptr;         // now playing, "曲目信息..."
+    QLabel* yi = nullptr;                // elapsed time, "00:00"
+    QSlider* jindu = nullptr;            // position in seconds, 0-255 at start
+    QLabel* zong = nullptr;              // total time, "00:00"
+    QToolButton* mute_b = nullptr;       // mute toggle, sound-on picture at start
+    QSlider* vol = nullptr;              // volume 0-255
+    QToolButton* xunhuan_b = nullptr;    // play mode, mode 8 at start
+    QToolButton* geci_button = nullptr;  // lyrics switch, "显示Mini歌词秀"
 
     // --- status bar ---
-    QStatusBar* ms_main_sb = nullptr;   // 19 pixels high
-    QLabel* sp0 = nullptr;              // user statistics, 190 pixels
-    QLabel* sp1 = nullptr;              // user name, 120 pixels
-    QLabel* sp2 = nullptr;              // play mode, 120 pixels
-    Marquee* sp3 = nullptr;             // broadcast line, the rest
+    QStatusBar* ms_main_sb = nullptr;  // 19 pixels high
+    QLabel* sp0 = nullptr;             // user statistics, 190 pixels
+    QLabel* sp1 = nullptr;             // user name, 120 pixels
+    QLabel* sp2 = nullptr;             // play mode, 120 pixels
+    Marquee* sp3 = nullptr;            // broadcast line, the rest
 
     // --- tray ---
-    QSystemTrayIcon* tray = nullptr;    // tray icon; shown by the window, not here
-    QMenu* system_pm = nullptr;         // its menu
-    QAction* showmain = nullptr;        // "显示Lyrafon"
-    QAction* tray_play = nullptr;       // "播　放"
-    QAction* tray_pause = nullptr;      // "暂　停"
-    QAction* tray_stop = nullptr;       // "停　止"
-    QAction* tray_next = nullptr;       // "下一首"
-    QAction* tray_prev = nullptr;       // "上一首"
-    QAction* abouta = nullptr;          // "关于本软件"
-    QAction* bbs = nullptr;             // "互动交流论坛"
-    QAction* website = nullptr;         // "Lyrafon主页"
-    QAction* exittonebrook = nullptr;   // "退出"
+    QSystemTrayIcon* tray = nullptr;   // tray icon; shown by the window, not here
+    QMenu* system_pm = nullptr;        // its menu
+    QAction* showmain = nullptr;       // "显示Lyrafon"
+    QAction* tray_play = nullptr;      // "播　放"
+    QAction* tray_pause = nullptr;     // "暂　停"
+    QAction* tray_stop = nullptr;      // "停　止"
+    QAction* tray_next = nullptr;      // "下一首"
+    QAction* tray_prev = nullptr;      // "上一首"
+    QAction* abouta = nullptr;         // "关于本软件"
+    QAction* bbs = nullptr;            // "互动交流论坛"
+    QAction* website = nullptr;        // "Lyrafon主页"
+    QAction* exittonebrook = nullptr;  // "退出"
 
 private:
     void setupMenus(QMainWindow* window);

@@ -1,4 +1,4 @@
-#include "shell/marquee.h"
+#include "app/shell/marquee.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -8,7 +8,9 @@
 
 namespace tb::gui {
 
-Marquee::Marquee(QWidget* parent) : QWidget(parent), timer_(this) {
+Marquee::Marquee(QWidget* parent)
+    : QWidget(parent),
+      timer_(this) {
     setAttribute(Qt::WA_StyledBackground);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Marquee::step);
@@ -54,8 +56,8 @@ void Marquee::paintEvent(QPaintEvent*) {
     if (!started_) {
         x = delay_ == 0 ? area.left() + 2 : area.right() + 1;
     }
-    painter.drawText(QRect(x, area.top(), textWidth() + 4, area.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, text_);
+    painter.drawText(QRect(x, area.top(), textWidth() + 4, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     text_);
 }
 
 void Marquee::mousePressEvent(QMouseEvent* event) {

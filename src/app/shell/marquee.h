@@ -41,11 +41,11 @@ private:
     void updateTimer();
     int textWidth() const;
 
-    QString text_;    // the message that scrolls
-    int delay_ = 30;  // scroll delay in ms, 0 = still
-    int offset_ = 0;  // left edge of the text, relative to the pane's left edge
+    QString text_;          // the message that scrolls
+    int delay_ = 30;        // scroll delay in ms, 0 = still
+    int offset_ = 0;        // left edge of the text, relative to the pane's left edge
     bool started_ = false;  // the text has made its first step since it was set
-    QTimer timer_;    // one tick per step while the pane is shown and the delay is not 0
+    QTimer timer_;          // one tick per step while the pane is shown and the delay is not 0
 };
 
 }  // namespace tb::gui

@@ -1,4 +1,4 @@
-#include "shell/messageboxprompts.h"
+#include "app/shell/messageboxprompts.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ports/prompts.h"
+#include "core/ports/prompts.h"
 
 class QWidget;
 

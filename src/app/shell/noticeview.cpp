@@ -1,8 +1,8 @@
-#include "shell/noticeview.h"
+#include "app/shell/noticeview.h"
 
-#include "ports/desktop.h"
-#include "ports/prompts.h"
-#include "ports/sounds.h"
+#include "core/ports/desktop.h"
+#include "core/ports/prompts.h"
+#include "core/ports/sounds.h"
 
 #include <QWidget>
 
@@ -11,7 +11,8 @@ namespace tb::gui {
 using Action = shell::Notices::Action;
 
 NoticeView::NoticeView(shell::Notices& notices, ports::Prompts& prompts, ports::Sounds& sounds,
-                       ports::Desktop& desktop, const QString& appDir, QWidget* miniLyricsWindow, QObject* parent)
+                       ports::Desktop& desktop, const QString& appDir, QWidget* miniLyricsWindow,
+                       QObject* parent)
     : QObject(parent),
       notices_(notices),
       prompts_(prompts),
@@ -34,11 +35,8 @@ void NoticeView::show(int code) {
 
     ports::Prompts::Answer answer = ports::Prompts::Answer::Ok;
     switch (action.show) {
-    case Action::Show::Nothing:
-        break;
-    case Action::Show::Popup:
-        toasts_.show(notices_.titleFor(action), notices_.textFor(action));
-        break;
+    case Action::Show::Nothing: break;
+    case Action::Show::Popup: toasts_.show(notices_.titleFor(action), notices_.textFor(action)); break;
     case Action::Show::Message:
         // Notices are not queued: a notice raised while this box is open shows on top of it.
         answer = prompts_.message(notices_.textFor(action), action.caption, action.icon, action.buttons);
@@ -47,8 +45,7 @@ void NoticeView::show(int code) {
 
     const bool yes = answer == ports::Prompts::Answer::Yes;
     switch (action.followUp) {
-    case Action::FollowUp::None:
-        break;
+    case Action::FollowUp::None: break;
     case Action::FollowUp::OpenWebPageOnYes:
         if (yes)
             emit openWebPageRequested(action.linkCode);
@@ -62,9 +59,7 @@ void NoticeView::show(int code) {
         desktop_.startProgram(appDir_ + QStringLiteral("update"), {});
         emit endProgramRequested();
         break;
-    case Action::FollowUp::UpdateCheck:
-        emit updateCheckRequested();
-        break;
+    case Action::FollowUp::UpdateCheck: emit updateCheckRequested(); break;
     }
 }
 

@@ -2,8 +2,8 @@
 // Shows the deferred notices: plays the sound, shows the popup or message box the notice
 // stands for, and hands its follow-up on.
 
-#include "shell/notices.h"
-#include "shell/toastpopup.h"
+#include "app/shell/toastpopup.h"
+#include "core/shell/notices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,8 +23,9 @@ class NoticeView : public QObject {
     Q_OBJECT
 public:
     // `appDir` holds the sound files and the updater. The mini lyrics window may be null.
-    NoticeView(shell::Notices& notices, ports::Prompts& prompts, ports::Sounds& sounds, ports::Desktop& desktop,
-               const QString& appDir, QWidget* miniLyricsWindow, QObject* parent = nullptr);
+    NoticeView(shell::Notices& notices, ports::Prompts& prompts, ports::Sounds& sounds,
+               ports::Desktop& desktop, const QString& appDir, QWidget* miniLyricsWindow,
+               QObject* parent = nullptr);
 
     // The popups; the login worker sets their time-out through it.
     ToastPopup::Stack& toasts() { return toasts_; }
@@ -44,13 +45,13 @@ private:
     void show(int code);
     void closeMiniLyrics();
 
-    shell::Notices& notices_;        // `NoticeCode`, `NoticeText` and the prepared popup
-    ports::Prompts& prompts_;        // the message boxes
-    ports::Sounds& sounds_;          // the notice sounds
-    ports::Desktop& desktop_;        // starts the updater
-    QString appDir_;                 // ends with "/"
-    QPointer<QWidget> miniLyrics_;   // `TForm3`, closed before the boxes of 15, 16 and 17
-    ToastPopup::Stack toasts_;       // `MSNPopUp1`
+    shell::Notices& notices_;       // `NoticeCode`, `NoticeText` and the prepared popup
+    ports::Prompts& prompts_;       // the message boxes
+    ports::Sounds& sounds_;         // the notice sounds
+    ports::Desktop& desktop_;       // starts the updater
+    QString appDir_;                // ends with "/"
+    QPointer<QWidget> miniLyrics_;  // `TForm3`, closed before the boxes of 15, 16 and 17
+    ToastPopup::Stack toasts_;      // `MSNPopUp1`
 };
 
 }  // namespace tb::gui

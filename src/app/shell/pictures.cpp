@@ -1,4 +1,4 @@
-#include "shell/pictures.h"
+#include "app/shell/pictures.h"
 
 #include <QFont>
 #include <QLinearGradient>

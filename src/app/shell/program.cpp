@@ -1,32 +1,34 @@
-#include "shell/program.h"
+#include "app/shell/program.h"
 
-#include "config/connectiontest.h"
-#include "config/login.h"
-#include "config/logindialog.h"
-#include "config/presence.h"
-#include "config/proxy.h"
-#include "lyrics/minilyricswindow.h"
-#include "ports/desktop.h"
-#include "ports/hotkey.h"
-#include "ports/httpclient.h"
-#include "ports/sounds.h"
-#include "ports/mediaplayer.h"
-#include "ports/prompts.h"
-#include "ports/secretstore.h"
-#include "favourites/favouritesview.h"
-#include "playback/transport.h"
-#include "playback/transportview.h"
-#include "ports/volume.h"
-#include "shell/aboutbox.h"
-#include "playback/playback.h"
-#include "shell/mainwindow.h"
-#include "shell/noticeview.h"
+#include "app/config/logindialog.h"
+#include "app/favourites/favouritesview.h"
+#include "app/lyrics/minilyricswindow.h"
+#include "app/playback/transportview.h"
+#include "app/shell/aboutbox.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/noticeview.h"
+#include "core/config/connectiontest.h"
+#include "core/config/login.h"
+#include "core/config/presence.h"
+#include "core/config/proxy.h"
+#include "core/playback/playback.h"
+#include "core/playback/transport.h"
+#include "core/ports/desktop.h"
+#include "core/ports/hotkey.h"
+#include "core/ports/httpclient.h"
+#include "core/ports/mediaplayer.h"
+#include "core/ports/prompts.h"
+#include "core/ports/secretstore.h"
+#include "core/ports/sounds.h"
+#include "core/ports/volume.h"
 
 #include <QCoreApplication>
 
 namespace tb::gui {
 
-Program::Program(const QString& appDir, ProgramPorts ports) : appDir_(appDir), ports_(std::move(ports)) {}
+Program::Program(const QString& appDir, ProgramPorts ports)
+    : appDir_(appDir),
+      ports_(std::move(ports)) {}
 
 Program::~Program() {
     endProgram();
@@ -60,28 +62,31 @@ bool Program::start() {
         endProgram();
         return false;
     }
-    lyrics_ = std::make_unique<MiniLyricsWindow>(MiniLyricsParts{
-        &main_->lyrics(), &main_->config(), &main_->lyricLook(), ports_.prompts.get(), ports_.desktop.get(),
-        main_->state().lyricStyleNames, main_->state().lyricFontSize});
+    lyrics_ = std::make_unique<MiniLyricsWindow>(
+        MiniLyricsParts{&main_->lyrics(), &main_->config(), &main_->lyricLook(), ports_.prompts.get(),
+                        ports_.desktop.get(), main_->state().lyricStyleNames, main_->state().lyricFontSize});
     connect(&main_->transport(), &playback::Transport::lyricStep, lyrics_.get(), &MiniLyricsWindow::step);
     connect(lyrics_.get(), &MiniLyricsWindow::lyricsShownChanged, &main_->transport(),
             &playback::Transport::setLyricsShown);
-    connect(lyrics_.get(), &MiniLyricsWindow::closed, &main_->transportView(), &TransportView::lyricsWindowClosed);
+    connect(lyrics_.get(), &MiniLyricsWindow::closed, &main_->transportView(),
+            &TransportView::lyricsWindowClosed);
     connect(main_.get(), &MainWindow::skinChosen, lyrics_.get(), &MiniLyricsWindow::showSchemeCheck);
-    notices_ = std::make_unique<NoticeView>(main_->notices(), *ports_.prompts, *ports_.sounds, *ports_.desktop,
-                                            appDir_, lyrics_.get());
+    notices_ = std::make_unique<NoticeView>(main_->notices(), *ports_.prompts, *ports_.sounds,
+                                            *ports_.desktop, appDir_, lyrics_.get());
     connect(notices_.get(), &NoticeView::endProgramRequested, this, &Program::endProgram);
-    connect(&main_->playback(), &playback::Playback::nowPlayingChanged, lyrics_.get(), &QWidget::setWindowTitle);
+    connect(&main_->playback(), &playback::Playback::nowPlayingChanged, lyrics_.get(),
+            &QWidget::setWindowTitle);
     connect(notices_.get(), &NoticeView::openWebPageRequested, this,
             [this](int code) { main_->webLinks().open(code); });
 
     shell::MainState& state = main_->state();
     presence_ = std::make_unique<config::Presence>(ports_.makeClient, workers_, state);
     presence_->setServiceBase(state.serviceBase);
-    connect(presence_.get(), &config::Presence::received, this, [this](const QString& statistics, const QString& line) {
-        main_->ui().sp0->setText(statistics);
-        main_->ui().sp3->setText(line);
-    });
+    connect(presence_.get(), &config::Presence::received, this,
+            [this](const QString& statistics, const QString& line) {
+                main_->ui().sp0->setText(statistics);
+                main_->ui().sp3->setText(line);
+            });
     account_ = std::make_unique<config::Login>(*ports_.loginHttp, workers_, main_->notices(), main_->config(),
                                                *ports_.secrets, state, *presence_);
     account_->setServiceBase(state.serviceBase);

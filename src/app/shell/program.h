@@ -2,7 +2,7 @@
 // The running client: its ports, workers and windows, created in their fixed order,
 // and `EndProgram`, the one way out.
 
-#include "shell/workers.h"
+#include "core/shell/workers.h"
 
 #include <QObject>
 #include <QString>
@@ -42,13 +42,13 @@ struct ProgramPorts {
     std::unique_ptr<ports::Desktop> desktop;
     std::unique_ptr<ports::SecretStore> secrets;
     std::unique_ptr<ports::Sounds> sounds;
-    std::unique_ptr<ports::HttpClient> catalogueHttp;  // `http`
-    std::unique_ptr<ports::HttpClient> reportHttp;     // `upview_http`
-    std::unique_ptr<ports::HttpClient> loginHttp;      // `login_http`
-    std::unique_ptr<ports::HttpClient> lyricHttp;      // `lrc_http`
-    std::unique_ptr<ports::HttpClient> onlineInfoHttp; // `online_info_http`: each presence copies its proxy
-    std::unique_ptr<ports::HotKey> hotKey;             // the boss key
-    std::unique_ptr<ports::Volume> volume;             // the system volume, may be unavailable
+    std::unique_ptr<ports::HttpClient> catalogueHttp;   // `http`
+    std::unique_ptr<ports::HttpClient> reportHttp;      // `upview_http`
+    std::unique_ptr<ports::HttpClient> loginHttp;       // `login_http`
+    std::unique_ptr<ports::HttpClient> lyricHttp;       // `lrc_http`
+    std::unique_ptr<ports::HttpClient> onlineInfoHttp;  // `online_info_http`: each presence copies its proxy
+    std::unique_ptr<ports::HotKey> hotKey;              // the boss key
+    std::unique_ptr<ports::Volume> volume;              // the system volume, may be unavailable
     // A fresh client for one presence exchange.
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient;
 };

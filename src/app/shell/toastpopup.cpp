@@ -1,4 +1,4 @@
-#include "shell/toastpopup.h"
+#include "app/shell/toastpopup.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -21,9 +21,9 @@ namespace tb::gui {
 
 namespace {
 
-constexpr int kMargin = 4;      // from the edges of the desktop's free area
-constexpr int kGap = 4;         // between cascaded popups
-constexpr int kSlideMs = 250;   // sliding in or out
+constexpr int kMargin = 4;     // from the edges of the desktop's free area
+constexpr int kGap = 4;        // between cascaded popups
+constexpr int kSlideMs = 250;  // sliding in or out
 constexpr int kIconSize = 16;
 
 // The desktop area not taken by panels, or a usual screen when there is none.
@@ -60,8 +60,9 @@ int ToastPopup::Stack::freePlace() {
     popups_.removeIf([](const QPointer<ToastPopup>& popup) { return !popup || !popup->isVisible(); });
     int place = 0;
     for (;;) {
-        const bool taken = std::any_of(popups_.cbegin(), popups_.cend(),
-                                       [place](const QPointer<ToastPopup>& popup) { return popup->place() == place; });
+        const bool taken =
+            std::any_of(popups_.cbegin(), popups_.cend(),
+                        [place](const QPointer<ToastPopup>& popup) { return popup->place() == place; });
         if (!taken)
             return place;
         ++place;
@@ -69,8 +70,8 @@ int ToastPopup::Stack::freePlace() {
 }
 
 ToastPopup::ToastPopup(const QString& title, const QString& text, int place, int timeoutMs)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       place_(place) {
     registerToastPictures();
     setObjectName(QStringLiteral("MSNPopUp1"));
@@ -84,10 +85,10 @@ ToastPopup::ToastPopup(const QString& title, const QString& text, int place, int
     panel->setObjectName(QStringLiteral("toastPanel"));
     panel->setGeometry(0, 0, kWidth, kHeight);
     panel->setFrameShape(QFrame::Box);
-    panel->setStyleSheet(QStringLiteral(
-        "QFrame#toastPanel { border: 1px solid rgb(41, 88, 175);"
-        " background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,"
-        " stop: 0 rgb(41, 88, 175), stop: 1 white); }"));
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#toastPanel { border: 1px solid rgb(41, 88, 175);"
+                       " background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,"
+                       " stop: 0 rgb(41, 88, 175), stop: 1 white); }"));
 
     icon_ = new QLabel(panel);
     icon_->setObjectName(QStringLiteral("icon"));

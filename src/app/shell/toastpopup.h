@@ -42,8 +42,8 @@ public:
         // The lowest place that no popup still up holds; forgets the popups gone.
         int freePlace();
 
-        int timeoutMs_ = kDefaultTimeoutMs;  // time-out of the next popups
-        QList<QPointer<ToastPopup>> popups_;   // popups shown, possibly gone since
+        int timeoutMs_ = kDefaultTimeoutMs;   // time-out of the next popups
+        QList<QPointer<ToastPopup>> popups_;  // popups shown, possibly gone since
     };
 
     // A popup that takes cascade place `place` (0 is the corner) and goes after `timeoutMs`.
@@ -63,14 +63,14 @@ private:
     void setHiddenRows(int hidden);
     void slideOut();
 
-    int place_;                                   // cascade place, 0 at the corner
-    bool leaving_ = false;                        // sliding out after the time-out
-    QWidget* panel_ = nullptr;                    // the face that slides; the window clips it
-    QLabel* icon_ = nullptr;                      // the program icon, top-left
-    QLabel* title_ = nullptr;                     // bold title
-    QLabel* text_ = nullptr;                      // centred plain text
-    QTimer* timeout_ = nullptr;                   // when the popup goes
-    QVariantAnimation* slide_ = nullptr;          // slides in, and out again
+    int place_;                           // cascade place, 0 at the corner
+    bool leaving_ = false;                // sliding out after the time-out
+    QWidget* panel_ = nullptr;            // the face that slides; the window clips it
+    QLabel* icon_ = nullptr;              // the program icon, top-left
+    QLabel* title_ = nullptr;             // bold title
+    QLabel* text_ = nullptr;              // centred plain text
+    QTimer* timeout_ = nullptr;           // when the popup goes
+    QVariantAnimation* slide_ = nullptr;  // slides in, and out again
 };
 
 }  // namespace tb::gui

@@ -1,9 +1,9 @@
-#include "catalogue/catalogue.h"
+#include "core/catalogue/catalogue.h"
 
-#include "catalogue/catalogueanswer.h"
-#include "catalogue/cataloguetexts.h"
-#include "ports/httpclient.h"
-#include "shell/workers.h"
+#include "core/catalogue/catalogueanswer.h"
+#include "core/catalogue/cataloguetexts.h"
+#include "core/ports/httpclient.h"
+#include "core/shell/workers.h"
 
 #include <mutex>
 
@@ -11,23 +11,27 @@ namespace tb::catalogue {
 
 namespace {
 
-bool isGuide(int section) { return section == GuideByLetter || section == GuideByRegion; }
+bool isGuide(int section) {
+    return section == GuideByLetter || section == GuideByRegion;
+}
 
 // The list a section fills; the two guides fill the same singer lists.
-size_t listOf(int section) { return size_t(isGuide(section) ? GuideByLetter : section); }
+size_t listOf(int section) {
+    return size_t(isGuide(section) ? GuideByLetter : section);
+}
 
 }  // namespace
 
 // Everything one fetch needs, taken on the UI thread when it starts.
 struct Catalogue::Fetch {
-    int section = NoSection;          // the section it fetches
-    int kind = NoSearch;              // `SearchKind` in section 1
-    size_t list = 0;                  // its slot in generation_ and newest_
-    quint64 generation = 0;           // its number among the fetches of that list
-    std::string url;                  // the request; empty when none is sent
-    QString pageSize;                 // the songs-per-page text, for the summary
+    int section = NoSection;            // the section it fetches
+    int kind = NoSearch;                // `SearchKind` in section 1
+    size_t list = 0;                    // its slot in generation_ and newest_
+    quint64 generation = 0;             // its number among the fetches of that list
+    std::string url;                    // the request; empty when none is sent
+    QString pageSize;                   // the songs-per-page text, for the summary
     ports::HttpClient* http = nullptr;  // the catalogue's client
-    std::stop_source stop;            // set when superseded or when the program ends
+    std::stop_source stop;              // set when superseded or when the program ends
 };
 
 // Workers hand over through this, never through a bare pointer: the pointer is cut under
@@ -39,9 +43,11 @@ struct Catalogue::Link {
 
 Catalogue::Catalogue(ports::HttpClient& http, shell::Workers& workers, std::function<FetchInputs()> inputs,
                      QObject* parent)
-    : QObject(parent), http_(http), workers_(workers), inputs_(std::move(inputs)),
-      link_(std::make_shared<Link>())
-{
+    : QObject(parent),
+      http_(http),
+      workers_(workers),
+      inputs_(std::move(inputs)),
+      link_(std::make_shared<Link>()) {
     for (int section : {SearchResults, NewSongs, Recommended, Charts})
         lists_[size_t(section)] = std::make_unique<CatalogueListModel>(CatalogueListModel::songColumns());
     lists_[Radio] = std::make_unique<CatalogueListModel>(CatalogueListModel::radioColumns());
@@ -49,12 +55,12 @@ Catalogue::Catalogue(ports::HttpClient& http, shell::Workers& workers, std::func
     const QString captions[] = {QStringLiteral("　　　　　男歌手"), QStringLiteral("　　　　　女歌手"),
                                 QStringLiteral("　　　　乐队组合"), QStringLiteral("　　　　　未分类")};
     for (size_t i = 0; i < singers_.size(); ++i)
-        singers_[i] = std::make_unique<CatalogueListModel>(CatalogueListModel::singerColumns(captions[i]), false);
+        singers_[i] =
+            std::make_unique<CatalogueListModel>(CatalogueListModel::singerColumns(captions[i]), false);
     link_->target = this;
 }
 
-Catalogue::~Catalogue()
-{
+Catalogue::~Catalogue() {
     {
         std::lock_guard lock(link_->mutex);
         link_->target = nullptr;
@@ -65,15 +71,13 @@ Catalogue::~Catalogue()
     }
 }
 
-CatalogueListModel* Catalogue::list(int section) const
-{
+CatalogueListModel* Catalogue::list(int section) const {
     if (section < 0 || size_t(section) >= lists_.size())
         return nullptr;
     return lists_[size_t(section)].get();
 }
 
-void Catalogue::fetch()
-{
+void Catalogue::fetch() {
     const int section = state_.currentSection;
     if (!isFetched(section))
         return;
@@ -102,13 +106,14 @@ void Catalogue::fetch()
     workers_.start([link = link_, fetch](std::stop_token stop) { run(link, fetch, stop); });
 }
 
-void Catalogue::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch, std::stop_token stop)
-{
+void Catalogue::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,
+                    std::stop_token stop) {
     // The end of the program aborts the transfer like a newer fetch does.
     std::stop_callback relay(stop, [fetch] { fetch->stop.request_stop(); });
     const int section = fetch->section;
 
-    handOver(link, fetch, [fetch](Catalogue& c) { emit c.statusText(gettingText(fetch->section, fetch->kind)); });
+    handOver(link, fetch,
+             [fetch](Catalogue& c) { emit c.statusText(gettingText(fetch->section, fetch->kind)); });
 
     ports::HttpRequest request;
     request.url = fetch->url;
@@ -141,8 +146,7 @@ void Catalogue::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fet
         });
         return;
     }
-    case AnswerKind::NotXml:
-        return;  // lists and summary stay; the status line keeps the analysing text
+    case AnswerKind::NotXml: return;  // lists and summary stay; the status line keeps the analysing text
     case AnswerKind::Page:
         // One piece for the whole answer: the list never shows half of it.
         handOver(link, fetch, [fetch, answer](Catalogue& c) {
@@ -163,8 +167,7 @@ void Catalogue::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fet
 }
 
 void Catalogue::handOver(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,
-                         std::function<void(Catalogue&)> step)
-{
+                         std::function<void(Catalogue&)> step) {
     std::lock_guard lock(link->mutex);
     Catalogue* target = link->target;
     if (target == nullptr)
@@ -178,14 +181,12 @@ void Catalogue::handOver(const std::shared_ptr<Link>& link, const std::shared_pt
         Qt::QueuedConnection);
 }
 
-void Catalogue::restoreStatus(const Fetch& fetch)
-{
+void Catalogue::restoreStatus(const Fetch& fetch) {
     if (state_.currentSection == fetch.section)
         emit statusText(state_.sectionStatus(fetch.section));
 }
 
-void Catalogue::emptyLists(const Fetch& fetch)
-{
+void Catalogue::emptyLists(const Fetch& fetch) {
     if (isGuide(fetch.section)) {
         for (auto& singers : singers_)
             singers->clear();

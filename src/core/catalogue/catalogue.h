@@ -13,9 +13,9 @@
 // ends with one of its own. Sections 9 and 10 share the singer lists, so they count as one
 // list; fetches of different lists never touch each other.
 
-#include "catalogue/cataloguelistmodel.h"
-#include "catalogue/cataloguerequest.h"
-#include "catalogue/cataloguestate.h"
+#include "core/catalogue/cataloguelistmodel.h"
+#include "core/catalogue/cataloguerequest.h"
+#include "core/catalogue/cataloguestate.h"
 
 #include <QObject>
 #include <QString>
@@ -86,9 +86,9 @@ private:
     QString serviceBase_;
     std::array<std::unique_ptr<CatalogueListModel>, 11> lists_;
     std::array<std::unique_ptr<CatalogueListModel>, 4> singers_;
-    std::array<quint64, 11> generation_{};  // the newest fetch of each list
+    std::array<quint64, 11> generation_{};         // the newest fetch of each list
     std::array<std::weak_ptr<Fetch>, 11> newest_;  // that fetch, to abort when superseded
-    std::shared_ptr<Link> link_;  // how workers reach this object; cut when it goes
+    std::shared_ptr<Link> link_;                   // how workers reach this object; cut when it goes
 };
 
 }  // namespace tb::catalogue

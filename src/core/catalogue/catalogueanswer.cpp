@@ -1,7 +1,7 @@
-#include "catalogue/catalogueanswer.h"
+#include "core/catalogue/catalogueanswer.h"
 
-#include "catalogue/cataloguetexts.h"
-#include "catalogue/section.h"
+#include "core/catalogue/cataloguetexts.h"
+#include "core/catalogue/section.h"
 
 #include "base/text.h"
 #include "base/xmldocument.h"
@@ -21,8 +21,7 @@ struct Fields {
     std::string_view url;
 };
 
-const Fields& fieldsOf(int section)
-{
+const Fields& fieldsOf(int section) {
     static const Fields songs{{"Title", "Author", "Zhuanji", "View", "Shijian"}, "ID", "Url"};
     static const Fields radio{{"Title", "Intro", "View"}, "ID", "Url"};
     static const Fields magazines{{"Title", "Qihao", "Author", "View", "Shijian"}, "Id", "Ids"};
@@ -35,8 +34,7 @@ const Fields& fieldsOf(int section)
 
 // A field's text: empty when the element is missing or empty; nullopt when it holds
 // anything but character data, which ends the fill.
-std::optional<QString> field(const XmlElement& item, std::string_view name)
-{
+std::optional<QString> field(const XmlElement& item, std::string_view name) {
     const XmlElement e = item.child(name);
     if (!e)
         return QString();
@@ -47,8 +45,7 @@ std::optional<QString> field(const XmlElement& item, std::string_view name)
 }
 
 // Fills `answer` from a song, radio or magazine page; stops where the page is malformed.
-void readSongPage(int section, const XmlElement& root, const QString& pageSize, Answer& answer)
-{
+void readSongPage(int section, const XmlElement& root, const QString& pageSize, Answer& answer) {
     const Fields& fields = fieldsOf(section);
     for (XmlElement page = root.firstChild(); page; page = page.nextSibling()) {
         if (page.attributeCount() < 3) {
@@ -82,8 +79,7 @@ void readSongPage(int section, const XmlElement& root, const QString& pageSize, 
     }
 }
 
-int singerList(const QString& sex)
-{
+int singerList(const QString& sex) {
     if (sex == QStringLiteral("男歌手"))
         return 0;
     if (sex == QStringLiteral("女歌手"))
@@ -93,8 +89,7 @@ int singerList(const QString& sex)
     return 3;
 }
 
-void readSingerGuide(const XmlElement& root, Answer& answer)
-{
+void readSingerGuide(const XmlElement& root, Answer& answer) {
     for (XmlElement group = root.firstChild(); group; group = group.nextSibling()) {
         answer.summary = sectionLabel(GuideByLetter);
         for (XmlElement singer = group.firstChild(); singer; singer = singer.nextSibling()) {
@@ -116,8 +111,7 @@ void readSingerGuide(const XmlElement& root, Answer& answer)
 
 }  // namespace
 
-Answer readAnswer(int section, std::string_view body, const QString& pageSize)
-{
+Answer readAnswer(int section, std::string_view body, const QString& pageSize) {
     Answer answer;
     body = base::trim(body);
     const bool guide = section == GuideByLetter || section == GuideByRegion;

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a catalogue answer into rows: a pure function, run on the fetch's worker thread.
 
-#include "catalogue/cataloguelistmodel.h"
+#include "core/catalogue/cataloguelistmodel.h"
 
 #include <QString>
 

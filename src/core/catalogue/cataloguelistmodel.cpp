@@ -1,4 +1,4 @@
-#include "catalogue/cataloguelistmodel.h"
+#include "core/catalogue/cataloguelistmodel.h"
 
 namespace tb::catalogue {
 
@@ -7,17 +7,18 @@ namespace {
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 
-CatalogueListModel::Column iconColumn() { return {QString(), 20, kLeft}; }
+CatalogueListModel::Column iconColumn() {
+    return {QString(), 20, kLeft};
+}
 
 }  // namespace
 
 CatalogueListModel::CatalogueListModel(std::vector<Column> columns, bool iconColumn, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)), iconColumn_(iconColumn)
-{
-}
+    : QAbstractTableModel(parent),
+      columns_(std::move(columns)),
+      iconColumn_(iconColumn) {}
 
-std::vector<CatalogueListModel::Column> CatalogueListModel::songColumns()
-{
+std::vector<CatalogueListModel::Column> CatalogueListModel::songColumns() {
     return {iconColumn(),
             {QStringLiteral("歌曲名称"), 0, kLeft},
             {QStringLiteral("歌手名称"), 160, kLeft},
@@ -26,16 +27,14 @@ std::vector<CatalogueListModel::Column> CatalogueListModel::songColumns()
             {QStringLiteral("发布时间"), 70, kCentre}};
 }
 
-std::vector<CatalogueListModel::Column> CatalogueListModel::radioColumns()
-{
+std::vector<CatalogueListModel::Column> CatalogueListModel::radioColumns() {
     return {iconColumn(),
             {QStringLiteral("电台名称"), 160, kLeft},
             {QStringLiteral("电台简介"), 0, kLeft},
             {QStringLiteral("人气指数"), 70, kCentre}};
 }
 
-std::vector<CatalogueListModel::Column> CatalogueListModel::magazineColumns()
-{
+std::vector<CatalogueListModel::Column> CatalogueListModel::magazineColumns() {
     return {iconColumn(),
             {QStringLiteral("杂志名称"), 0, kLeft},
             {QStringLiteral("杂志期号"), 160, kCentre},
@@ -44,8 +43,7 @@ std::vector<CatalogueListModel::Column> CatalogueListModel::magazineColumns()
             {QStringLiteral("发布时间"), 70, kCentre}};
 }
 
-std::vector<CatalogueListModel::Column> CatalogueListModel::favouriteColumns()
-{
+std::vector<CatalogueListModel::Column> CatalogueListModel::favouriteColumns() {
     return {iconColumn(),
             {QStringLiteral("歌曲名称"), 0, kLeft},
             {QStringLiteral("歌手名称"), 160, kLeft},
@@ -53,72 +51,56 @@ std::vector<CatalogueListModel::Column> CatalogueListModel::favouriteColumns()
             {QStringLiteral("歌曲来源"), 130, kCentre}};
 }
 
-std::vector<CatalogueListModel::Column> CatalogueListModel::singerColumns(const QString& caption)
-{
+std::vector<CatalogueListModel::Column> CatalogueListModel::singerColumns(const QString& caption) {
     return {{caption, 154, kLeft}};
 }
 
-int CatalogueListModel::rowCount(const QModelIndex& parent) const
-{
+int CatalogueListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
 }
 
-int CatalogueListModel::columnCount(const QModelIndex& parent) const
-{
+int CatalogueListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
-QVariant CatalogueListModel::data(const QModelIndex& index, int role) const
-{
+QVariant CatalogueListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const Row& r = rows_[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return cell(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return int(columns_[size_t(index.column())].alignment);
-    case IconRole:
-        return r.icon;
-    case EntryRole:
-        return r.entry;
-    default:
-        return {};
+    case Qt::DisplayRole: return cell(index.row(), index.column());
+    case Qt::TextAlignmentRole: return int(columns_[size_t(index.column())].alignment);
+    case IconRole: return r.icon;
+    case EntryRole: return r.entry;
+    default: return {};
     }
 }
 
-QVariant CatalogueListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant CatalogueListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
     const Column& c = columns_[size_t(section)];
     switch (role) {
-    case Qt::DisplayRole:
-        return c.caption;
-    case Qt::TextAlignmentRole:
-        return int(c.alignment);
-    default:
-        return {};
+    case Qt::DisplayRole: return c.caption;
+    case Qt::TextAlignmentRole: return int(c.alignment);
+    default: return {};
     }
 }
 
-void CatalogueListModel::setRows(std::vector<Row> rows)
-{
+void CatalogueListModel::setRows(std::vector<Row> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
 }
 
-void CatalogueListModel::appendRow(Row row)
-{
+void CatalogueListModel::appendRow(Row row) {
     const int at = rowCount();
     beginInsertRows({}, at, at);
     rows_.push_back(std::move(row));
     endInsertRows();
 }
 
-void CatalogueListModel::clear()
-{
+void CatalogueListModel::clear() {
     if (rows_.empty())
         return;
     beginResetModel();
@@ -126,8 +108,7 @@ void CatalogueListModel::clear()
     endResetModel();
 }
 
-QString CatalogueListModel::cell(int row, int cell) const
-{
+QString CatalogueListModel::cell(int row, int cell) const {
     if (row < 0 || row >= rowCount() || cell < 0)
         return {};
     const Row& r = rows_[size_t(row)];
@@ -139,8 +120,7 @@ QString CatalogueListModel::cell(int row, int cell) const
     return r.cells[text];
 }
 
-void CatalogueListModel::setIcon(int row, int icon)
-{
+void CatalogueListModel::setIcon(int row, int icon) {
     if (rows_.empty() || row >= rowCount() || row < -1)
         return;
     const int first = row < 0 ? 0 : row;

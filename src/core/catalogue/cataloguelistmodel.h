@@ -21,8 +21,8 @@ public:
     };
 
     struct Column {
-        QString caption;              // header text; empty for the icon column
-        int width = 0;                // design width in pixels, 0 = takes the rest
+        QString caption;  // header text; empty for the icon column
+        int width = 0;    // design width in pixels, 0 = takes the rest
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     };
 
@@ -33,7 +33,8 @@ public:
     };
 
     // `columns` includes the icon column as column 0 (a list without icons has none).
-    explicit CatalogueListModel(std::vector<Column> columns, bool iconColumn = true, QObject* parent = nullptr);
+    explicit CatalogueListModel(std::vector<Column> columns, bool iconColumn = true,
+                                QObject* parent = nullptr);
 
     // The column sets of the lists.
     static std::vector<Column> songColumns();

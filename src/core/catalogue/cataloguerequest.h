@@ -1,7 +1,7 @@
 #pragma once
 // The address of a catalogue fetch, built from the state and the window's inputs.
 
-#include "catalogue/cataloguestate.h"
+#include "core/catalogue/cataloguestate.h"
 
 #include <QString>
 

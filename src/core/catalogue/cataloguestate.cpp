@@ -1,9 +1,8 @@
-#include "catalogue/cataloguestate.h"
+#include "core/catalogue/cataloguestate.h"
 
 namespace tb::catalogue {
 
-int* CatalogueState::page(int section)
-{
+int* CatalogueState::page(int section) {
     switch (section) {
     case SearchResults: return &searchPage;
     case NewSongs: return &newSongsPage;
@@ -15,8 +14,7 @@ int* CatalogueState::page(int section)
     }
 }
 
-QString& CatalogueState::sectionStatus(int section)
-{
+QString& CatalogueState::sectionStatus(int section) {
     if (section == GuideByRegion)
         section = GuideByLetter;
     // No section has code 0: any code outside the table lands in that unused slot.

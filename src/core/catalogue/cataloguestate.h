@@ -2,7 +2,7 @@
 // What the commands write before a fetch and the fetch reads when it starts.
 // Owned by the main window; used on the UI thread only.
 
-#include "catalogue/section.h"
+#include "core/catalogue/section.h"
 
 #include <QString>
 

@@ -1,14 +1,13 @@
-#include "catalogue/cataloguetexts.h"
+#include "core/catalogue/cataloguetexts.h"
 
-#include "catalogue/section.h"
+#include "core/catalogue/section.h"
 
 namespace tb::catalogue {
 
 namespace {
 
 // What a search of each kind goes by, in the search texts.
-QString searchBasis(int kind)
-{
+QString searchBasis(int kind) {
     switch (kind) {
     case Keyword: return QStringLiteral("关键词");
     case MagazineSongs: return QStringLiteral("音乐杂志");
@@ -20,8 +19,7 @@ QString searchBasis(int kind)
 }
 
 // The text of the getting or analysing step, which differ only in their verb.
-QString stepText(int section, int kind, const QString& verb)
-{
+QString stepText(int section, int kind, const QString& verb) {
     const QString head = sectionLabel(section) + QStringLiteral(" : ");
     switch (section) {
     case SearchResults: {
@@ -32,25 +30,20 @@ QString stepText(int section, int kind, const QString& verb)
     }
     case NewSongs:
     case Recommended:
-    case Charts:
-        return head + QStringLiteral("正在") + verb + QStringLiteral("数据,请稍候...");
-    case Radio:
-        return head + QStringLiteral("正在") + verb + QStringLiteral("电台数据,请稍候...");
-    case Magazines:
-        return head + QStringLiteral("正在") + verb + QStringLiteral("音乐杂志列表,请稍候...");
+    case Charts: return head + QStringLiteral("正在") + verb + QStringLiteral("数据,请稍候...");
+    case Radio: return head + QStringLiteral("正在") + verb + QStringLiteral("电台数据,请稍候...");
+    case Magazines: return head + QStringLiteral("正在") + verb + QStringLiteral("音乐杂志列表,请稍候...");
     case GuideByLetter:
         return head + QStringLiteral("正在按字母") + verb + QStringLiteral("歌手列表,请稍候...");
     case GuideByRegion:
         return head + QStringLiteral("正在按地区") + verb + QStringLiteral("歌手列表,请稍候...");
-    default:
-        return {};
+    default: return {};
     }
 }
 
 }  // namespace
 
-QString sectionLabel(int section)
-{
+QString sectionLabel(int section) {
     switch (section) {
     case SearchResults: return QStringLiteral("　[搜索结果]");
     case NewSongs: return QStringLiteral("　[新歌上榜]");
@@ -65,12 +58,15 @@ QString sectionLabel(int section)
     }
 }
 
-QString gettingText(int section, int kind) { return stepText(section, kind, QStringLiteral("获取")); }
+QString gettingText(int section, int kind) {
+    return stepText(section, kind, QStringLiteral("获取"));
+}
 
-QString analysingText(int section, int kind) { return stepText(section, kind, QStringLiteral("分析")); }
+QString analysingText(int section, int kind) {
+    return stepText(section, kind, QStringLiteral("分析"));
+}
 
-bool isFetched(int section)
-{
+bool isFetched(int section) {
     switch (section) {
     case SearchResults:
     case NewSongs:
@@ -79,21 +75,17 @@ bool isFetched(int section)
     case Radio:
     case Magazines:
     case GuideByLetter:
-    case GuideByRegion:
-        return true;
-    default:
-        return false;
+    case GuideByRegion: return true;
+    default: return false;
     }
 }
 
-QString timeoutText(int section)
-{
+QString timeoutText(int section) {
     return isFetched(section) ? sectionLabel(section) + QStringLiteral(" : 请求超时,请重试...") : QString();
 }
 
 QString pageSummary(int section, const QString& total, const QString& page, const QString& pages,
-                    const QString& pageSize)
-{
+                    const QString& pageSize) {
     QString unit;
     switch (section) {
     case SearchResults:

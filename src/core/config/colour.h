@@ -11,7 +11,10 @@ namespace tb::config {
 class Colour {
 public:
     constexpr Colour() = default;
-    constexpr Colour(int red, int green, int blue) : r_(red), g_(green), b_(blue) {}
+    constexpr Colour(int red, int green, int blue)
+        : r_(red),
+          g_(green),
+          b_(blue) {}
 
     // "$" and up to eight hex digits (00, blue, green, red) in either case, or a named
     // colour; nullopt for anything else, so the caller keeps the colour it had.

@@ -1,4 +1,4 @@
-#include "config/configdocument.h"
+#include "core/config/configdocument.h"
 
 #include <QStringList>
 

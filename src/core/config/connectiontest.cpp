@@ -1,9 +1,9 @@
-#include "config/connectiontest.h"
+#include "core/config/connectiontest.h"
 
 #include "base/gbk.h"
-#include "ports/httpclient.h"
-#include "shell/notices.h"
-#include "shell/workers.h"
+#include "core/ports/httpclient.h"
+#include "core/shell/notices.h"
+#include "core/shell/workers.h"
 
 #include <QMetaObject>
 
@@ -21,13 +21,18 @@ struct ConnectionTest::Link {
     void handOver(std::function<void(ConnectionTest&)> step) {
         std::lock_guard lock(mutex);
         if (ConnectionTest* t = target)
-            QMetaObject::invokeMethod(t, [t, step = std::move(step)] { step(*t); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                t, [t, step = std::move(step)] { step(*t); }, Qt::QueuedConnection);
     }
 };
 
 ConnectionTest::ConnectionTest(ports::HttpClient& loginHttp, shell::Workers& workers, shell::Notices& notices,
                                QObject* parent)
-    : QObject(parent), http_(loginHttp), workers_(workers), notices_(notices), link_(std::make_shared<Link>()) {
+    : QObject(parent),
+      http_(loginHttp),
+      workers_(workers),
+      notices_(notices),
+      link_(std::make_shared<Link>()) {
     link_->target = this;
 }
 

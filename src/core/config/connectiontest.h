@@ -42,11 +42,11 @@ signals:
 private:
     struct Link;
 
-    ports::HttpClient& http_;      // `login_http`
-    shell::Workers& workers_;      // runs the test worker
-    shell::Notices& notices_;      // notices 6 and 7, `TestAnswer`
-    QString serviceBase_;          // `ServiceBase`
-    std::shared_ptr<Link> link_;   // how the worker reaches this object while it lives
+    ports::HttpClient& http_;     // `login_http`
+    shell::Workers& workers_;     // runs the test worker
+    shell::Notices& notices_;     // notices 6 and 7, `TestAnswer`
+    QString serviceBase_;         // `ServiceBase`
+    std::shared_ptr<Link> link_;  // how the worker reaches this object while it lives
 };
 
 }  // namespace tb::config

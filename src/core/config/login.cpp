@@ -1,16 +1,16 @@
-#include "config/login.h"
+#include "core/config/login.h"
 
 #include "base/base64.h"
 #include "base/gbk.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
-#include "config/password.h"
-#include "config/presence.h"
-#include "config/queryvalue.h"
-#include "ports/httpclient.h"
-#include "shell/mainstate.h"
-#include "shell/notices.h"
-#include "shell/workers.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "core/config/password.h"
+#include "core/config/presence.h"
+#include "core/config/queryvalue.h"
+#include "core/ports/httpclient.h"
+#include "core/shell/mainstate.h"
+#include "core/shell/notices.h"
+#include "core/shell/workers.h"
 
 #include <QMetaObject>
 
@@ -37,74 +37,29 @@ struct Holiday {
 
 // One row per day; 1 to 3 May and 1 to 3 October share their texts.
 constexpr Holiday kHolidays[] = {
-    {1, 1, "新年快乐!"},
-    {1, 2, "国际黑人节快乐!"},
-    {1, 17, "腊八节快乐!"},
-    {2, 2, "世界湿地日!"},
-    {2, 10, "国际气象节!"},
-    {2, 14, "情人节快乐!"},
-    {3, 3, "学Ostrid纪念日!"},
-    {3, 8, "三八妇女节快乐!"},
-    {3, 12, "植树节!"},
-    {3, 15, "国际消费日!"},
-    {3, 21, "世界森林日!"},
-    {3, 22, "世界水日!"},
-    {3, 23, "世界气象日!"},
-    {4, 1, "愚人节快乐!"},
-    {4, 5, "清明节!"},
-    {4, 7, "世界卫生日!"},
-    {4, 22, "世界地球日!"},
-    {5, 1, "国际劳动节快乐!"},
-    {5, 2, "国际劳动节快乐!"},
-    {5, 3, "国际劳动节快乐!"},
-    {5, 4, "中国青年节快乐!"},
-    {5, 8, "世界红十字日!"},
-    {5, 12, "国际护士节!"},
-    {5, 15, "国际家庭日!"},
-    {5, 17, "世界电信日!"},
-    {5, 18, "国际博物馆日!"},
-    {5, 31, "世界无烟日!"},
-    {6, 1, "国际儿童节快乐!"},
-    {6, 5, "世界环境日!"},
-    {6, 6, "全国爱眼日!"},
-    {6, 23, "国际奥林匹克日!"},
-    {6, 25, "全国土地日!"},
-    {6, 26, "国际反毒品日!"},
-    {7, 1, "香港回归/建党日!"},
-    {7, 7, "抗日战争纪念日!"},
-    {7, 11, "世界人口日!"},
-    {8, 1, "八一建军节快乐!"},
-    {9, 8, "国际扫盲日!"},
-    {9, 10, "教师节快乐!"},
-    {9, 17, "国际和平日!"},
-    {9, 20, "国际爱牙日!"},
-    {9, 22, "国际聋人节!"},
-    {9, 27, "世界旅游日!"},
-    {10, 1, "国庆节快乐!"},
-    {10, 2, "国庆节快乐!"},
-    {10, 3, "国庆节快乐!"},
-    {10, 4, "世界动物日!"},
-    {10, 7, "国际住房日!"},
-    {10, 8, "世界视觉日!"},
-    {10, 9, "世界邮政日!"},
-    {10, 10, "世界精神卫生日!"},
-    {10, 15, "国际盲人节!"},
-    {10, 16, "世界粮食节!"},
-    {10, 17, "世界消除贫困日!"},
-    {10, 24, "联合国日!"},
-    {10, 31, "万圣节快乐!"},
-    {11, 8, "中国记者日!"},
-    {11, 9, "消防宣传日!"},
-    {11, 17, "国际大学生节!"},
-    {11, 25, "感恩节!"},
-    {12, 1, "世界艾滋病日!"},
-    {12, 3, "世界残疾人日!"},
-    {12, 9, "世界足球日!"},
-    {12, 20, "澳门回归纪念日!"},
-    {12, 24, "圣诞平安夜快乐!"},
-    {12, 25, "圣诞节快乐!"},
-    {12, 26, "Quendor诞辰!"},
-    {12, 29, "国际生物多样性日!"},
+    {1, 1, "新年快乐!"},         {1, 2, "国际黑人节快乐!"},     {1, 17, "腊八节快乐!"},
+    {2, 2, "世界湿地日!"},       {2, 10, "国际气象节!"},        {2, 14, "情人节快乐!"},
+    {3, 3, "学Ostrid纪念日!"},   {3, 8, "三八妇女节快乐!"},     {3, 12, "植树节!"},
+    {3, 15, "国际消费日!"},      {3, 21, "世界森林日!"},        {3, 22, "世界水日!"},
+    {3, 23, "世界气象日!"},      {4, 1, "愚人节快乐!"},         {4, 5, "清明节!"},
+    {4, 7, "世界卫生日!"},       {4, 22, "世界地球日!"},        {5, 1, "国际劳动节快乐!"},
+    {5, 2, "国际劳动节快乐!"},   {5, 3, "国际劳动节快乐!"},     {5, 4, "中国青年节快乐!"},
+    {5, 8, "世界红十字日!"},     {5, 12, "国际护士节!"},        {5, 15, "国际家庭日!"},
+    {5, 17, "世界电信日!"},      {5, 18, "国际博物馆日!"},      {5, 31, "世界无烟日!"},
+    {6, 1, "国际儿童节快乐!"},   {6, 5, "世界环境日!"},         {6, 6, "全国爱眼日!"},
+    {6, 23, "国际奥林匹克日!"},  {6, 25, "全国土地日!"},        {6, 26, "国际反毒品日!"},
+    {7, 1, "香港回归/建党日!"},  {7, 7, "抗日战争纪念日!"},     {7, 11, "世界人口日!"},
+    {8, 1, "八一建军节快乐!"},   {9, 8, "国际扫盲日!"},         {9, 10, "教师节快乐!"},
+    {9, 17, "国际和平日!"},      {9, 20, "国际爱牙日!"},        {9, 22, "国际聋人节!"},
+    {9, 27, "世界旅游日!"},      {10, 1, "国庆节快乐!"},        {10, 2, "国庆节快乐!"},
+    {10, 3, "国庆节快乐!"},      {10, 4, "世界动物日!"},        {10, 7, "国际住房日!"},
+    {10, 8, "世界视觉日!"},      {10, 9, "世界邮政日!"},        {10, 10, "世界精神卫生日!"},
+    {10, 15, "国际盲人节!"},     {10, 16, "世界粮食节!"},       {10, 17, "世界消除贫困日!"},
+    {10, 24, "联合国日!"},       {10, 31, "万圣节快乐!"},       {11, 8, "中国记者日!"},
+    {11, 9, "消防宣传日!"},      {11, 17, "国际大学生节!"},     {11, 25, "感恩节!"},
+    {12, 1, "世界艾滋病日!"},    {12, 3, "世界残疾人日!"},      {12, 9, "世界足球日!"},
+    {12, 20, "澳门回归纪念日!"}, {12, 24, "圣诞平安夜快乐!"},   {12, 25, "圣诞节快乐!"},
+    {12, 26, "Quendor诞辰!"},    {12, 29, "国际生物多样性日!"},
 };
 
 }  // namespace
@@ -155,8 +110,8 @@ QString greeting(const QString& name, const QDateTime& now) {
                               .arg(date.day(), 2, 10, QLatin1Char('0'))
                               .arg(time.hour(), 2, 10, QLatin1Char('0'))
                               .arg(time.minute(), 2, 10, QLatin1Char('0'));
-    return holidayText(date.month(), date.day()) + QStringLiteral("\r\n") + stamp + QStringLiteral("欢迎您:") +
-           name + hourGreeting(time.hour());
+    return holidayText(date.month(), date.day()) + QStringLiteral("\r\n") + stamp +
+           QStringLiteral("欢迎您:") + name + hourGreeting(time.hour());
 }
 
 QString computerName() {
@@ -187,11 +142,19 @@ std::string loginUrl(const QString& serviceBase, const QString& name, const std:
     return url;
 }
 
-Login::Login(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices, ConfigDocument& config,
-             ports::SecretStore& secrets, shell::MainState& state, Presence& presence,
+Login::Login(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
+             ConfigDocument& config, ports::SecretStore& secrets, shell::MainState& state, Presence& presence,
              std::function<QDateTime()> clock, QObject* parent)
-    : QObject(parent), http_(http), workers_(workers), notices_(notices), config_(config), secrets_(secrets),
-      state_(state), presence_(presence), clock_(std::move(clock)), link_(std::make_shared<Link>()) {
+    : QObject(parent),
+      http_(http),
+      workers_(workers),
+      notices_(notices),
+      config_(config),
+      secrets_(secrets),
+      state_(state),
+      presence_(presence),
+      clock_(std::move(clock)),
+      link_(std::make_shared<Link>()) {
     link_->target = this;
 }
 
@@ -216,7 +179,8 @@ void Login::handOver(const std::shared_ptr<Link>& link, std::function<void(Login
             target, [target, step = std::move(step)] { step(*target); }, Qt::QueuedConnection);
 }
 
-void Login::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt>& attempt, std::stop_token stop) {
+void Login::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt>& attempt,
+                std::stop_token stop) {
     // Step 1: `LoginAnswer` belongs to this attempt alone; it starts empty.
     QString answer;
 
@@ -231,9 +195,8 @@ void Login::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt
 
     // Step 3.
     std::string encoded = encodePassword(attempt->form.password);
-    handOver(link, [encodedText = QString::fromStdString(encoded)](Login& login) {
-        login.begin(encodedText);
-    });
+    handOver(link,
+             [encodedText = QString::fromStdString(encoded)](Login& login) { login.begin(encodedText); });
 
     // Step 4.
     ports::HttpRequest request;
@@ -313,7 +276,8 @@ void Login::succeed(Attempt& attempt, const QString& answer) {
 bool Login::writeSettings(const LoginForm& form) {
     const QString pwd = Password(secrets_).write(form.password, form.remember);
     bool ok = config_.write(Account, QStringLiteral("Name"), form.name) &&
-              config_.write(Account, QStringLiteral("Rec"), form.remember ? QStringLiteral("1") : QStringLiteral("0")) &&
+              config_.write(Account, QStringLiteral("Rec"),
+                            form.remember ? QStringLiteral("1") : QStringLiteral("0")) &&
               config_.write(Account, QStringLiteral("Pwd"), pwd) &&
               config_.write(Proxy, QStringLiteral("ProxyEnable"), QString::number(form.proxyMode));
     if (ok && form.proxyMode == 2)

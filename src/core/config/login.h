@@ -38,15 +38,15 @@ class Presence;
 
 // The dialog's fields as a login reads them.
 struct LoginForm {
-    QString name;         // `login_name`
-    QString password;     // `login_password`
+    QString name;           // `login_name`
+    QString password;       // `login_password`
     bool remember = false;  // `cb` "记住密码"
-    int proxyMode = 0;    // `daili_list` index
-    QString proxyIp;      // `daili_ip`
-    QString proxyPort;    // `daili_port`
-    QString pageSize;     // `nc`: "30", "50", "100", "150" or "200"
-    QString downloadDir;  // `my_download`
-    QString bossKey;      // `boss_HotKey` as shortcut text
+    int proxyMode = 0;      // `daili_list` index
+    QString proxyIp;        // `daili_ip`
+    QString proxyPort;      // `daili_port`
+    QString pageSize;       // `nc`: "30", "50", "100", "150" or "200"
+    QString downloadDir;    // `my_download`
+    QString bossKey;        // `boss_HotKey` as shortcut text
 };
 
 // The greeting popup text for a login by `name` at `now` (holiday line, CR LF, date and
@@ -121,16 +121,16 @@ private:
     // Step 8: fields writable, the note empty, the password gone.
     void finish(Attempt& attempt);
 
-    ports::HttpClient& http_;        // `login_http`
-    shell::Workers& workers_;        // runs the login workers
-    shell::Notices& notices_;        // notices 9, 10, 11, 18 and the popup texts
-    ConfigDocument& config_;         // where a success writes the settings
-    ports::SecretStore& secrets_;    // protects the remembered password
-    shell::MainState& state_;        // the account fields
-    Presence& presence_;             // started by a success
+    ports::HttpClient& http_;           // `login_http`
+    shell::Workers& workers_;           // runs the login workers
+    shell::Notices& notices_;           // notices 9, 10, 11, 18 and the popup texts
+    ConfigDocument& config_;            // where a success writes the settings
+    ports::SecretStore& secrets_;       // protects the remembered password
+    shell::MainState& state_;           // the account fields
+    Presence& presence_;                // started by a success
     std::function<QDateTime()> clock_;  // local time of the greeting
-    QString serviceBase_;            // `ServiceBase`
-    std::shared_ptr<Link> link_;     // how workers reach this object while it lives
+    QString serviceBase_;               // `ServiceBase`
+    std::shared_ptr<Link> link_;        // how workers reach this object while it lives
 };
 
 }  // namespace tb::config

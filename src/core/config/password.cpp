@@ -1,8 +1,8 @@
-#include "config/password.h"
+#include "core/config/password.h"
 
 #include "base/base64.h"
 #include "base/gbk.h"
-#include "ports/secretstore.h"
+#include "core/ports/secretstore.h"
 
 namespace tb::config {
 

@@ -13,7 +13,8 @@ namespace tb::config {
 
 class Password {
 public:
-    explicit Password(ports::SecretStore& store) : store_(store) {}
+    explicit Password(ports::SecretStore& store)
+        : store_(store) {}
 
     // The password held by a `Pwd` value; empty when the value is empty or damaged.
     QString read(const QString& stored) const;

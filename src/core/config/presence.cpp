@@ -1,11 +1,11 @@
-#include "config/presence.h"
+#include "core/config/presence.h"
 
 #include "base/gbk.h"
 #include "base/text.h"
-#include "config/queryvalue.h"
-#include "ports/httpclient.h"
-#include "shell/mainstate.h"
-#include "shell/workers.h"
+#include "core/config/queryvalue.h"
+#include "core/ports/httpclient.h"
+#include "core/shell/mainstate.h"
+#include "core/shell/workers.h"
 
 #include <QMetaObject>
 
@@ -40,7 +40,10 @@ std::optional<std::pair<QString, QString>> splitPresence(const QByteArray& body)
 
 Presence::Presence(std::function<std::unique_ptr<ports::HttpClient>()> makeClient, shell::Workers& workers,
                    const shell::MainState& state, QObject* parent)
-    : QObject(parent), makeClient_(std::move(makeClient)), workers_(workers), state_(state),
+    : QObject(parent),
+      makeClient_(std::move(makeClient)),
+      workers_(workers),
+      state_(state),
       link_(std::make_shared<Link>()) {
     link_->target = this;
     timer_.setInterval(kPresenceIntervalMs);

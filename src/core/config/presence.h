@@ -56,11 +56,11 @@ private:
     struct Link;
 
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient_;  // a fresh client per exchange
-    shell::Workers& workers_;         // runs the exchanges
-    const shell::MainState& state_;   // the account fields
-    QString serviceBase_;             // `ServiceBase`
-    QTimer timer_;                    // `online_info`: 60 000 ms, on from the first login
-    std::shared_ptr<Link> link_;      // how workers reach this object while it lives
+    shell::Workers& workers_;                                         // runs the exchanges
+    const shell::MainState& state_;                                   // the account fields
+    QString serviceBase_;                                             // `ServiceBase`
+    QTimer timer_;                // `online_info`: 60 000 ms, on from the first login
+    std::shared_ptr<Link> link_;  // how workers reach this object while it lives
 };
 
 }  // namespace tb::config

@@ -1,4 +1,4 @@
-#include "config/proxy.h"
+#include "core/config/proxy.h"
 
 #include <QStringList>
 
@@ -57,7 +57,8 @@ std::optional<ports::HttpProxy> desktopProxy() {
 }
 
 ProxySettings::ProxySettings(std::vector<ports::HttpClient*> clients, ports::MediaPlayer* player)
-    : clients_(std::move(clients)), player_(player) {}
+    : clients_(std::move(clients)),
+      player_(player) {}
 
 void ProxySettings::apply(const QString& host, int port) {
     current_ = ports::HttpProxy{!host.isEmpty(), host.toStdString(), port};

@@ -1,8 +1,8 @@
 #pragma once
 // The proxy modes of the network settings: 0 none, 1 the desktop's, 2 a typed HTTP proxy.
 
-#include "ports/httpclient.h"
-#include "ports/mediaplayer.h"
+#include "core/ports/httpclient.h"
+#include "core/ports/mediaplayer.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "config/queryvalue.h"
+#include "core/config/queryvalue.h"
 
 #include "base/gbk.h"
 #include "base/percentencode.h"

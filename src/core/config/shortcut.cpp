@@ -1,4 +1,4 @@
-#include "config/shortcut.h"
+#include "core/config/shortcut.h"
 
 #include <QStringList>
 

@@ -12,7 +12,10 @@ class Shortcut {
 public:
     Shortcut() = default;
     Shortcut(bool shift, bool ctrl, bool alt, const QString& key)
-        : shift_(shift), ctrl_(ctrl), alt_(alt), key_(key) {}
+        : shift_(shift),
+          ctrl_(ctrl),
+          alt_(alt),
+          key_(key) {}
 
     // The default boss key.
     static Shortcut defaultBossKey() { return {false, true, false, QStringLiteral("M")}; }

@@ -1,4 +1,4 @@
-#include "config/values.h"
+#include "core/config/values.h"
 
 namespace tb::config {
 

@@ -1,9 +1,9 @@
-#include "favourites/favouritesstore.h"
+#include "core/favourites/favouritesstore.h"
 
-#include "config/configdocument.h"
-#include "config/configkeys.h"
-#include "favourites/listfile.h"
-#include "shell/mainstate.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "core/favourites/listfile.h"
+#include "core/shell/mainstate.h"
 
 namespace tb::favourites {
 

@@ -2,8 +2,8 @@
 // The current favourites list: its rows as the favourites section shows them, the list
 // names, and loading, saving and switching lists. Used on the UI thread only.
 
-#include "catalogue/cataloguelistmodel.h"
-#include "favourites/listfolder.h"
+#include "core/catalogue/cataloguelistmodel.h"
+#include "core/favourites/listfolder.h"
 
 #include <QString>
 #include <QStringList>

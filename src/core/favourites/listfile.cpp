@@ -1,8 +1,8 @@
-#include "favourites/listfile.h"
+#include "core/favourites/listfile.h"
 
 #include "base/files.h"
 #include "base/text.h"
-#include "playback/songentry.h"
+#include "core/playback/songentry.h"
 
 namespace tb::favourites {
 

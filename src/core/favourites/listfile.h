@@ -4,7 +4,7 @@
 // rest is everything after the fourth "|": `HostMarker` and the `Url` for a song of
 // the service, the full path for a file on this computer.
 
-#include "catalogue/cataloguelistmodel.h"
+#include "core/catalogue/cataloguelistmodel.h"
 
 #include <QString>
 

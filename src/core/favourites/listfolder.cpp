@@ -1,4 +1,4 @@
-#include "favourites/listfolder.h"
+#include "core/favourites/listfolder.h"
 
 #include "base/files.h"
 #include "base/text.h"
@@ -22,7 +22,8 @@ bool hasListSuffix(const std::string& name) {
 
 }  // namespace
 
-ListFolder::ListFolder(fs::path appDir) : appDir_(std::move(appDir)) {}
+ListFolder::ListFolder(fs::path appDir)
+    : appDir_(std::move(appDir)) {}
 
 fs::path ListFolder::path() const {
     if (const auto found = base::findIgnoringCase(appDir_, kFolder))

@@ -1,15 +1,17 @@
-#include "lyrics/colourschemes.h"
+#include "core/lyrics/colourschemes.h"
 
-#include "config/colour.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
-#include "shell/skins.h"
+#include "core/config/colour.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "core/config/skins.h"
 
 namespace tb::lyrics {
 
 namespace {
 
-bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= u' '; }
+bool isBlank(QChar c) {
+    return c.unicode() >= 1 && c.unicode() <= u' ';
+}
 
 }  // namespace
 
@@ -55,7 +57,7 @@ QStringList splitSchemeNames(const QString& names) {
     return out;
 }
 
-bool chooseScheme(config::ConfigDocument& config, const QString& name, shell::LyricLook& look) {
+bool chooseScheme(config::ConfigDocument& config, const QString& name, config::LyricLook& look) {
     look.style = name;
     const auto pair = config::ColourPair::parse(config.read(config::LyricStyles, name));
     const bool taken = pair.normal && pair.current;

@@ -6,10 +6,8 @@
 
 namespace tb::config {
 class ConfigDocument;
-}
-namespace tb::shell {
 struct LyricLook;
-}
+}  // namespace tb::config
 
 namespace tb::lyrics {
 
@@ -22,6 +20,6 @@ QStringList splitSchemeNames(const QString& names);
 // colours when both read; `Normal`, `Current` and `Style` are written and Config.xml is
 // saved (a failed save is ignored). True when the colours were taken, which turns the
 // window black.
-bool chooseScheme(config::ConfigDocument& config, const QString& name, shell::LyricLook& look);
+bool chooseScheme(config::ConfigDocument& config, const QString& name, config::LyricLook& look);
 
 }  // namespace tb::lyrics

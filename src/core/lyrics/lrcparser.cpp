@@ -1,6 +1,6 @@
-#include "lyrics/lrcparser.h"
+#include "core/lyrics/lrcparser.h"
 
-#include "lyrics/timelineentry.h"
+#include "core/lyrics/timelineentry.h"
 
 #include <QVarLengthArray>
 

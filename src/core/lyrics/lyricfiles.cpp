@@ -1,8 +1,8 @@
-#include "lyrics/lyricfiles.h"
+#include "core/lyrics/lyricfiles.h"
 
 #include "base/files.h"
 #include "base/gbk.h"
-#include "lyrics/lrcparser.h"
+#include "core/lyrics/lrcparser.h"
 
 namespace tb::lyrics {
 

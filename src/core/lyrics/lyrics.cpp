@@ -1,12 +1,12 @@
-#include "lyrics/lyrics.h"
+#include "core/lyrics/lyrics.h"
 
 #include "base/gbk.h"
-#include "lyrics/lrcparser.h"
-#include "lyrics/lyricfiles.h"
-#include "lyrics/lyrictext.h"
-#include "lyrics/timelineentry.h"
-#include "ports/httpclient.h"
-#include "shell/workers.h"
+#include "core/lyrics/lrcparser.h"
+#include "core/lyrics/lyricfiles.h"
+#include "core/lyrics/lyrictext.h"
+#include "core/lyrics/timelineentry.h"
+#include "core/ports/httpclient.h"
+#include "core/shell/workers.h"
 
 #include <mutex>
 #include <optional>
@@ -40,8 +40,12 @@ struct Lyrics::Link {
 
 Lyrics::Lyrics(ports::HttpClient& http, shell::Workers& workers, std::function<LyricInputs()> inputs,
                std::function<QString()> downloadDir, QObject* parent)
-    : QObject(parent), http_(http), workers_(workers), inputs_(std::move(inputs)),
-      downloadDir_(std::move(downloadDir)), timeline_(std::make_shared<Timeline>()),
+    : QObject(parent),
+      http_(http),
+      workers_(workers),
+      inputs_(std::move(inputs)),
+      downloadDir_(std::move(downloadDir)),
+      timeline_(std::make_shared<Timeline>()),
       link_(std::make_shared<Link>()) {
     link_->target = this;
 }
@@ -65,7 +69,8 @@ void Lyrics::reset(const QString& siteAddress) {
 }
 
 std::filesystem::path Lyrics::lyricFile() const {
-    return lyrics::lyricFile(downloadDir_ ? downloadDir_() : QString(), inputs_ ? inputs_().nowPlaying : QString());
+    return lyrics::lyricFile(downloadDir_ ? downloadDir_() : QString(),
+                             inputs_ ? inputs_().nowPlaying : QString());
 }
 
 std::filesystem::path Lyrics::lyricFolder() const {
@@ -92,7 +97,8 @@ void Lyrics::prepare() {
         fit();
     } else if (play.songId != kLocalId) {
         if (!loadCached(lyrics::lyricFile(dir, play.nowPlaying), play.nowPlaying)) {
-            const std::uint64_t generation = timeline_->replace(messageEntries(play.nowPlaying, kDownloading));
+            const std::uint64_t generation =
+                timeline_->replace(messageEntries(play.nowPlaying, kDownloading));
             fit();
             startFetch(generation, play, dir);
         }
@@ -108,7 +114,8 @@ void Lyrics::redownload() {
     const LyricInputs play = inputs_ ? inputs_() : LyricInputs{};
     if (play.songId != kLocalId) {
         std::error_code ec;
-        std::filesystem::remove(lyrics::lyricFile(downloadDir_ ? downloadDir_() : QString(), play.nowPlaying), ec);
+        std::filesystem::remove(lyrics::lyricFile(downloadDir_ ? downloadDir_() : QString(), play.nowPlaying),
+                                ec);
     }
     prepare();
 }
@@ -136,7 +143,8 @@ void Lyrics::startFetch(std::uint64_t generation, const LyricInputs& play, const
     workers_.start([link = link_, fetch](std::stop_token stop) { run(link, fetch, stop); });
 }
 
-void Lyrics::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch, std::stop_token stop) {
+void Lyrics::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,
+                 std::stop_token stop) {
     std::error_code ec;
     if (!fetch->file.empty())
         std::filesystem::create_directories(fetch->folder, ec);

@@ -11,8 +11,8 @@
 //
 // The workers must be shut down before the HTTP client they use goes.
 
-#include "lyrics/lyricinputs.h"
-#include "lyrics/timeline.h"
+#include "core/lyrics/lyricinputs.h"
+#include "core/lyrics/timeline.h"
 
 #include <QObject>
 #include <QString>
@@ -85,17 +85,17 @@ private:
     // Starts the fetch that follows timeline generation `generation`.
     void startFetch(std::uint64_t generation, const LyricInputs& play, const QString& downloadDir);
 
-    ports::HttpClient& http_;                    // `lrc_http`
-    shell::Workers& workers_;                    // runs the fetches
-    std::function<LyricInputs()> inputs_;        // the play state
-    std::function<QString()> downloadDir_;       // `DownloadDir`
-    std::function<int(const QString&)> measure_; // pixel width of an entry
-    std::shared_ptr<Timeline> timeline_;         // `LyricTimeline`
-    QString siteBase_;                           // `SiteBase`
-    QString fileBase_;                           // `FileBase`
-    int width_ = 320;                            // `LyricWindowWidth`
-    QString text_;                               // the text-mode content
-    std::shared_ptr<Link> link_;                 // how workers reach this object; cut when it goes
+    ports::HttpClient& http_;                     // `lrc_http`
+    shell::Workers& workers_;                     // runs the fetches
+    std::function<LyricInputs()> inputs_;         // the play state
+    std::function<QString()> downloadDir_;        // `DownloadDir`
+    std::function<int(const QString&)> measure_;  // pixel width of an entry
+    std::shared_ptr<Timeline> timeline_;          // `LyricTimeline`
+    QString siteBase_;                            // `SiteBase`
+    QString fileBase_;                            // `FileBase`
+    int width_ = 320;                             // `LyricWindowWidth`
+    QString text_;                                // the text-mode content
+    std::shared_ptr<Link> link_;                  // how workers reach this object; cut when it goes
 };
 
 }  // namespace tb::lyrics

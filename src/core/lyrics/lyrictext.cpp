@@ -1,6 +1,6 @@
-#include "lyrics/lyrictext.h"
+#include "core/lyrics/lyrictext.h"
 
-#include "lyrics/timelineentry.h"
+#include "core/lyrics/timelineentry.h"
 
 namespace tb::lyrics {
 
@@ -8,7 +8,8 @@ QStringList lyricTextLines(const LyricInputs& play, const QString& siteBase, con
     QStringList lines;
     if (play.kind == QLatin1String("1")) {
         lines << QStringLiteral("歌曲名称：") + play.nowPlaying << QStringLiteral("收集整理：Lyrafon")
-              << QStringLiteral("试听地址：") + siteBase + QStringLiteral("enjoy_radio.php?RID=") + play.songId;
+              << QStringLiteral("试听地址：") + siteBase + QStringLiteral("enjoy_radio.php?RID=") +
+                     play.songId;
     } else if (play.songId != QLatin1String("0000000")) {
         lines << QStringLiteral("歌曲名称：") + play.nowPlaying << QStringLiteral("收集整理：Lyrafon")
               << QStringLiteral("试听地址：") + siteBase + QStringLiteral("enjoy.php?SID=") + play.songId;

@@ -1,7 +1,7 @@
 #pragma once
 // `FillLyricText`: the text-mode content of the mini lyrics window.
 
-#include "lyrics/lyricinputs.h"
+#include "core/lyrics/lyricinputs.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "lyrics/scrolllayout.h"
+#include "core/lyrics/scrolllayout.h"
 
-#include "lyrics/timelineentry.h"
+#include "core/lyrics/timelineentry.h"
 
 namespace tb::lyrics {
 

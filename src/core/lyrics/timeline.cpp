@@ -1,8 +1,9 @@
-#include "lyrics/timeline.h"
+#include "core/lyrics/timeline.h"
 
 namespace tb::lyrics {
 
-Timeline::Timeline() : list_(std::make_shared<const QStringList>()) {}
+Timeline::Timeline()
+    : list_(std::make_shared<const QStringList>()) {}
 
 std::shared_ptr<const QStringList> Timeline::snapshot() const {
     std::lock_guard lock(mutex_);

@@ -29,9 +29,9 @@ public:
     std::uint64_t generation() const;
 
 private:
-    mutable std::mutex mutex_;                  // guards both members
-    std::shared_ptr<const QStringList> list_;   // the current list
-    std::uint64_t generation_ = 0;              // bumped by every swap
+    mutable std::mutex mutex_;                 // guards both members
+    std::shared_ptr<const QStringList> list_;  // the current list
+    std::uint64_t generation_ = 0;             // bumped by every swap
 };
 
 }  // namespace tb::lyrics

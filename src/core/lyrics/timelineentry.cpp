@@ -1,4 +1,4 @@
-#include "lyrics/timelineentry.h"
+#include "core/lyrics/timelineentry.h"
 
 namespace tb::lyrics {
 

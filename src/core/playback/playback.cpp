@@ -1,14 +1,17 @@
-#include "playback/playback.h"
+#include "core/playback/playback.h"
 
-#include "ports/httpclient.h"
-#include "ports/mediaplayer.h"
-#include "shell/workers.h"
+#include "core/ports/httpclient.h"
+#include "core/ports/mediaplayer.h"
+#include "core/shell/workers.h"
 
 namespace tb::playback {
 
 Playback::Playback(ports::MediaPlayer* player, ports::HttpClient& reports, shell::Workers& workers,
                    QObject* parent)
-    : QObject(parent), player_(player), reports_(reports), workers_(workers) {}
+    : QObject(parent),
+      player_(player),
+      reports_(reports),
+      workers_(workers) {}
 
 void Playback::setBases(const QString& serviceBase, const QString& fileBase) {
     serviceBase_ = serviceBase;

@@ -2,7 +2,7 @@
 // The play request: turns a list row into the current item, hands its address to the
 // player, starts it and reports the play to the service.
 
-#include "playback/songentry.h"
+#include "core/playback/songentry.h"
 
 #include <QObject>
 #include <QPointer>

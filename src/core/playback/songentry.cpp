@@ -1,8 +1,8 @@
-#include "playback/songentry.h"
+#include "core/playback/songentry.h"
 
 #include "base/percentencode.h"
 
-#include "catalogue/section.h"
+#include "core/catalogue/section.h"
 
 namespace tb::playback {
 
@@ -48,7 +48,8 @@ CurrentItem itemForRow(int sourceList, const PlayRow& row, const QString& fileBa
 std::optional<QString> playReportUrl(const QString& serviceBase, const CurrentItem& item) {
     if (item.songId == kLocalId)
         return std::nullopt;
-    return serviceBase + QStringLiteral("up_view.php?id=") + item.songId + QStringLiteral("&fenlei=") + item.kind;
+    return serviceBase + QStringLiteral("up_view.php?id=") + item.songId + QStringLiteral("&fenlei=") +
+           item.kind;
 }
 
 }  // namespace tb::playback

@@ -1,14 +1,14 @@
-#include "playback/transport.h"
+#include "core/playback/transport.h"
 
-#include "catalogue/section.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
-#include "config/values.h"
-#include "playback/playback.h"
-#include "playback/playstate.h"
-#include "ports/mediaplayer.h"
-#include "ports/volume.h"
-#include "shell/mainstate.h"
+#include "core/catalogue/section.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "core/config/values.h"
+#include "core/playback/playback.h"
+#include "core/playback/playstate.h"
+#include "core/ports/mediaplayer.h"
+#include "core/ports/volume.h"
+#include "core/shell/mainstate.h"
 
 #include <QRandomGenerator>
 
@@ -216,8 +216,8 @@ void Transport::tick() {
     if (player_ && !playback_.current().url.isEmpty()) {
         const double position = player_->currentPosition();
         positionMs_ = std::isfinite(position) ? int(position * 1000) : 0;
-        emit positionChanged(truncated(player_->duration()), truncated(position), player_->currentPositionString(),
-                             player_->durationString());
+        emit positionChanged(truncated(player_->duration()), truncated(position),
+                             player_->currentPositionString(), player_->durationString());
     }
     if (state_.lyricsShown)
         emit lyricStep(positionMs_);

@@ -15,7 +15,7 @@
 // after a failure would start the next favourites row after each failed one, so a
 // list of unreachable items would be tried through in turn, one per failure.
 
-#include "catalogue/cataloguelistmodel.h"
+#include "core/catalogue/cataloguelistmodel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,8 +47,8 @@ public:
     // unavailable, and the player's own volume then stands in. `state` holds
     // `PlayedRows` and `LyricsShown`; `config` holds `Loop`.
     Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback& playback,
-              catalogue::CatalogueListModel& favourites, config::ConfigDocument& config, shell::MainState& state,
-              QObject* parent = nullptr);
+              catalogue::CatalogueListModel& favourites, config::ConfigDocument& config,
+              shell::MainState& state, QObject* parent = nullptr);
     ~Transport() override;
 
     // The four song lists, whose marks the automatic next song clears.
@@ -122,7 +122,8 @@ signals:
     void muteChanged(bool muted);
     // Fires on each tick while an item is set: the position slider's range and position
     // in whole seconds, and the elapsed and total time texts.
-    void positionChanged(int lengthSeconds, int positionSeconds, const QString& elapsed, const QString& total);
+    void positionChanged(int lengthSeconds, int positionSeconds, const QString& elapsed,
+                         const QString& total);
     // Fires on each tick while `LyricsShown`: one lyric display step at `positionMs`.
     void lyricStep(int positionMs);
     // Fires when a favourites row has been started by Next, Previous or the automatic next song.

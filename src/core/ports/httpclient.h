@@ -22,9 +22,9 @@ struct HttpProxy {
 };
 
 struct HttpRequest {
-    std::string url;                 // complete address; query bytes go out as given
-    bool head = false;               // HEAD instead of GET
-    std::optional<int64_t> from;     // ask for the bytes from this offset on (a resume)
+    std::string url;              // complete address; query bytes go out as given
+    bool head = false;            // HEAD instead of GET
+    std::optional<int64_t> from;  // ask for the bytes from this offset on (a resume)
     // Receives the body piece by piece instead of collecting it; false aborts the transfer.
     std::function<bool(const char* data, size_t size)> sink;
     // Called now and then with the bytes received so far in this transfer and the bytes

@@ -1,4 +1,4 @@
-#include "shell/notices.h"
+#include "core/shell/notices.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -43,7 +43,8 @@ Action message(const QString& text, const QString& caption, Icon icon) {
 
 }  // namespace
 
-Notices::Notices(QObject* parent) : QObject(parent) {
+Notices::Notices(QObject* parent)
+    : QObject(parent) {
     timer_.setSingleShot(true);
     timer_.setInterval(kNoticeDelayMs);
     connect(&timer_, &QTimer::timeout, this, [this] { emit due(code_.load()); });
@@ -56,7 +57,8 @@ Notices::Action Notices::action(int code) {
     case 2: return popup(kAlert, QStringLiteral("获取失败"), QStringLiteral("已经是最后一页了!"));
     case 3: return popup(kAlert, QStringLiteral("获取失败"), QStringLiteral("已经是第一页了!"));
     case 6:
-        return message(QStringLiteral("连接服务器失败，请重新设置！"), QStringLiteral("测试连接"), Icon::Warning);
+        return message(QStringLiteral("连接服务器失败，请重新设置！"), QStringLiteral("测试连接"),
+                       Icon::Warning);
     case 7: {
         Action a = message({}, QStringLiteral("测试连接"), Icon::Information);
         a.source = Action::Source::TestAnswer;
@@ -66,7 +68,8 @@ Notices::Action Notices::action(int code) {
     case 10:
         return message(QStringLiteral("用户名或密码错误，请核对后重新登陆！"), QStringLiteral("登陆失败"),
                        Icon::Warning);
-    case 11: return message(QStringLiteral("请输入用户名和密码！"), QStringLiteral("登陆失败"), Icon::Warning);
+    case 11:
+        return message(QStringLiteral("请输入用户名和密码！"), QStringLiteral("登陆失败"), Icon::Warning);
     case 13: return preparedPopup(QStringLiteral("download.wav"));
     case 14: return preparedPopup(kAlert);
     case 15: {
@@ -92,8 +95,8 @@ Notices::Action Notices::action(int code) {
         return a;
     }
     case 17: {
-        Action a = message(QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"), QStringLiteral("自动检查更新"),
-                           Icon::Information);
+        Action a = message(QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"),
+                           QStringLiteral("自动检查更新"), Icon::Information);
         a.closeMiniLyrics = true;
         a.followUp = Action::FollowUp::StartUpdater;
         return a;

@@ -2,7 +2,7 @@
 // Deferred notices. Workers and commands never show a message themselves: they leave a
 // number here, and a moment later the UI thread shows what that number stands for.
 
-#include "ports/prompts.h"
+#include "core/ports/prompts.h"
 
 #include <QObject>
 #include <QString>
@@ -30,15 +30,15 @@ public:
             UpdateCheck,          // after the popup: start the update check
         };
 
-        QString sound;                       // file name beside the program; empty plays none
-        Show show = Show::Nothing;           // popup, message box or nothing at all
-        Source source = Source::Fixed;       // Fixed uses `title` and `text` below
-        QString title;                       // popup title when fixed
-        QString text;                        // popup or message text when fixed
-        QString caption;                     // message box caption
-        ports::Prompts::Icon icon = ports::Prompts::Icon::None;        // message box icon
+        QString sound;                  // file name beside the program; empty plays none
+        Show show = Show::Nothing;      // popup, message box or nothing at all
+        Source source = Source::Fixed;  // Fixed uses `title` and `text` below
+        QString title;                  // popup title when fixed
+        QString text;                   // popup or message text when fixed
+        QString caption;                // message box caption
+        ports::Prompts::Icon icon = ports::Prompts::Icon::None;         // message box icon
         ports::Prompts::Buttons buttons = ports::Prompts::Buttons::Ok;  // message box buttons
-        bool closeMiniLyrics = false;        // the mini lyrics window goes first when visible
+        bool closeMiniLyrics = false;  // the mini lyrics window goes first when visible
         NoticeTextChange noticeTextChange = NoticeTextChange::Keep;  // done before the box
         QString noticeTextPart;              // what is appended to or replaces `NoticeText`
         FollowUp followUp = FollowUp::None;  // what follows the popup or the answer

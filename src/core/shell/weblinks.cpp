@@ -1,12 +1,13 @@
-#include "shell/weblinks.h"
+#include "core/shell/weblinks.h"
 
-#include "ports/desktop.h"
-#include "shell/mainstate.h"
+#include "core/ports/desktop.h"
+#include "core/shell/mainstate.h"
 
 namespace tb::shell {
 
 QString WebLinks::address(int linkCode) const {
-    const QString account = QStringLiteral("myname=") + state_.userName + QStringLiteral("&hash=") + state_.sessionKey;
+    const QString account =
+        QStringLiteral("myname=") + state_.userName + QStringLiteral("&hash=") + state_.sessionKey;
     QString path;
     switch (linkCode) {
     case 0: break;

@@ -14,7 +14,9 @@ struct MainState;
 class WebLinks {
 public:
     // Without a desktop nothing opens (tests that need no browser).
-    WebLinks(ports::Desktop* desktop, const MainState& state) : desktop_(desktop), state_(state) {}
+    WebLinks(ports::Desktop* desktop, const MainState& state)
+        : desktop_(desktop),
+          state_(state) {}
 
     // The address of `linkCode` (0 to 20) after `SiteBase`'s value; empty for any other code.
     // The values are put in as they are held.

@@ -1,4 +1,4 @@
-#include "shell/workers.h"
+#include "core/shell/workers.h"
 
 namespace tb::shell {
 

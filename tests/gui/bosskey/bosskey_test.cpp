@@ -4,15 +4,15 @@
 
 #include "../logindialog/rig.h"
 
-#include "config/configkeys.h"
+#include "core/config/configkeys.h"
 #include "platform/x11hotkey.h"
 
+#include <gtest/gtest.h>
 #include <QKeySequenceEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -34,7 +34,8 @@ int noteRefusal(Display*, XErrorEvent* error) {
 // holds no grab on it, and then it is the one that receives the key.
 class Rival {
 public:
-    Rival() : display_(XOpenDisplay(nullptr)) {}
+    Rival()
+        : display_(XOpenDisplay(nullptr)) {}
     ~Rival() {
         if (display_)
             XCloseDisplay(display_);
@@ -45,7 +46,8 @@ public:
         const KeyCode code = XKeysymToKeycode(display_, XK_m);
         grabRefused = false;
         const auto previous = XSetErrorHandler(noteRefusal);
-        XGrabKey(display_, code, ControlMask, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
+        XGrabKey(display_, code, ControlMask, DefaultRootWindow(display_), False, GrabModeAsync,
+                 GrabModeAsync);
         XSync(display_, False);
         XSetErrorHandler(previous);
         if (!grabRefused)

@@ -1,20 +1,20 @@
 // The catalogue on screen against the demo service running in this process, with the
 // real HTTP client and the real player (null audio).
 
+#include "app/catalogue/catalogueview.h"
 #include "../shell/appdir.h"
-#include "catalogue/catalogue.h"
-#include "catalogue/catalogueview.h"
+#include "app/shell/mainwindow.h"
+#include "core/catalogue/catalogue.h"
+#include "core/playback/playback.h"
+#include "core/playback/playstate.h"
+#include "core/shell/workers.h"
 #include "fixtures/demoservice.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
-#include "playback/playback.h"
-#include "playback/playstate.h"
-#include "shell/mainwindow.h"
-#include "shell/workers.h"
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace tb::gui {
 namespace {
@@ -56,7 +56,8 @@ protected:
     }
     void doubleClickRow(QTreeView* list, int row) {
         const QModelIndex index = list->model()->index(row, list->model()->columnCount() > 1 ? 1 : 0);
-        list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->selectionModel()->select(index,
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         const QPoint at = list->visualRect(index).center();
         // An item view only takes a double click that follows a click on the same row.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -143,8 +144,8 @@ TEST_F(CatalogueViewTest, GuidesAndCategoriesSearch) {
     ui().fenlei_b->click();
     emit ui().region_links.at(0)->linkActivated(QStringLiteral("大陆地区"));
     EXPECT_EQ(state().currentSection, sec::GuideByRegion);
-    QTRY_VERIFY_WITH_TIMEOUT(window->catalogue().singers(0)->rowCount() + window->catalogue().singers(1)->rowCount() > 0,
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->catalogue().singers(0)->rowCount() + window->catalogue().singers(1)->rowCount() > 0, 15000);
     QTreeView* list = window->catalogue().singers(0)->rowCount() > 0 ? ui().man_lv : ui().woman_lv;
     const QString singer = list->model()->index(0, 0).data().toString().trimmed();
     doubleClickRow(list, 0);
@@ -177,13 +178,15 @@ TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
     ui().diantai_b->click();
     QTRY_VERIFY_WITH_TIMEOUT(rows(sec::Radio) > 0, 15000);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    ui().diantai_lv->selectionModel()->select(window->catalogue().list(sec::Radio)->index(0, 1),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui().diantai_lv->selectionModel()->select(
+        window->catalogue().list(sec::Radio)->index(0, 1),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::sendEvent(ui().diantai_lv, &enter);
     EXPECT_EQ(window->playback().current().kind, QStringLiteral("1"));
     EXPECT_TRUE(ui().qumuxinxi->text().startsWith(QStringLiteral("网络电台-")));
     EXPECT_EQ(window->catalogue().list(sec::Radio)->row(0).icon, 0) << "stations are never marked";
-    QTRY_VERIFY_WITH_TIMEOUT(player.playState() == playback::Playing && player.url().contains("radio"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.playState() == playback::Playing && player.url().contains("radio"),
+                             20000);
 }
 
 }  // namespace

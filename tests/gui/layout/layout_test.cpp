@@ -1,5 +1,5 @@
-#include "shell/mainwindowui.h"
-#include "shell/marquee.h"
+#include "app/shell/mainwindowui.h"
+#include "app/shell/marquee.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,11 +35,16 @@ protected:
 };
 
 std::optional<QString> textOf(QObject* object) {
-    if (auto* label = qobject_cast<QLabel*>(object)) return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(object)) return button->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(object)) return edit->text();
-    if (auto* marquee = qobject_cast<tb::gui::Marquee*>(object)) return marquee->text();
-    if (auto* action = qobject_cast<QAction*>(object)) return action->text();
+    if (auto* label = qobject_cast<QLabel*>(object))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(object))
+        return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(object))
+        return edit->text();
+    if (auto* marquee = qobject_cast<tb::gui::Marquee*>(object))
+        return marquee->text();
+    if (auto* action = qobject_cast<QAction*>(object))
+        return action->text();
     return std::nullopt;
 }
 
@@ -56,8 +61,8 @@ struct Component {
     const char* name;
     std::optional<QString> text = std::nullopt;     // start text, when it has one
     std::optional<QString> toolTip = std::nullopt;  // tooltip, when it is fixed
-    int width = -1;                  // laid-out width in pixels, when fixed
-    int height = -1;                 // laid-out height in pixels, when fixed
+    int width = -1;                                 // laid-out width in pixels, when fixed
+    int height = -1;                                // laid-out height in pixels, when fixed
 };
 
 struct ListColumns {
@@ -82,7 +87,15 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
         {"ad_web", {}, {}, -1, 60},
         {"main_p"},
         {"list_page", {}, songHint},
-        {"mts1"}, {"mts2"}, {"mts3"}, {"mts4"}, {"mts5"}, {"mts6"}, {"mts7"}, {"mts8"}, {"mts9"},
+        {"mts1"},
+        {"mts2"},
+        {"mts3"},
+        {"mts4"},
+        {"mts5"},
+        {"mts6"},
+        {"mts7"},
+        {"mts8"},
+        {"mts9"},
         {"sousuo_lv", {}, songHint},
         {"xinge_lv", {}, songHint},
         {"paihang_lv", {}, songHint},
@@ -109,7 +122,12 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
         {"shoucang_b", "我的收藏"},
         {"zonghe_b", "综合服务"},
         {"playp", {}, {}, -1, 30},
-        {"play_b"}, {"pause_b"}, {"stop_b"}, {"mute_b"}, {"vol"}, {"jindu"},
+        {"play_b"},
+        {"pause_b"},
+        {"stop_b"},
+        {"mute_b"},
+        {"vol"},
+        {"jindu"},
         {"next_b", {}, "播放当前收藏夹下一首"},
         {"prev_b", {}, "播放当前收藏夹上一首"},
         {"xunhuan_b", {}, "循环当前收藏夹"},
@@ -127,10 +145,19 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
         {"q", " 歌曲名/歌手名/专辑名", "请输入您需要搜索的内容"},
         {"q_by"},
         {"start_q", "开始搜索", "小提示：输入要查询的内容后直接按回车键就可以搜索"},
-        {"N21", "音乐杂志"}, {"N25", "我要搜索"}, {"N35", "新歌上榜"}, {"N24", "金曲推荐"},
-        {"N23", "歌曲排行"}, {"N44", "音乐电台"}, {"N49", "我的收藏"}, {"N45", "综合服务"},
+        {"N21", "音乐杂志"},
+        {"N25", "我要搜索"},
+        {"N35", "新歌上榜"},
+        {"N24", "金曲推荐"},
+        {"N23", "歌曲排行"},
+        {"N44", "音乐电台"},
+        {"N49", "我的收藏"},
+        {"N45", "综合服务"},
         {"N27", "退出"},
-        {"helpb", "使用指南"}, {"N57", "疑难问题"}, {"MP31", "互动交流"}, {"aboutb", "关于软件"},
+        {"helpb", "使用指南"},
+        {"N57", "疑难问题"},
+        {"MP31", "互动交流"},
+        {"aboutb", "关于软件"},
         {"N15", "Mp3铃声、手机彩铃、手机图片、免费手机点歌"},
         {"skin_menu"},
         {"system_pm"},
@@ -192,10 +219,18 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
         {"tuijian_lv", songs, {20, 0, -1, -1, 60, 70}, "----cc"},
         {"paihang_lv", songs, {20, 0, -1, -1, 60, 70}, "----cc"},
         {"diantai_lv", {"", "电台名称", "电台简介", "人气指数"}, {20, 160, 0, 70}, "---c"},
-        {"zazhi_lv", {"", "杂志名称", "杂志期号", "杂志编辑", "人气指数", "发布时间"},
-         {20, 0, 160, 160, 60, 70}, "--cccc"},
-        {"shoucang_lv", {"", "歌曲名称", "歌手名称", "专辑名称", "歌曲来源"}, {20, 0, 160, 160, 130}, "----c"},
-        {"download_lv", {"", "歌曲名称", "歌曲大小", "完成数", "速度", "进度"}, {20, 0, 80, 80, 60, 60}, "--rrrr"},
+        {"zazhi_lv",
+         {"", "杂志名称", "杂志期号", "杂志编辑", "人气指数", "发布时间"},
+         {20, 0, 160, 160, 60, 70},
+         "--cccc"},
+        {"shoucang_lv",
+         {"", "歌曲名称", "歌手名称", "专辑名称", "歌曲来源"},
+         {20, 0, 160, 160, 130},
+         "----c"},
+        {"download_lv",
+         {"", "歌曲名称", "歌曲大小", "完成数", "速度", "进度"},
+         {20, 0, 80, 80, 60, 60},
+         "--rrrr"},
         {"man_lv", {"　　　　　男歌手"}, {154}, "-"},
         {"woman_lv", {"　　　　　女歌手"}, {154}, "-"},
         {"team_lv", {"　　　　乐队组合"}, {154}, "-"},
@@ -222,7 +257,8 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
             if (l.widths[i] == 0) {
                 EXPECT_EQ(header->sectionResizeMode(i), QHeaderView::Stretch);
             }
-            const auto align = Qt::Alignment(model->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+            const auto align =
+                Qt::Alignment(model->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
             const QChar want = l.align[i];
             EXPECT_EQ(bool(align & Qt::AlignHCenter), want == 'c');
             EXPECT_EQ(bool(align & Qt::AlignRight), want == 'r');
@@ -245,9 +281,12 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
     EXPECT_EQ(ui.q_by->itemText(2), "专辑名称");
     EXPECT_EQ(ui.q_by->currentIndex(), 0);
     QStringList letters, regions, categories;
-    for (QLabel* l : ui.letter_links) letters << l->accessibleName();
-    for (QLabel* l : ui.region_links) regions << l->accessibleName();
-    for (QLabel* l : ui.category_links) categories << l->accessibleName();
+    for (QLabel* l : ui.letter_links)
+        letters << l->accessibleName();
+    for (QLabel* l : ui.region_links)
+        regions << l->accessibleName();
+    for (QLabel* l : ui.category_links)
+        categories << l->accessibleName();
     EXPECT_EQ(letters.join(""), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_EQ(regions, QStringList({"大陆地区", "港台地区", "新马地区", "欧美地区", "日韩地区", "其它地区"}));
     EXPECT_EQ(categories, QStringList({"国语歌曲", "粤语闽南", "英文歌曲", "日韩歌曲", "外文其它", "网络歌曲",
@@ -258,16 +297,29 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
 
     // Menus in order.
     QStringList titles;
-    for (QAction* a : window.menuBar()->actions()) titles << a->text();
+    for (QAction* a : window.menuBar()->actions())
+        titles << a->text();
     EXPECT_EQ(titles, QStringList({"文件", "皮肤", "帮助", "精彩图铃"}));
     EXPECT_TRUE(ui.skin_menu->actions().isEmpty());
     using Items = std::vector<std::pair<QString, QString>>;
-    EXPECT_EQ(itemsOf(ui.file_menu),
-              (Items{{"音乐杂志", "N21"}, {"-", ""}, {"我要搜索", "N25"}, {"-", ""}, {"新歌上榜", "N35"},
-                     {"金曲推荐", "N24"}, {"歌曲排行", "N23"}, {"音乐电台", "N44"}, {"我的收藏", "N49"},
-                     {"-", ""}, {"综合服务", "N45"}, {"-", ""}, {"退出", "N27"}}));
-    EXPECT_EQ(itemsOf(ui.help_menu), (Items{{"使用指南", "helpb"}, {"疑难问题", "N57"}, {"-", ""},
-                                            {"互动交流", "MP31"}, {"关于软件", "aboutb"}}));
+    EXPECT_EQ(itemsOf(ui.file_menu), (Items{{"音乐杂志", "N21"},
+                                            {"-", ""},
+                                            {"我要搜索", "N25"},
+                                            {"-", ""},
+                                            {"新歌上榜", "N35"},
+                                            {"金曲推荐", "N24"},
+                                            {"歌曲排行", "N23"},
+                                            {"音乐电台", "N44"},
+                                            {"我的收藏", "N49"},
+                                            {"-", ""},
+                                            {"综合服务", "N45"},
+                                            {"-", ""},
+                                            {"退出", "N27"}}));
+    EXPECT_EQ(itemsOf(ui.help_menu), (Items{{"使用指南", "helpb"},
+                                            {"疑难问题", "N57"},
+                                            {"-", ""},
+                                            {"互动交流", "MP31"},
+                                            {"关于软件", "aboutb"}}));
     EXPECT_EQ(itemsOf(ui.tuling_menu), (Items{{"Mp3铃声、手机彩铃、手机图片、免费手机点歌", "N15"}}));
 
     // Tray icon and its menu.
@@ -276,7 +328,8 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
     EXPECT_FALSE(ui.tray->icon().isNull());
     EXPECT_EQ(ui.tray->contextMenu(), ui.system_pm);
     QStringList tray;
-    for (const auto& [caption, name] : itemsOf(ui.system_pm)) tray << caption;
+    for (const auto& [caption, name] : itemsOf(ui.system_pm))
+        tray << caption;
     EXPECT_EQ(tray, QStringList({"显示Lyrafon", "-", "播　放", "暂　停", "停　止", "下一首", "上一首", "-",
                                  "关于本软件", "互动交流论坛", "Lyrafon主页", "-", "退出"}));
     EXPECT_EQ(ui.system_pm->actions().first(), ui.showmain);

@@ -4,9 +4,10 @@
 
 #include "rig.h"
 
-#include "config/configkeys.h"
+#include "core/config/configkeys.h"
 #include "platform/x11hotkey.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,7 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace tb::gui {
 namespace {
@@ -90,7 +90,7 @@ TEST_F(LoginDialogTest, CreationLoadsTheSettings) {
     EXPECT_EQ(d.downloadDir(), tempPath("songs"));
     EXPECT_EQ(d.nc->currentText(), QStringLiteral("30"));
     EXPECT_EQ(rig.look.normal, config::Colour(0x33, 0x22, 0x11));
-    EXPECT_EQ(rig.look.current, shell::LyricLook().current) << "an unreadable colour keeps the one before";
+    EXPECT_EQ(rig.look.current, config::LyricLook().current) << "an unreadable colour keeps the one before";
     EXPECT_EQ(d.loopMode(), 8);
     EXPECT_EQ(d.localVersion(), QStringLiteral("3.0.1"));
     EXPECT_EQ(d.gaojishezhi->text(), QStringLiteral("高　级↓"));
@@ -100,13 +100,24 @@ TEST_F(LoginDialogTest, CreationLoadsTheSettings) {
     EXPECT_TRUE(d.bossKeyRegistered());
 
     // Every component answers to its form name, with the texts of the form.
-    const std::pair<const char*, QString> named[] = {
-        {"login_name", {}}, {"login_password", {}}, {"cb", QStringLiteral("记住密码")},
-        {"SpeedButton1", QStringLiteral("免费申请")}, {"SpeedButton2", QStringLiteral("忘记密码")},
-        {"Label3", QStringLiteral("疑难帮助")}, {"note", QString()}, {"gaojishezhi", QStringLiteral("高　级↓")},
-        {"login_submit", QStringLiteral("登　陆")}, {"login_close", QStringLiteral("退　出")}, {"nc", {}},
-        {"my_download", {}}, {"SpeedButton3", QStringLiteral("浏览")}, {"daili_list", {}}, {"daili_ip", {}},
-        {"daili_port", {}}, {"daili_test", QStringLiteral("测试")}, {"boss_HotKey", {}}};
+    const std::pair<const char*, QString> named[] = {{"login_name", {}},
+                                                     {"login_password", {}},
+                                                     {"cb", QStringLiteral("记住密码")},
+                                                     {"SpeedButton1", QStringLiteral("免费申请")},
+                                                     {"SpeedButton2", QStringLiteral("忘记密码")},
+                                                     {"Label3", QStringLiteral("疑难帮助")},
+                                                     {"note", QString()},
+                                                     {"gaojishezhi", QStringLiteral("高　级↓")},
+                                                     {"login_submit", QStringLiteral("登　陆")},
+                                                     {"login_close", QStringLiteral("退　出")},
+                                                     {"nc", {}},
+                                                     {"my_download", {}},
+                                                     {"SpeedButton3", QStringLiteral("浏览")},
+                                                     {"daili_list", {}},
+                                                     {"daili_ip", {}},
+                                                     {"daili_port", {}},
+                                                     {"daili_test", QStringLiteral("测试")},
+                                                     {"boss_HotKey", {}}};
     for (const auto& [name, text] : named) {
         QWidget* w = d.findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
@@ -291,8 +302,8 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
         QLineEdit* focus;
     };
     const Case cases[] = {
-        {QStringLiteral("192.168.0.256"), QStringLiteral("80"), QStringLiteral("代理服务器IP地址格式错误，请重新设置！"),
-         QStringLiteral("用户登陆"), d.daili_ip},
+        {QStringLiteral("192.168.0.256"), QStringLiteral("80"),
+         QStringLiteral("代理服务器IP地址格式错误，请重新设置！"), QStringLiteral("用户登陆"), d.daili_ip},
         {QStringLiteral("192.168.0.1"), QString(), QStringLiteral("代理服务器端口不能为空，请重新设置！"),
          QStringLiteral("测试连接"), d.daili_port},
     };
@@ -303,10 +314,14 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
         d.login_name->setFocus();
         QStringList steps;
         QObject context;
-        QObject::connect(&d, &LoginDialog::favouriteNamesRequested, &context, [&] { steps << QStringLiteral("names"); });
-        QObject::connect(&d, &LoginDialog::downloadListRequested, &context, [&] { steps << QStringLiteral("downloads"); });
-        QObject::connect(&d, &LoginDialog::currentListRequested, &context, [&] { steps << QStringLiteral("list"); });
-        QObject::connect(&d, &LoginDialog::bannerRequested, &context, [&](const QString& url) { steps << url; });
+        QObject::connect(&d, &LoginDialog::favouriteNamesRequested, &context,
+                         [&] { steps << QStringLiteral("names"); });
+        QObject::connect(&d, &LoginDialog::downloadListRequested, &context,
+                         [&] { steps << QStringLiteral("downloads"); });
+        QObject::connect(&d, &LoginDialog::currentListRequested, &context,
+                         [&] { steps << QStringLiteral("list"); });
+        QObject::connect(&d, &LoginDialog::bannerRequested, &context,
+                         [&](const QString& url) { steps << url; });
 
         d.login_submit->click();
         ASSERT_EQ(rig.prompts.shown.size(), 1u);
@@ -315,8 +330,9 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
         EXPECT_EQ(rig.prompts.shown[0].icon, Icon::Warning);
         EXPECT_TRUE(c.focus->hasFocus());
         EXPECT_FALSE(rig.proxy->current().enabled) << "no proxy applied, no login started";
-        EXPECT_EQ(steps, (QStringList{QStringLiteral("names"), QStringLiteral("downloads"), QStringLiteral("list"),
-                                      rig.window->state().serviceBase + QStringLiteral("get_need.php")}));
+        EXPECT_EQ(steps,
+                  (QStringList{QStringLiteral("names"), QStringLiteral("downloads"), QStringLiteral("list"),
+                               rig.window->state().serviceBase + QStringLiteral("get_need.php")}));
         EXPECT_TRUE(QFileInfo(rig.dir.file(QStringLiteral("mls"))).isDir() ||
                     QFileInfo(rig.dir.file(QStringLiteral("Mls"))).isDir());
         EXPECT_EQ(ui().list_page->currentWidget(), ui().mts2) << "the new songs open";

@@ -15,8 +15,9 @@ Rig::Rig() {
     if (id.open(QIODevice::WriteOnly))
         id.write("0123456789abcdef0123456789abcdef\n");
     id.close();
-    secrets = std::make_unique<platform::SodiumSecretStore>(keys.filePath(QStringLiteral("key")).toStdString(),
-                                                            keys.filePath(QStringLiteral("machine-id")).toStdString());
+    secrets = std::make_unique<platform::SodiumSecretStore>(
+        keys.filePath(QStringLiteral("key")).toStdString(),
+        keys.filePath(QStringLiteral("machine-id")).toStdString());
 }
 
 Rig::~Rig() {
@@ -60,8 +61,8 @@ bool Rig::build(ports::HotKey* hotKey, int lowestPlayerMajor) {
     presence = std::make_unique<config::Presence>([] { return std::make_unique<platform::CurlHttpClient>(); },
                                                   workers, state);
     presence->setServiceBase(state.serviceBase);
-    login = std::make_unique<config::Login>(loginHttp, workers, window->notices(), window->config(), *secrets, state,
-                                            *presence);
+    login = std::make_unique<config::Login>(loginHttp, workers, window->notices(), window->config(), *secrets,
+                                            state, *presence);
     login->setServiceBase(state.serviceBase);
     proxy = std::make_unique<config::ProxySettings>(ports.http.all(), &player);
     test = std::make_unique<config::ConnectionTest>(loginHttp, workers, window->notices());

@@ -5,21 +5,21 @@
 // grab needs an X display.
 
 #include "../shell/appdir.h"
+#include "app/config/logindialog.h"
+#include "app/lyrics/minilyricswindow.h"
+#include "app/shell/mainwindow.h"
 #include "base/xmldocument.h"
-#include "config/connectiontest.h"
-#include "config/logindialog.h"
-#include "config/login.h"
-#include "config/presence.h"
-#include "config/proxy.h"
+#include "core/config/connectiontest.h"
+#include "core/config/login.h"
+#include "core/config/presence.h"
+#include "core/config/proxy.h"
+#include "core/config/skins.h"
+#include "core/ports/hotkey.h"
+#include "core/shell/workers.h"
 #include "fixtures/demoservice.h"
-#include "lyrics/minilyricswindow.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
 #include "platform/sodiumsecretstore.h"
-#include "ports/hotkey.h"
-#include "shell/mainwindow.h"
-#include "shell/skins.h"
-#include "shell/workers.h"
 
 #include <QTemporaryDir>
 
@@ -56,19 +56,19 @@ public:
     // `hotKey` must outlive the rig.
     bool build(ports::HotKey* hotKey, int lowestPlayerMajor = 2);
 
-    fixtures::DemoService service;       // the service in this process
-    AppDir dir;                          // the program folder
-    QTemporaryDir keys;                  // the secret store's key and machine id
-    Prompts prompts;                     // the user's answers
+    fixtures::DemoService service;                                // the service in this process
+    AppDir dir;                                                   // the program folder
+    QTemporaryDir keys;                                           // the secret store's key and machine id
+    Prompts prompts;                                              // the user's answers
     platform::MpvPlayer player{nullptr, QStringLiteral("null")};  // the real player, no sound
-    platform::CurlHttpClient loginHttp;      // `login_http`
-    platform::CurlHttpClient onlineHttp;     // `online_info_http`
-    platform::CurlHttpClient catalogueHttp;  // `http`
-    platform::CurlHttpClient reportHttp;     // `upview_http`
-    platform::CurlHttpClient lyricHttp;      // `lrc_http`
-    shell::Workers workers;              // every worker of the rig
-    std::unique_ptr<platform::SodiumSecretStore> secrets;  // protects `Pwd`
-    shell::LyricLook look;               // the lyric colours the dialog sets
+    platform::CurlHttpClient loginHttp;                           // `login_http`
+    platform::CurlHttpClient onlineHttp;                          // `online_info_http`
+    platform::CurlHttpClient catalogueHttp;                       // `http`
+    platform::CurlHttpClient reportHttp;                          // `upview_http`
+    platform::CurlHttpClient lyricHttp;                           // `lrc_http`
+    shell::Workers workers;                                       // every worker of the rig
+    std::unique_ptr<platform::SodiumSecretStore> secrets;         // protects `Pwd`
+    config::LyricLook look;                                       // the lyric colours the dialog sets
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MiniLyricsWindow> lyrics;
     std::unique_ptr<config::Presence> presence;

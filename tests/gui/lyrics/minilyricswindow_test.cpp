@@ -1,18 +1,19 @@
 // The mini lyrics window on the offscreen platform, over real lyrics, Config.xml and files.
 
+#include "app/lyrics/minilyricswindow.h"
 #include "base/files.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
-#include "lyrics/lrcparser.h"
-#include "lyrics/lyrics.h"
-#include "lyrics/minilyricswindow.h"
-#include "lyrics/timelineentry.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "core/config/skins.h"
+#include "core/lyrics/lrcparser.h"
+#include "core/lyrics/lyrics.h"
+#include "core/lyrics/timelineentry.h"
+#include "core/ports/desktop.h"
+#include "core/ports/prompts.h"
+#include "core/shell/workers.h"
 #include "platform/curlhttpclient.h"
-#include "ports/desktop.h"
-#include "ports/prompts.h"
-#include "shell/skins.h"
-#include "shell/workers.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -21,7 +22,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace tb::gui {
 namespace {
@@ -40,8 +40,14 @@ struct RecordingPrompts : ports::Prompts {
 
 // The file manager cannot run here: record what it was asked.
 struct RecordingDesktop : ports::Desktop {
-    bool openAddress(const QString& url) override { calls << "open " + url; return true; }
-    bool revealFile(const QString& path) override { calls << "reveal " + path; return true; }
+    bool openAddress(const QString& url) override {
+        calls << "open " + url;
+        return true;
+    }
+    bool revealFile(const QString& path) override {
+        calls << "reveal " + path;
+        return true;
+    }
     bool startProgram(const QString&, const QStringList&) override { return false; }
     QStringList calls;
 };
@@ -54,8 +60,8 @@ protected:
         ASSERT_TRUE(config.load(configPath));
         lyrics.setBases("http://site/", "http://127.0.0.1:9/files/");
         lyrics.reset("http://site/");
-        parts = {&lyrics, &config, &look, &prompts, &desktop,
-                 config.read(config::LyricStyles, "Lrcstyle"), 10};
+        parts = {&lyrics, &config, &look, &prompts, &desktop, config.read(config::LyricStyles, "Lrcstyle"),
+                 10};
         window = std::make_unique<MiniLyricsWindow>(parts);
     }
     void TearDown() override {
@@ -77,7 +83,7 @@ protected:
     QTemporaryDir dir;
     fs::path configPath;
     config::ConfigDocument config;
-    shell::LyricLook look;
+    config::LyricLook look;
     RecordingPrompts prompts;
     RecordingDesktop desktop;
     lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
@@ -99,13 +105,15 @@ TEST_F(MiniLyricsWindowTest, StartsAsTheSmallFramelessWindow) {
     QStringList captions;
     for (QAction* a : window->contextMenu()->actions())
         captions << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(captions, (QStringList{"复制到剪贴板", "-", "切换歌词秀方式", "选择配色方案", "恢复面板到原始大小", "-",
-                                     "打开歌词所在目录", "从服务器重新下载歌词", "-", "关闭歌词秀"}));
+    EXPECT_EQ(captions,
+              (QStringList{"复制到剪贴板", "-", "切换歌词秀方式", "选择配色方案", "恢复面板到原始大小", "-",
+                           "打开歌词所在目录", "从服务器重新下载歌词", "-", "关闭歌词秀"}));
     QStringList schemes;
     for (QAction* a : window->findChild<QMenu*>("peise")->actions())
         schemes << a->text();
     EXPECT_EQ(schemes, (QStringList{"经典蓝调", "夜空金黄", "清新翠绿"}));
-    EXPECT_EQ(window->findChild<QPlainTextEdit*>("lrc_memo")->toPlainText(), QStringLiteral("Lyrafon欢迎您\nhttp://site/"));
+    EXPECT_EQ(window->findChild<QPlainTextEdit*>("lrc_memo")->toPlainText(),
+              QStringLiteral("Lyrafon欢迎您\nhttp://site/"));
 }
 
 TEST_F(MiniLyricsWindowTest, ChoosingASchemeWritesConfigAndTurnsTheBackgroundBlack) {
@@ -131,7 +139,8 @@ TEST_F(MiniLyricsWindowTest, NeverSmallerThanTheLyricWidthOr100High) {
     EXPECT_EQ(window->size(), QSize(320, 100));
     lyricFileWith("[00:01.00]" + std::string(120, 'W'));
     lyrics.prepare();
-    const int wide = lyrics::fitWidth(*lyrics.timeline().snapshot(), [this](const QString& s) { return window->measure(s); });
+    const int wide = lyrics::fitWidth(*lyrics.timeline().snapshot(),
+                                      [this](const QString& s) { return window->measure(s); });
     ASSERT_GT(wide, 320);
     EXPECT_EQ(window->width(), wide);
     item("N6")->trigger();
@@ -190,7 +199,8 @@ TEST_F(MiniLyricsWindowTest, TheSungLineIsDrawnInTheCurrentColour) {
 TEST_F(MiniLyricsWindowTest, CopyPutsTheTextOnTheClipboard) {
     item("N4")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Lyrafon欢迎您\nhttp://site/"));
-    EXPECT_EQ(prompts.shown, QStringList{"复制歌词到剪贴板|复制成功,请粘贴到QQ/Msn/博客/空间/网页上推荐给您的朋友!"});
+    EXPECT_EQ(prompts.shown,
+              QStringList{"复制歌词到剪贴板|复制成功,请粘贴到QQ/Msn/博客/空间/网页上推荐给您的朋友!"});
 }
 
 TEST_F(MiniLyricsWindowTest, LyricFolderShowsTheFileOrSaysItIsGone) {
@@ -223,14 +233,15 @@ TEST_F(MiniLyricsWindowTest, DraggingMovesTheWindow) {
     window->show();
     const QPoint start = window->pos();
     const QPoint inside(50, 50);
-    QMouseEvent press(QEvent::MouseButtonPress, inside, window->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, window->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &press);
     const QPoint to = window->mapToGlobal(inside) + QPoint(30, 20);
-    QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(window.get(), &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, window->mapFromGlobal(to), to, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, window->mapFromGlobal(to), to, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &release);
     EXPECT_EQ(window->pos(), start + QPoint(30, 20));
     window->close();

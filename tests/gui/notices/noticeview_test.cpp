@@ -1,13 +1,13 @@
 // The notices as the user meets them: sounds, toast popups, message boxes and follow-ups,
 // with the message boxes, sounds and program starts recorded instead of happening.
 
-#include "lyrics/minilyricswindow.h"
-#include "ports/desktop.h"
-#include "ports/prompts.h"
-#include "ports/sounds.h"
-#include "shell/noticeview.h"
-#include "shell/notices.h"
-#include "shell/toastpopup.h"
+#include "app/shell/noticeview.h"
+#include "app/lyrics/minilyricswindow.h"
+#include "app/shell/toastpopup.h"
+#include "core/ports/desktop.h"
+#include "core/ports/prompts.h"
+#include "core/ports/sounds.h"
+#include "core/shell/notices.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,7 +34,9 @@ using Log = std::vector<QString>;
 
 class RecordingPrompts : public ports::Prompts {
 public:
-    RecordingPrompts(Log& log, QWidget& miniLyrics) : log_(log), miniLyrics_(miniLyrics) {}
+    RecordingPrompts(Log& log, QWidget& miniLyrics)
+        : log_(log),
+          miniLyrics_(miniLyrics) {}
     struct Shown {
         QString text;
         QString caption;
@@ -64,7 +66,8 @@ public:
 // Starts nothing: the updater is not there, as on a broken installation.
 class MissingProgramDesktop : public ports::Desktop {
 public:
-    explicit MissingProgramDesktop(Log& log) : log_(log) {}
+    explicit MissingProgramDesktop(Log& log)
+        : log_(log) {}
     bool openAddress(const QString&) override { return false; }
     bool revealFile(const QString&) override { return false; }
     bool startProgram(const QString& program, const QStringList& arguments) override {
@@ -167,7 +170,8 @@ TEST_F(NoticeViewTest, FailedCreditCheckSetsItsTextAndYesDownloadsAgain) {
 
 TEST_F(NoticeViewTest, NewVersionStartsTheUpdaterAndEndsEvenWhenItIsMissing) {
     QSignalSpy end(&view, &NoticeView::endProgramRequested);
-    QObject::connect(&view, &NoticeView::endProgramRequested, [this] { log.push_back(QStringLiteral("end")); });
+    QObject::connect(&view, &NoticeView::endProgramRequested,
+                     [this] { log.push_back(QStringLiteral("end")); });
     miniLyrics.show();
     show(17);
     ASSERT_EQ(prompts.shown.size(), 1u);
@@ -175,19 +179,22 @@ TEST_F(NoticeViewTest, NewVersionStartsTheUpdaterAndEndsEvenWhenItIsMissing) {
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("自动检查更新"));
     EXPECT_EQ(prompts.shown[0].icon, Icon::Information);
     EXPECT_FALSE(prompts.shown[0].miniLyricsVisible);
-    EXPECT_EQ(log, (Log{QStringLiteral("box"), QStringLiteral("start ") + kAppDir + "update|", QStringLiteral("end")}));
+    EXPECT_EQ(log, (Log{QStringLiteral("box"), QStringLiteral("start ") + kAppDir + "update|",
+                        QStringLiteral("end")}));
     EXPECT_EQ(end.count(), 1);
 }
 
 TEST_F(NoticeViewTest, PopupsCascadeAndGoByThemselves) {
-    ToastPopup* first = view.toasts().show(QStringLiteral("获取失败"), QStringLiteral("<a href='x'>链接</a>"));
+    ToastPopup* first =
+        view.toasts().show(QStringLiteral("获取失败"), QStringLiteral("<a href='x'>链接</a>"));
     ToastPopup* second = view.toasts().show(QStringLiteral("下载完成"), QStringLiteral("a.mp3"));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     for (ToastPopup* popup : {first, second}) {
         EXPECT_TRUE(popup->isVisible());
         EXPECT_EQ(popup->size(), QSize(160, 90));
         EXPECT_TRUE(area.contains(popup->geometry()));
-        EXPECT_TRUE(popup->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(
+            popup->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
         EXPECT_TRUE(popup->testAttribute(Qt::WA_ShowWithoutActivating));
         EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("text"))->textFormat(), Qt::PlainText);
     }
@@ -197,7 +204,8 @@ TEST_F(NoticeViewTest, PopupsCascadeAndGoByThemselves) {
 
     // Time-outs: a popup goes by itself, and its place is taken by the next.
     view.toasts().setTimeout(10);
-    QPointer<ToastPopup> brief = view.toasts().show(QStringLiteral("登陆失败"), QStringLiteral("登陆服务器失败!"));
+    QPointer<ToastPopup> brief =
+        view.toasts().show(QStringLiteral("登陆失败"), QStringLiteral("登陆服务器失败!"));
     EXPECT_NE(brief->pos(), first->pos());
     EXPECT_NE(brief->pos(), second->pos());
     EXPECT_TRUE(QTest::qWaitFor([&] { return brief.isNull(); }, 10000));

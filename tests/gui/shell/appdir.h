@@ -1,7 +1,7 @@
 #pragma once
 // A program folder in a temporary directory, laid out from dist/ like a real installation.
 
-#include "ports/prompts.h"
+#include "core/ports/prompts.h"
 
 #include <QDir>
 #include <QFile>

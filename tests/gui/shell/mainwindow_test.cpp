@@ -1,21 +1,21 @@
+#include "app/shell/mainwindow.h"
 #include "appdir.h"
+#include "core/lyrics/lyrics.h"
+#include "core/lyrics/timeline.h"
+#include "core/shell/workers.h"
 #include "platform/curlhttpclient.h"
-#include "shell/workers.h"
 #include "platform/mpvplayer.h"
-#include "lyrics/lyrics.h"
-#include "lyrics/timeline.h"
-#include "shell/mainwindow.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace tb::gui {
 namespace {

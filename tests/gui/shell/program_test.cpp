@@ -1,24 +1,24 @@
+#include "app/shell/program.h"
+#include "app/config/logindialog.h"
+#include "app/shell/mainwindow.h"
 #include "appdir.h"
-#include "config/logindialog.h"
+#include "core/ports/desktop.h"
+#include "core/ports/hotkey.h"
+#include "core/ports/httpclient.h"
+#include "core/ports/sounds.h"
+#include "core/ports/volume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
 #include "platform/mpvsounds.h"
-#include "platform/x11hotkey.h"
-#include "ports/hotkey.h"
-#include "ports/volume.h"
 #include "platform/sodiumsecretstore.h"
-#include "ports/desktop.h"
-#include "ports/httpclient.h"
-#include "ports/sounds.h"
-#include "shell/mainwindow.h"
-#include "shell/program.h"
+#include "platform/x11hotkey.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace tb::gui {
 namespace {

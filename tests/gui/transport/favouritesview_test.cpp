@@ -1,9 +1,9 @@
 // The favourites section: its rows, their colours, and playing a row.
 
-#include "favourites/favouritedelegate.h"
-#include "favourites/favouritesview.h"
+#include "app/favourites/favouritesview.h"
+#include "app/favourites/favouritedelegate.h"
 #include "base/files.h"
-#include "catalogue/section.h"
+#include "core/catalogue/section.h"
 #include "panel.h"
 
 #include <QTest>
@@ -19,10 +19,14 @@ protected:
         local0 = panel.wav("a.wav", 2);
         local2 = panel.wav("c.wav", 2);
         // Bottom row first.
-        const std::string lines = "0000000|d|s|a|/gone/d.wav\r\n"
-                                  "0000000|c|s|a|" + local2.toStdString() + "\r\n"
-                                  "8|b|s|a|vst://remotehost/music/b.wav\r\n"
-                                  "0000000|a|s|a|" + local0.toStdString() + "\r\n";
+        const std::string lines =
+            "0000000|d|s|a|/gone/d.wav\r\n"
+            "0000000|c|s|a|" +
+            local2.toStdString() +
+            "\r\n"
+            "8|b|s|a|vst://remotehost/music/b.wav\r\n"
+            "0000000|a|s|a|" +
+            local0.toStdString() + "\r\n";
         std::filesystem::create_directories(panel.folder / "Mls");
         ASSERT_TRUE(base::replaceFile(panel.folder / "Mls" / "默认收藏夹.Mls", lines));
         panel.playback.current().entry = "8vst://remotehost/music/b.wav";

@@ -2,18 +2,18 @@
 // The main window's widgets with a real player, the favourites store and the transport
 // behind them, in a temporary program folder.
 
-#include "catalogue/cataloguestate.h"
-#include "config/configdocument.h"
-#include "favourites/favouritesstore.h"
+#include "app/shell/mainwindowui.h"
+#include "core/catalogue/cataloguestate.h"
+#include "core/config/configdocument.h"
+#include "core/favourites/favouritesstore.h"
+#include "core/playback/playback.h"
+#include "core/playback/transport.h"
+#include "core/ports/volume.h"
+#include "core/shell/mainstate.h"
+#include "core/shell/workers.h"
 #include "fixtures/wav.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
-#include "playback/playback.h"
-#include "playback/transport.h"
-#include "ports/volume.h"
-#include "shell/mainstate.h"
-#include "shell/mainwindowui.h"
-#include "shell/workers.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 // The play panel's widgets driven as a user drives them.
 
+#include "app/playback/transportview.h"
+#include "core/playback/playstate.h"
 #include "panel.h"
-#include "playback/playstate.h"
-#include "playback/transportview.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -27,7 +27,9 @@ QPoint thumbCentre(QSlider* slider) {
     option.sliderPosition = slider->sliderPosition();
     option.sliderValue = slider->value();
     option.subControls = QStyle::SC_SliderHandle;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    return slider->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+        .center();
 }
 
 void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
@@ -51,7 +53,8 @@ protected:
 
 TEST_F(TransportViewTest, APressOnThePositionSliderSeeksAndADragDoesNot) {
     auto& ui = panel.ui;
-    panel.store.rows().appendRow({{"长", "歌手", "专辑", "本地硬盘"}, "0000000" + panel.wav("long.wav", 10), 0});
+    panel.store.rows().appendRow(
+        {{"长", "歌手", "专辑", "本地硬盘"}, "0000000" + panel.wav("long.wav", 10), 0});
     panel.transport.next();
     ASSERT_TRUE(waitUntil([&] { return panel.player.playState() == playback::Playing; }));
     panel.transport.pause();
@@ -139,7 +142,9 @@ TEST_F(TransportViewTest, MuteLyricsSwitchAndVolumeSlider) {
 TEST_F(TransportViewTest, TrayItemsRunTheTransport) {
     auto& rows = panel.store.rows();
     for (int i = 0; i < 2; ++i)
-        rows.appendRow({{QString::number(i), "s", "a", "本地硬盘"}, "0000000" + panel.wav("t" + std::to_string(i) + ".wav", 3), 0});
+        rows.appendRow({{QString::number(i), "s", "a", "本地硬盘"},
+                        "0000000" + panel.wav("t" + std::to_string(i) + ".wav", 3),
+                        0});
     panel.ui.tray_next->trigger();
     EXPECT_EQ(rows.row(0).icon, 1);
     ASSERT_TRUE(waitUntil([&] { return panel.ui.zhuangtai->text() == "正在播放"; }));

@@ -35,7 +35,9 @@ std::vector<std::string> LoopbackServer::targets() const {
     return targets_;
 }
 
-void LoopbackServer::unrouted(const httplib::Request&, httplib::Response& response) { response.status = 404; }
+void LoopbackServer::unrouted(const httplib::Request&, httplib::Response& response) {
+    response.status = 404;
+}
 
 void ForwardProxy::unrouted(const httplib::Request& request, httplib::Response& response) {
     // "http://host:port/path?query", the absolute form a proxy is asked.
@@ -43,7 +45,8 @@ void ForwardProxy::unrouted(const httplib::Request& request, httplib::Response& 
     const std::string scheme = "http://";
     const size_t slash = target.find('/', scheme.size());
     const size_t colon = target.find(':', scheme.size());
-    if (target.rfind(scheme, 0) != 0 || slash == std::string::npos || colon == std::string::npos || colon > slash) {
+    if (target.rfind(scheme, 0) != 0 || slash == std::string::npos || colon == std::string::npos ||
+        colon > slash) {
         response.status = 400;
         return;
     }
@@ -72,8 +75,8 @@ AccountTest::AccountTest()
       now(QDate(2006, 5, 2), QTime(8, 30)),
       login(loginHttp, workers, notices, config, *secrets, state, presence, [this] { return now; }),
       connectionTest(loginHttp, workers, notices) {
-    clients = {&loginHttp,     &onlineInfoHttp, &catalogueHttp, &reportsHttp,
-               &lyricsHttp,    &downloadsHttp,  &talliesHttp,   &updatesHttp};
+    clients = {&loginHttp,  &onlineInfoHttp, &catalogueHttp, &reportsHttp,
+               &lyricsHttp, &downloadsHttp,  &talliesHttp,   &updatesHttp};
     base::replaceFile(root() / "machine-id", "00112233445566778899\n");
     resetConfig();
     state.clientName = QStringLiteral("box-1");
@@ -83,9 +86,12 @@ AccountTest::AccountTest()
 
     QObject::connect(&login, &config::Login::fieldsReadOnly,
                      [this](bool on) { events << QStringLiteral("readOnly:%1").arg(on); });
-    QObject::connect(&login, &config::Login::noteChanged, [this](const QString& t) { events << "note:" + t; });
-    QObject::connect(&login, &config::Login::userNameChanged, [this](const QString& n) { events << "user:" + n; });
-    QObject::connect(&login, &config::Login::downloadDirChanged, [this](const QString& d) { events << "dir:" + d; });
+    QObject::connect(&login, &config::Login::noteChanged,
+                     [this](const QString& t) { events << "note:" + t; });
+    QObject::connect(&login, &config::Login::userNameChanged,
+                     [this](const QString& n) { events << "user:" + n; });
+    QObject::connect(&login, &config::Login::downloadDirChanged,
+                     [this](const QString& d) { events << "dir:" + d; });
     QObject::connect(&login, &config::Login::closeRequested, [this] { events << "close"; });
     QObject::connect(&connectionTest, &config::ConnectionTest::noteChanged,
                      [this](const QString& t) { events << "note:" + t; });
@@ -104,7 +110,9 @@ AccountTest::AccountTest()
     });
 }
 
-AccountTest::~AccountTest() { workers.shutdown(); }
+AccountTest::~AccountTest() {
+    workers.shutdown();
+}
 
 bool AccountTest::settle() {
     // What a hand-over delivers may start another worker or raise another notice.
@@ -140,7 +148,9 @@ config::ConfigDocument AccountTest::saved() const {
     return doc;
 }
 
-std::filesystem::path AccountTest::root() const { return dir.path().toStdString(); }
+std::filesystem::path AccountTest::root() const {
+    return dir.path().toStdString();
+}
 
 QString AccountTest::serviceBase() const {
     return QStringLiteral("http://127.0.0.1:%1/tonebrook3.0/").arg(service.port());

@@ -3,19 +3,19 @@
 // forward proxy, the real libcurl clients, a Config.xml in a temporary folder and the
 // login with every signal written into `events`.
 
-#include "config/configdocument.h"
-#include "config/connectiontest.h"
-#include "config/login.h"
-#include "config/presence.h"
+#include "core/config/configdocument.h"
+#include "core/config/connectiontest.h"
+#include "core/config/login.h"
+#include "core/config/presence.h"
+#include "core/ports/mediaplayer.h"
+#include "core/shell/httpclients.h"
+#include "core/shell/mainstate.h"
+#include "core/shell/notices.h"
+#include "core/shell/workers.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
 #include "platform/sodiumsecretstore.h"
-#include "ports/mediaplayer.h"
-#include "shell/httpclients.h"
-#include "shell/mainstate.h"
-#include "shell/notices.h"
-#include "shell/workers.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -52,7 +52,7 @@ protected:
     virtual void unrouted(const httplib::Request& request, httplib::Response& response);
 
 private:
-    mutable std::mutex mutex_;                  // guards handlers_ and targets_
+    mutable std::mutex mutex_;                 // guards handlers_ and targets_
     std::map<std::string, Handler> handlers_;  // by script name
     std::vector<std::string> targets_;         // every request target so far
     fixtures::LoopbackServer http_;            // last, so it stops before the rest goes

@@ -5,8 +5,8 @@
 
 #include "base/base64.h"
 #include "base/gbk.h"
-#include "config/configkeys.h"
-#include "config/password.h"
+#include "core/config/configkeys.h"
+#include "core/config/password.h"
 
 namespace tb::account_test {
 namespace {
@@ -20,7 +20,6 @@ using config::Proxy;
 const QString kTrying = QStringLiteral("note:正在尝试登陆，请稍候...");
 const QString kSucceeded = QStringLiteral("note:登陆成功，正在初始化请稍候...");
 const std::string kKey = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
-
 
 Handler answering(const std::string& body, int status = 200) {
     return [body, status](const httplib::Request&, httplib::Response& r) {
@@ -47,8 +46,9 @@ TEST_F(LoginTest, SuccessInOrder) {
     ASSERT_TRUE(settle());
 
     const QString dir = form().downloadDir;
-    EXPECT_EQ(loginEvents(), (QStringList{"readOnly:1", kTrying, kSucceeded, "user:abc", "dir:" + dir.chopped(1),
-                                          "close", "readOnly:0", "note:", "notice:18"}));
+    EXPECT_EQ(loginEvents(),
+              (QStringList{"readOnly:1", kTrying, kSucceeded, "user:abc", "dir:" + dir.chopped(1), "close",
+                           "readOnly:0", "note:", "notice:18"}));
     const QString encoded = QString::fromStdString(base::base64Encode(base::toGbk("密码pw1")));
     EXPECT_EQ(seenAtSteps, (QStringList{"encoded:" + encoded, "key:" + QString::fromStdString(kKey),
                                         QStringLiteral("popup:登陆成功"), "saved:abc"}));
@@ -158,8 +158,8 @@ TEST_F(LoginTest, FailedAttempts) {
         shownText.clear();
         login.start(form());
         ASSERT_TRUE(settle());
-        EXPECT_EQ(events, (QStringList{"readOnly:1", kTrying, "readOnly:0", "note:",
-                                       QStringLiteral("notice:%1").arg(c.notice)}));
+        EXPECT_EQ(events, (QStringList{"readOnly:1", kTrying, "readOnly:0",
+                                       "note:", QStringLiteral("notice:%1").arg(c.notice)}));
         if (c.notice == 9) {
             EXPECT_EQ(shownTitle, QStringLiteral("登陆失败"));
             EXPECT_EQ(shownText, QStringLiteral("登陆服务器失败!"));
@@ -215,11 +215,14 @@ TEST_F(LoginTest, NameWithBlankAndChineseGoesAsGbk) {
 TEST_F(LoginTest, AFailureInsideTheSuccessStepsLeavesTheDialogOpen) {
     service.answer("/login.php", answering(kKey));
     config::ConfigDocument unloaded;  // every write fails
-    config::Login broken(loginHttp, workers, notices, unloaded, *secrets, state, presence, [this] { return now; });
+    config::Login broken(loginHttp, workers, notices, unloaded, *secrets, state, presence,
+                         [this] { return now; });
     broken.setServiceBase(serviceBase());
     QObject::connect(&broken, &config::Login::closeRequested, [this] { events << "close"; });
-    QObject::connect(&broken, &config::Login::noteChanged, [this](const QString& t) { events << "note:" + t; });
-    QObject::connect(&broken, &config::Login::userNameChanged, [this](const QString& n) { events << "user:" + n; });
+    QObject::connect(&broken, &config::Login::noteChanged,
+                     [this](const QString& t) { events << "note:" + t; });
+    QObject::connect(&broken, &config::Login::userNameChanged,
+                     [this](const QString& n) { events << "user:" + n; });
     broken.start(form());
     ASSERT_TRUE(settle());
     EXPECT_EQ(loginEvents(), (QStringList{kTrying, kSucceeded, "user:abc", "note:", "notice:9"}));

@@ -4,7 +4,7 @@
 #include "integration/account/accountfixture.h"
 
 #include "base/gbk.h"
-#include "config/proxy.h"
+#include "core/config/proxy.h"
 
 namespace tb::account_test {
 namespace {
@@ -33,7 +33,8 @@ protected:
     }
     // The targets that begin with "http://" + the service's address and `script`.
     static int absolute(const std::vector<std::string>& targets, int servicePort, const std::string& script) {
-        const std::string prefix = "http://127.0.0.1:" + std::to_string(servicePort) + "/tonebrook3.0/" + script;
+        const std::string prefix =
+            "http://127.0.0.1:" + std::to_string(servicePort) + "/tonebrook3.0/" + script;
         int n = 0;
         for (const auto& t : targets)
             n += t.rfind(prefix, 0) == 0 ? 1 : 0;
@@ -50,7 +51,8 @@ TEST_F(ProxyTest, ModeTwoSendsEveryNamedClientThroughTheProxy) {
     const ports::HttpProxy typed{true, "127.0.0.1", proxy.port()};
     EXPECT_EQ(settings.current(), typed);
     EXPECT_EQ(using_(typed), 8);
-    EXPECT_EQ(player.calls, (QStringList{"settings:2", "name:127.0.0.1", QStringLiteral("port:%1").arg(proxy.port())}));
+    EXPECT_EQ(player.calls,
+              (QStringList{"settings:2", "name:127.0.0.1", QStringLiteral("port:%1").arg(proxy.port())}));
 
     login.start(form());
     ASSERT_TRUE(settle());
@@ -62,7 +64,8 @@ TEST_F(ProxyTest, ModeTwoSendsEveryNamedClientThroughTheProxy) {
 
     const auto seen = proxy.targets();
     EXPECT_EQ(absolute(seen, service.port(), "login.php?net_name=abc&"), 1);
-    EXPECT_EQ(absolute(seen, service.port(), "online_info.php?"), 1) << "the presence client copies the proxy";
+    EXPECT_EQ(absolute(seen, service.port(), "online_info.php?"), 1)
+        << "the presence client copies the proxy";
     EXPECT_EQ(absolute(seen, service.port(), "check_tallies.php?"), 1);
     EXPECT_EQ(seen.size(), service.targets().size()) << "nothing went around the proxy";
 
@@ -82,7 +85,8 @@ TEST_F(ProxyTest, ModeOneTakesTheDesktopsProxyOrLeavesEverythingAsItIs) {
     EXPECT_EQ(using_(ports::HttpProxy{}), 8) << "no proxy, as at start";
     EXPECT_TRUE(player.calls.isEmpty()) << "the player is not touched";
 
-    settings.applyMode(1, {}, 0, config::desktopProxy(QStringLiteral("http://127.0.0.1:%1/").arg(proxy.port()), {}));
+    settings.applyMode(1, {}, 0,
+                       config::desktopProxy(QStringLiteral("http://127.0.0.1:%1/").arg(proxy.port()), {}));
     const ports::HttpProxy desktop{true, "127.0.0.1", proxy.port()};
     EXPECT_EQ(using_(desktop), 8);
     login.start(form());
@@ -108,8 +112,8 @@ TEST_F(ProxyTest, ThePlayerMayGoFirst) {
 TEST_F(ProxyTest, ConnectionTestUsesTheLoginClientAlone) {
     connectionTest.start(QStringLiteral("127.0.0.1"), proxy.port());
     ASSERT_TRUE(settle());
-    EXPECT_EQ(events, (QStringList{QStringLiteral("note:正在测试网络连接，请稍候..."), "enabled:0", "enabled:1", "note:",
-                                   "notice:7"}));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("note:正在测试网络连接，请稍候..."), "enabled:0",
+                                   "enabled:1", "note:", "notice:7"}));
     EXPECT_EQ(notices.testAnswer(), QStringLiteral("网络正常 ok"));
     EXPECT_EQ(absolute(proxy.targets(), service.port(), "test_net.php"), 1);
     EXPECT_EQ(loginHttp.proxy(), (ports::HttpProxy{true, "127.0.0.1", proxy.port()})) << "it stays there";
@@ -118,8 +122,8 @@ TEST_F(ProxyTest, ConnectionTestUsesTheLoginClientAlone) {
 
     connectionTest.start(QStringLiteral("127.0.0.1"), closedPort());
     ASSERT_TRUE(settle());
-    EXPECT_EQ(events, (QStringList{QStringLiteral("note:正在测试网络连接，请稍候..."), "enabled:0", "enabled:1", "note:",
-                                   "notice:6"}));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("note:正在测试网络连接，请稍候..."), "enabled:0",
+                                   "enabled:1", "note:", "notice:6"}));
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // The catalogue fetch end to end: the real libcurl client against a loopback server,
 // with the hand-overs delivered by a real event loop.
 
-#include "catalogue/catalogue.h"
-#include "catalogue/cataloguetexts.h"
+#include "core/catalogue/catalogue.h"
+#include "core/catalogue/cataloguetexts.h"
 
 #include "base/gbk.h"
+#include "core/shell/workers.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
-#include "shell/workers.h"
 
 #include <QCoreApplication>
 
@@ -28,8 +28,7 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&)>
 // until the test lets them go (or the server ends).
 class Service {
 public:
-    Service()
-    {
+    Service() {
         http_.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             Handler handler;
             {
@@ -46,24 +45,20 @@ public:
     ~Service() { release(); }
 
     QString base() const { return QString::fromStdString(http_.base()) + QStringLiteral("tonebrook3.0/"); }
-    void answer(Handler handler)
-    {
+    void answer(Handler handler) {
         std::lock_guard lock(mutex_);
         handler_ = std::move(handler);
     }
-    std::vector<std::string> targets() const
-    {
+    std::vector<std::string> targets() const {
         std::lock_guard lock(mutex_);
         return targets_;
     }
     // Blocks the calling handler until release().
-    void hold()
-    {
+    void hold() {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return released_; });
     }
-    void release()
-    {
+    void release() {
         std::lock_guard lock(mutex_);
         released_ = true;
         changed_.notify_all();
@@ -78,36 +73,34 @@ private:
     fixtures::LoopbackServer http_;  // last, so it stops before the rest goes
 };
 
-std::string gbkPage(const std::string& utf8Body)
-{
+std::string gbkPage(const std::string& utf8Body) {
     return base::toGbk("<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n" + utf8Body);
 }
 
-std::string songPage(const std::string& attributes, const std::vector<std::string>& titles)
-{
+std::string songPage(const std::string& attributes, const std::vector<std::string>& titles) {
     std::string body = "<list><page " + attributes + ">";
     int id = 1;
     for (const std::string& title : titles) {
-        body += "<song><ID>" + std::to_string(id) + "</ID><Title>" + title + "</Title><Author>歌手</Author>"
-                "<Zhuanji>专辑</Zhuanji><View>5</View><Shijian>2007</Shijian><Url>m/" + std::to_string(id) +
-                ".wma</Url></song>";
+        body += "<song><ID>" + std::to_string(id) + "</ID><Title>" + title +
+                "</Title><Author>歌手</Author>"
+                "<Zhuanji>专辑</Zhuanji><View>5</View><Shijian>2007</Shijian><Url>m/" +
+                std::to_string(id) + ".wma</Url></song>";
         ++id;
     }
     return gbkPage(body + "</page></list>");
 }
 
-void reply(httplib::Response& response, const std::string& body)
-{
+void reply(httplib::Response& response, const std::string& body) {
     response.set_content(body, "text/xml");
 }
 
 // One test's client, workers and catalogue, with every signal written into `events`.
 class CatalogueFetch : public testing::Test {
 protected:
-    CatalogueFetch()
-    {
+    CatalogueFetch() {
         catalogue.setServiceBase(service.base());
-        QObject::connect(&catalogue, &Catalogue::statusText, [this](const QString& t) { events << "text:" + t; });
+        QObject::connect(&catalogue, &Catalogue::statusText,
+                         [this](const QString& t) { events << "text:" + t; });
         QObject::connect(&catalogue, &Catalogue::loadingDone, [this] { events << "done"; });
         QObject::connect(&catalogue, &Catalogue::notice,
                          [this](int code) { events << "notice:" + QString::number(code); });
@@ -117,14 +110,12 @@ protected:
     ~CatalogueFetch() override { workers.shutdown(); }
 
     // Waits until every worker has ended and everything it handed over is delivered.
-    bool settle()
-    {
+    bool settle() {
         const bool ended = fixtures::waitFor([this] { return workers.running() == 0; });
         QCoreApplication::processEvents();
         return ended;
     }
-    QStringList titles(int section) const
-    {
+    QStringList titles(int section) const {
         QStringList out;
         const CatalogueListModel* list = catalogue.list(section);
         for (int i = 0; i < list->rowCount(); ++i)
@@ -140,8 +131,7 @@ protected:
     QStringList events;
 };
 
-TEST_F(CatalogueFetch, SuccessfulPage)
-{
+TEST_F(CatalogueFetch, SuccessfulPage) {
     service.answer([](const httplib::Request&, httplib::Response& r) {
         reply(r, "\r\n" + songPage("total=\"352\" page=\"1\" pages=\"12\"", {"第一首", "第二首"}) + "\r\n");
     });
@@ -152,15 +142,15 @@ TEST_F(CatalogueFetch, SuccessfulPage)
 
     EXPECT_EQ(service.targets(), std::vector<std::string>{"/tonebrook3.0/get_xinge.php?p=1&n=30"});
     const QString summary = QStringLiteral("　[新歌上榜] : 第1/12页　每页30首　共有352首");
-    EXPECT_EQ(events, (QStringList{"text:　[新歌上榜] : 正在获取数据,请稍候...", "done",
-                                   "text:　[新歌上榜] : 正在分析数据,请稍候...", "list:2", "text:" + summary}));
+    EXPECT_EQ(events,
+              (QStringList{"text:　[新歌上榜] : 正在获取数据,请稍候...", "done",
+                           "text:　[新歌上榜] : 正在分析数据,请稍候...", "list:2", "text:" + summary}));
     EXPECT_EQ(titles(NewSongs), (QStringList{"第一首", "第二首"}));
     EXPECT_EQ(catalogue.list(NewSongs)->cell(1, 6), "2|m/2.wma");
     EXPECT_EQ(catalogue.state().sectionStatus(NewSongs), summary);
 }
 
-TEST_F(CatalogueFetch, KeywordSearchGoesOutEncoded)
-{
+TEST_F(CatalogueFetch, KeywordSearchGoesOutEncoded) {
     service.answer([](const httplib::Request&, httplib::Response& r) {
         reply(r, songPage("a=\"1\" b=\"1\" c=\"1\"", {"结果"}));
     });
@@ -169,14 +159,14 @@ TEST_F(CatalogueFetch, KeywordSearchGoesOutEncoded)
     catalogue.state().searchPage = 2;
     catalogue.fetch();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(service.targets(), std::vector<std::string>{"/tonebrook3.0/get_q.php?q=%D6%D0%CE%C4&q_by=1&p=2&n=30"});
+    EXPECT_EQ(service.targets(),
+              std::vector<std::string>{"/tonebrook3.0/get_q.php?q=%D6%D0%CE%C4&q_by=1&p=2&n=30"});
     EXPECT_EQ(events.first(), "text:　[搜索结果] : 正在根据关键词获取数据,请稍候...");
     EXPECT_EQ(events.last(), "text:　[搜索结果] : 第1/1页　每页30首　共有1首");
     EXPECT_EQ(titles(SearchResults), QStringList{"结果"});
 }
 
-TEST_F(CatalogueFetch, PageCompletingAfterTheSectionChangedLeavesTheStatusLine)
-{
+TEST_F(CatalogueFetch, PageCompletingAfterTheSectionChangedLeavesTheStatusLine) {
     service.answer([this](const httplib::Request&, httplib::Response& r) {
         service.hold();
         reply(r, songPage("a=\"40\" b=\"1\" c=\"2\"", {"新歌"}));
@@ -191,12 +181,12 @@ TEST_F(CatalogueFetch, PageCompletingAfterTheSectionChangedLeavesTheStatusLine)
 
     EXPECT_EQ(events, (QStringList{"text:　[新歌上榜] : 正在获取数据,请稍候...", "done", "list:2"}));
     EXPECT_EQ(titles(NewSongs), QStringList{"新歌"});
-    EXPECT_EQ(catalogue.state().sectionStatus(NewSongs), QStringLiteral("　[新歌上榜] : 第1/2页　每页30首　共有40首"));
+    EXPECT_EQ(catalogue.state().sectionStatus(NewSongs),
+              QStringLiteral("　[新歌上榜] : 第1/2页　每页30首　共有40首"));
     EXPECT_TRUE(catalogue.state().sectionStatus(Charts).isEmpty());
 }
 
-TEST_F(CatalogueFetch, NewerFetchOfTheSameListWinsOverAnOlderAnswerArrivingLast)
-{
+TEST_F(CatalogueFetch, NewerFetchOfTheSameListWinsOverAnOlderAnswerArrivingLast) {
     service.answer([this](const httplib::Request& request, httplib::Response& r) {
         if (request.get_param_value("p") == "1") {
             service.hold();
@@ -216,14 +206,14 @@ TEST_F(CatalogueFetch, NewerFetchOfTheSameListWinsOverAnOlderAnswerArrivingLast)
     ASSERT_TRUE(settle());
 
     EXPECT_EQ(titles(Recommended), QStringList{"新一"});
-    EXPECT_EQ(catalogue.state().sectionStatus(Recommended), QStringLiteral("　[金曲推荐] : 第2/3页　每页30首　共有9首"));
+    EXPECT_EQ(catalogue.state().sectionStatus(Recommended),
+              QStringLiteral("　[金曲推荐] : 第2/3页　每页30首　共有9首"));
     EXPECT_EQ(events.count("done"), 1);
     EXPECT_EQ(events.count("list:4"), 1);
     EXPECT_EQ(events.last(), "text:　[金曲推荐] : 第2/3页　每页30首　共有9首");
 }
 
-TEST_F(CatalogueFetch, ExchangeFailuresShowTheTimeOutTextAndEmptyTheList)
-{
+TEST_F(CatalogueFetch, ExchangeFailuresShowTheTimeOutTextAndEmptyTheList) {
     const int closedPort = fixtures::closedPort();
     service.answer([](const httplib::Request& request, httplib::Response& r) {
         if (request.path.ends_with("get_diantai.php")) {
@@ -252,7 +242,8 @@ TEST_F(CatalogueFetch, ExchangeFailuresShowTheTimeOutTextAndEmptyTheList)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
-        catalogue.setServiceBase(c.refused ? QStringLiteral("http://127.0.0.1:%1/").arg(closedPort) : service.base());
+        catalogue.setServiceBase(c.refused ? QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)
+                                           : service.base());
         catalogue.state().currentSection = c.section;
         catalogue.state().guideLetter = QStringLiteral("A");
         catalogue.state().sectionStatus(c.section) = QStringLiteral("kept");
@@ -281,8 +272,7 @@ TEST_F(CatalogueFetch, ExchangeFailuresShowTheTimeOutTextAndEmptyTheList)
     }
 }
 
-TEST_F(CatalogueFetch, FailureWhileAnotherSectionIsShownWritesNoText)
-{
+TEST_F(CatalogueFetch, FailureWhileAnotherSectionIsShownWritesNoText) {
     service.answer([this](const httplib::Request&, httplib::Response& r) {
         service.hold();
         r.status = 404;
@@ -298,8 +288,7 @@ TEST_F(CatalogueFetch, FailureWhileAnotherSectionIsShownWritesNoText)
     EXPECT_EQ(catalogue.list(Charts)->rowCount(), 0);
 }
 
-TEST_F(CatalogueFetch, NillAndEofRaiseNoticesAndKeepTheList)
-{
+TEST_F(CatalogueFetch, NillAndEofRaiseNoticesAndKeepTheList) {
     std::string answer;
     service.answer([&answer](const httplib::Request&, httplib::Response& r) { reply(r, answer); });
     catalogue.state().currentSection = Charts;
@@ -335,8 +324,7 @@ TEST_F(CatalogueFetch, NillAndEofRaiseNoticesAndKeepTheList)
     EXPECT_EQ(titles(Charts), QStringList{"old"});
 }
 
-TEST_F(CatalogueFetch, SingerGuideByRegionSendsTheRegionRaw)
-{
+TEST_F(CatalogueFetch, SingerGuideByRegionSendsTheRegionRaw) {
     service.answer([](const httplib::Request&, httplib::Response& r) {
         reply(r, gbkPage("<guide><group><s><Sex>男歌手</Sex><Singer>甲</Singer></s>"
                          "<s><Sex>乐队组合</Sex><Singer>乙</Singer></s></group></guide>"));
@@ -346,22 +334,24 @@ TEST_F(CatalogueFetch, SingerGuideByRegionSendsTheRegionRaw)
     catalogue.state().guideRegion = QStringLiteral("大陆地区");
     catalogue.fetch();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(service.targets(),
-              std::vector<std::string>{"/tonebrook3.0/getgeshou_diqu.php?diqu=\xB4\xF3\xC2\xBD\xB5\xD8\xC7\xF8"});
-    EXPECT_EQ(events, (QStringList{"text:　[音乐搜索/歌手向导/分类向导] : 正在按地区获取歌手列表,请稍候...", "done",
-                                   "text:　[音乐搜索/歌手向导/分类向导] : 正在按地区分析歌手列表,请稍候...", "list:10",
-                                   "text:　[音乐搜索/歌手向导/分类向导]"}));
+    EXPECT_EQ(
+        service.targets(),
+        std::vector<std::string>{"/tonebrook3.0/getgeshou_diqu.php?diqu=\xB4\xF3\xC2\xBD\xB5\xD8\xC7\xF8"});
+    EXPECT_EQ(events,
+              (QStringList{"text:　[音乐搜索/歌手向导/分类向导] : 正在按地区获取歌手列表,请稍候...", "done",
+                           "text:　[音乐搜索/歌手向导/分类向导] : 正在按地区分析歌手列表,请稍候...",
+                           "list:10", "text:　[音乐搜索/歌手向导/分类向导]"}));
     EXPECT_EQ(catalogue.singers(0)->cell(0, 0), "甲");
     EXPECT_EQ(catalogue.singers(1)->rowCount(), 0);
     EXPECT_EQ(catalogue.singers(2)->cell(0, 0), "乙");
-    EXPECT_EQ(catalogue.state().sectionStatus(GuideByLetter), QStringLiteral("　[音乐搜索/歌手向导/分类向导]"));
+    EXPECT_EQ(catalogue.state().sectionStatus(GuideByLetter),
+              QStringLiteral("　[音乐搜索/歌手向导/分类向导]"));
 }
 
 }  // namespace
 }  // namespace tb::catalogue
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,7 +1,7 @@
 // The libcurl client against real loopback servers run by cpp-httplib.
 
-#include "fixtures/loopbackserver.h"
 #include "platform/curlhttpclient.h"
+#include "fixtures/loopbackserver.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -102,7 +102,9 @@ public:
     }
 
     int port() const { return http_.port(); }
-    std::string url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port()) + target; }
+    std::string url(const std::string& target) const {
+        return "http://127.0.0.1:" + std::to_string(port()) + target;
+    }
     std::vector<Seen> seen() const {
         std::lock_guard lock(mutex_);
         return seen_;
@@ -260,9 +262,9 @@ TEST(CurlHttpClient, FailuresAreNotOk) {
     TestServer server;
     CurlHttpClient client;
     struct Case {
-        std::string url;  // where to send
-        int status;       // the status that came back
-        std::string body; // what `body` holds; the sink gets nothing of an error page
+        std::string url;   // where to send
+        int status;        // the status that came back
+        std::string body;  // what `body` holds; the sink gets nothing of an error page
     };
     const std::vector<Case> cases = {
         {"http://127.0.0.1:" + std::to_string(closedPort()) + "/echo", 0, ""},
@@ -322,7 +324,8 @@ TEST(CurlHttpClient, ParallelSendsOfOneClient) {
     CurlHttpClient client;
     std::vector<std::future<HttpResponse>> results;
     for (int i = 0; i < 4; ++i)
-        results.push_back(std::async(std::launch::async, [&] { return client.send(get(server.url("/file"))); }));
+        results.push_back(
+            std::async(std::launch::async, [&] { return client.send(get(server.url("/file"))); }));
     for (auto& result : results) {
         const HttpResponse response = result.get();
         EXPECT_TRUE(response.ok) << response.error;

@@ -1,19 +1,19 @@
 // Lyric preparation against a loopback file host and a real cache folder.
 
+#include "core/lyrics/lyrics.h"
 #include "base/files.h"
 #include "base/gbk.h"
+#include "core/lyrics/timelineentry.h"
+#include "core/shell/workers.h"
 #include "fixtures/loopbackserver.h"
-#include "lyrics/lyrics.h"
-#include "lyrics/timelineentry.h"
 #include "platform/curlhttpclient.h"
-#include "shell/workers.h"
 
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <condition_variable>
 #include <map>
@@ -73,7 +73,9 @@ protected:
         QCoreApplication::processEvents();
     }
     fs::path mylrc() const { return fs::path(dir.path().toStdString()) / "Mylrc"; }
-    void song(const QString& id, const QString& nowPlaying) { play = {"0", id, nowPlaying, "http://x/" + id, ""}; }
+    void song(const QString& id, const QString& nowPlaying) {
+        play = {"0", id, nowPlaying, "http://x/" + id, ""};
+    }
 
     fixtures::LoopbackServer server;
     std::mutex mutex;
@@ -94,7 +96,8 @@ TEST_F(LyricsTest, FetchesCachesAndParsesTheRepairedText) {
     song("123456", "Singer-Title");
     QSignalSpy texts(&lyrics, &Lyrics::textChanged);
     lyrics.prepare();
-    EXPECT_EQ(timeline(), (QStringList{"         0,Singer-Title", "         0,正在从服务器下载歌词,请稍候..."}));
+    EXPECT_EQ(timeline(),
+              (QStringList{"         0,Singer-Title", "         0,正在从服务器下载歌词,请稍候..."}));
     settle();
     EXPECT_EQ(requests(), std::vector<std::string>{"/files/lrc/123/123456.lrc"});
     EXPECT_EQ(timeline(), (QStringList{"     12340,Hello", kEnd}));
@@ -118,8 +121,8 @@ TEST_F(LyricsTest, NoLyricsFoundCases) {
     const QStringList notFound{"         0,S-T", "         0,服务器未找到相关歌词，欢迎上传..."};
     const struct {
         const char* id;
-        const char* path;   // the request expected, or none
-        bool cached;        // an (empty) file is left in the cache
+        const char* path;  // the request expected, or none
+        bool cached;       // an (empty) file is left in the cache
     } cases[] = {
         {"999", "/files/lrc/0/999.lrc", true},           // empty body
         {"123456", "/files/lrc/123/123456.lrc", false},  // 404
@@ -157,7 +160,8 @@ TEST_F(LyricsTest, LocalSongUsesItsOwnFileThenThePlayersFileName) {
     fs::create_directories(mylrc());
     play = {"0", "0000000", "Singer-abc", "/music/abc.mp3", "/music/abc.mp3"};
     lyrics.prepare();
-    EXPECT_EQ(timeline(), (QStringList{"         0,Singer-abc", "         0,不支持此本地歌曲的歌词秀功能..."}));
+    EXPECT_EQ(timeline(),
+              (QStringList{"         0,Singer-abc", "         0,不支持此本地歌曲的歌词秀功能..."}));
     ASSERT_TRUE(base::replaceFile(mylrc() / "abc.lrc", "[00:02.00]fallback"));
     lyrics.prepare();
     EXPECT_EQ(timeline(), (QStringList{"      2000,fallback", kEnd}));
@@ -171,7 +175,8 @@ TEST_F(LyricsTest, LocalSongUsesItsOwnFileThenThePlayersFileName) {
     ASSERT_TRUE(base::replaceFile(mylrc() / "Singer-abc.lrc", ""));
     lyrics.prepare();
     EXPECT_TRUE(timeline().isEmpty());
-    EXPECT_EQ(lyrics.text(), QStringLiteral("当前播放的是本地歌曲\r\n本地位置：/music/abc.mp3\r\n") + QString(34, u'-'));
+    EXPECT_EQ(lyrics.text(),
+              QStringLiteral("当前播放的是本地歌曲\r\n本地位置：/music/abc.mp3\r\n") + QString(34, u'-'));
     settle();
     EXPECT_TRUE(requests().empty());
 }

@@ -1,11 +1,11 @@
 // The libmpv player against real audio served by loopback HTTP servers, with
 // the null audio output.
 
+#include "platform/mpvplayer.h"
 #include "core/playback/playstate.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
-#include "platform/mpvplayer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -37,8 +37,9 @@ constexpr double kSongSeconds = 2.0;
 // four seconds, as a congested stream would.
 class FileServer {
 public:
-    explicit FileServer(std::string body, size_t stallAt = 0) : body_(std::move(body)), stallAt_(stallAt)
-    {
+    explicit FileServer(std::string body, size_t stallAt = 0)
+        : body_(std::move(body)),
+          stallAt_(stallAt) {
         http_.server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(mutex_);
@@ -51,25 +52,24 @@ public:
             else
                 // Chunked, without ranges: a WAV reader that can seek reads on
                 // to the file's end before it starts.
-                response.set_chunked_content_provider("audio/wav", [this](size_t offset, httplib::DataSink& sink) {
-                    if (offset >= stallAt_ && !stalled_.exchange(true))
-                        std::this_thread::sleep_for(std::chrono::seconds(4));
-                    const size_t length = std::min<size_t>(body_.size() - offset, 4096);
-                    sink.write(body_.data() + offset, length);
-                    if (offset + length >= body_.size())
-                        sink.done();
-                    return true;
-                });
+                response.set_chunked_content_provider(
+                    "audio/wav", [this](size_t offset, httplib::DataSink& sink) {
+                        if (offset >= stallAt_ && !stalled_.exchange(true))
+                            std::this_thread::sleep_for(std::chrono::seconds(4));
+                        const size_t length = std::min<size_t>(body_.size() - offset, 4096);
+                        sink.write(body_.data() + offset, length);
+                        if (offset + length >= body_.size())
+                            sink.done();
+                        return true;
+                    });
         });
         http_.start();
     }
     int port() const { return http_.port(); }
-    QString url(const char* path = "/song.wav") const
-    {
+    QString url(const char* path = "/song.wav") const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(http_.port()).arg(QLatin1String(path));
     }
-    std::vector<std::string> targets() const
-    {
+    std::vector<std::string> targets() const {
         std::lock_guard lock(mutex_);
         return targets_;
     }
@@ -88,10 +88,10 @@ using tb::fixtures::waitFor;
 
 class MpvPlayerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         // The loopback requests must not wander off to a proxy of the machine.
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"})
+        for (const char* name :
+             {"http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(name);
         if (!QCoreApplication::instance()) {
             static int argc = 1;
@@ -101,8 +101,7 @@ protected:
         }
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
         QObject::connect(player.get(), &MpvPlayer::playStateChanged, [this](int state) {
             // The handler reads the new state from the player.
@@ -111,20 +110,22 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        EXPECT_EQ(std::adjacent_find(states.begin(), states.end()), states.end()) << "a state fired twice in a row";
+    void TearDown() override {
+        EXPECT_EQ(std::adjacent_find(states.begin(), states.end()), states.end())
+            << "a state fired twice in a row";
         player.reset();
     }
 
     bool saw(int state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
     // The states seen since the given count of states.
     std::vector<int> since(size_t from) const { return {states.begin() + long(from), states.end()}; }
-    bool waitForState(int state) { return waitFor([&] { return player->playState() == state; }); }
+    bool waitForState(int state) {
+        return waitFor([&] { return player->playState() == state; });
+    }
     // Waits for the end of the item: 8 and then 1.
-    bool waitForEnd()
-    {
-        return waitFor([&] { return states.size() >= 2 && states.end()[-2] == MediaEnded && states.back() == Stopped; });
+    bool waitForEnd() {
+        return waitFor(
+            [&] { return states.size() >= 2 && states.end()[-2] == MediaEnded && states.back() == Stopped; });
     }
 
     FileServer server{tb::fixtures::sineWav(kSongSeconds)};
@@ -132,8 +133,7 @@ protected:
     std::vector<int> states;
 };
 
-TEST_F(MpvPlayerTest, PlaysAnItemToItsEnd)
-{
+TEST_F(MpvPlayerTest, PlaysAnItemToItsEnd) {
     EXPECT_TRUE(MpvPlayer::isAvailable());
     EXPECT_EQ(player->playState(), Undefined);
     player->setUrl(server.url());
@@ -149,15 +149,14 @@ TEST_F(MpvPlayerTest, PlaysAnItemToItsEnd)
 
     ASSERT_TRUE(waitForEnd());
     for (int state : states)
-        EXPECT_TRUE(state == Transitioning || state == Buffering || state == Playing || state == MediaEnded
-                    || state == Stopped)
+        EXPECT_TRUE(state == Transitioning || state == Buffering || state == Playing || state == MediaEnded ||
+                    state == Stopped)
             << state;
     EXPECT_EQ(player->currentPosition(), 0);
     EXPECT_EQ(player->url(), server.url());
 }
 
-TEST_F(MpvPlayerTest, AStallingStreamIsBufferingUntilItsDataComesBack)
-{
+TEST_F(MpvPlayerTest, AStallingStreamIsBufferingUntilItsDataComesBack) {
     // Four seconds of sound; the server stops for longer than the player's
     // read-ahead after two and a half. The high sample rate keeps the part
     // read before the start (about 200 kB) short.
@@ -175,8 +174,7 @@ TEST_F(MpvPlayerTest, AStallingStreamIsBufferingUntilItsDataComesBack)
     EXPECT_NE(std::find(buffering, states.end(), Playing), states.end()) << "played after the stall";
 }
 
-TEST_F(MpvPlayerTest, SettingTheAddressAloneNeverPlays)
-{
+TEST_F(MpvPlayerTest, SettingTheAddressAloneNeverPlays) {
     player->setUrl(server.url());
     EXPECT_EQ(player->playState(), Transitioning);
     ASSERT_TRUE(waitForState(Paused));
@@ -190,8 +188,7 @@ TEST_F(MpvPlayerTest, SettingTheAddressAloneNeverPlays)
     ASSERT_TRUE(waitForEnd());
 }
 
-TEST_F(MpvPlayerTest, PauseHoldsThePositionAndPlayResumesIt)
-{
+TEST_F(MpvPlayerTest, PauseHoldsThePositionAndPlayResumesIt) {
     player->setUrl(server.url());
     player->play();
     ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.5; }));
@@ -216,8 +213,7 @@ TEST_F(MpvPlayerTest, PauseHoldsThePositionAndPlayResumesIt)
     EXPECT_EQ(since(states.size() - 2), (std::vector<int>{MediaEnded, Stopped}));
 }
 
-TEST_F(MpvPlayerTest, SeekWhilePausedMovesThePosition)
-{
+TEST_F(MpvPlayerTest, SeekWhilePausedMovesThePosition) {
     player->setUrl(server.url());
     ASSERT_TRUE(waitForState(Paused));
     ASSERT_TRUE(waitFor([&] { return player->duration() > 0; }));
@@ -236,8 +232,7 @@ TEST_F(MpvPlayerTest, SeekWhilePausedMovesThePosition)
     EXPECT_GT(lowest, 1.3);
 }
 
-TEST_F(MpvPlayerTest, MuteRoundTrip)
-{
+TEST_F(MpvPlayerTest, MuteRoundTrip) {
     EXPECT_FALSE(player->mute());
     player->setMute(true);
     EXPECT_TRUE(player->mute());
@@ -251,8 +246,7 @@ TEST_F(MpvPlayerTest, MuteRoundTrip)
     ASSERT_TRUE(waitForEnd());
 }
 
-TEST_F(MpvPlayerTest, StopIsReportedAtOnceAndPlayStartsTheItemAgain)
-{
+TEST_F(MpvPlayerTest, StopIsReportedAtOnceAndPlayStartsTheItemAgain) {
     player->setUrl(server.url());
     player->play();
     ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.3; }));
@@ -273,8 +267,7 @@ TEST_F(MpvPlayerTest, StopIsReportedAtOnceAndPlayStartsTheItemAgain)
     ASSERT_TRUE(waitForEnd());
 }
 
-TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd)
-{
+TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd) {
     FileServer other(tb::fixtures::sineWav(kSongSeconds, 8000, 660.0));
     player->setUrl(server.url());
     player->play();
@@ -291,8 +284,7 @@ TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd)
     EXPECT_FALSE(other.targets().empty());
 }
 
-TEST_F(MpvPlayerTest, LoopRepeatsTheItemUntilSwitchedOff)
-{
+TEST_F(MpvPlayerTest, LoopRepeatsTheItemUntilSwitchedOff) {
     player->setLoop(true);
     EXPECT_TRUE(player->loop());
     player->setUrl(server.url());
@@ -311,8 +303,7 @@ TEST_F(MpvPlayerTest, LoopRepeatsTheItemUntilSwitchedOff)
     ASSERT_TRUE(waitForEnd());
 }
 
-TEST_F(MpvPlayerTest, PlaysALocalFileAndShowsHoursInItsLength)
-{
+TEST_F(MpvPlayerTest, PlaysALocalFileAndShowsHoursInItsLength) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // 1:02:05 of sound: one second of tone, then silence left as a hole in a
@@ -339,8 +330,7 @@ TEST_F(MpvPlayerTest, PlaysALocalFileAndShowsHoursInItsLength)
     EXPECT_GE(player->currentPosition(), 3700);
 }
 
-TEST_F(MpvPlayerTest, ManualProxyCarriesTheStream)
-{
+TEST_F(MpvPlayerTest, ManualProxyCarriesTheStream) {
     FileServer proxy(tb::fixtures::sineWav(kSongSeconds));
     player->setProxySettings(2);
     player->setProxyName(QStringLiteral("127.0.0.1"));
@@ -369,8 +359,7 @@ TEST_F(MpvPlayerTest, ManualProxyCarriesTheStream)
     EXPECT_FALSE(server.targets().empty());
 }
 
-TEST_F(MpvPlayerTest, AnItemThatCannotBeOpenedReportsAFailedConnection)
-{
+TEST_F(MpvPlayerTest, AnItemThatCannotBeOpenedReportsAFailedConnection) {
     int refusedPort = 0;
     {
         // Bound and listening, then closed: nothing answers on it afterwards.
@@ -394,13 +383,11 @@ TEST_F(MpvPlayerTest, AnItemThatCannotBeOpenedReportsAFailedConnection)
 }
 
 // Threads of this process.
-int threadCount()
-{
+int threadCount() {
     return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
 }
 
-TEST_F(MpvPlayerTest, DestroyingAPlayingPlayerLeavesNoThreadBehind)
-{
+TEST_F(MpvPlayerTest, DestroyingAPlayingPlayerLeavesNoThreadBehind) {
     player.reset();
     const int before = threadCount();
     player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
@@ -414,8 +401,7 @@ TEST_F(MpvPlayerTest, DestroyingAPlayingPlayerLeavesNoThreadBehind)
     EXPECT_EQ(threadCount(), before);
 }
 
-TEST_F(MpvPlayerTest, VersionIsTheClientApiVersion)
-{
+TEST_F(MpvPlayerTest, VersionIsTheClientApiVersion) {
     const QString version = player->versionInfo();
     const QStringList parts = version.split('.');
     ASSERT_EQ(parts.size(), 2) << version.toStdString();

@@ -1,16 +1,16 @@
 // A play request against a loopback server: the player gets the address, the service the report.
 
+#include "core/playback/playback.h"
+#include "core/shell/workers.h"
 #include "fixtures/loopbackserver.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
-#include "playback/playback.h"
-#include "shell/workers.h"
 
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <mutex>
 
@@ -20,11 +20,12 @@ namespace {
 class PlayReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.server().Get(R"(/tonebrook3\.0/up_view\.php)", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            targets.push_back(req.target);
-            res.set_content("ok", "text/plain");
-        });
+        server.server().Get(R"(/tonebrook3\.0/up_view\.php)",
+                            [this](const httplib::Request& req, httplib::Response& res) {
+                                std::lock_guard lock(mutex);
+                                targets.push_back(req.target);
+                                res.set_content("ok", "text/plain");
+                            });
         server.start();
         base = QString::fromStdString(server.base());
         playback.setBases(base + "tonebrook3.0/", base + "files/");

@@ -43,9 +43,9 @@ TEST_F(AccountTest, LoginAnswersAKeyForTheRightPasswordOnly) {
         std::string answer;    // "key" for a 40-character key
     } cases[] = {
         {"demo", "demo123", "key"},
-        {tb::base::toGbk("小明"), "xiaoming", "key"},                     // raw GBK name
-        {tb::base::percentEncodeText("小明"), "xiaoming", "key"},         // percent-encoded GBK name
-        {tb::base::toGbk("歌迷"), "情歌123", "key"},                      // Base64 holding "+"
+        {tb::base::toGbk("小明"), "xiaoming", "key"},              // raw GBK name
+        {tb::base::percentEncodeText("小明"), "xiaoming", "key"},  // percent-encoded GBK name
+        {tb::base::toGbk("歌迷"), "情歌123", "key"},               // Base64 holding "+"
         {"demo", "xiaoming", "auth_wrong"},
         {"demo", "demo1234", "auth_wrong"},
         {"DEMO", "demo123", "auth_wrong"},
@@ -88,7 +88,8 @@ TEST_F(AccountTest, PresenceNeedsTheKeyOfThatAccount) {
 
 TEST_F(AccountTest, ConnectionTestAnswersWithTheServerTime) {
     const std::string answer = tb::base::fromGbk(fetch("test_net.php"));
-    EXPECT_TRUE(std::regex_match(answer, std::regex(R"(连接测试成功：服务器时间 \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+    EXPECT_TRUE(
+        std::regex_match(answer, std::regex(R"(连接测试成功：服务器时间 \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
         << answer;
 }
 

@@ -22,15 +22,16 @@ namespace {
 
 // One song, station or magazine page as the client sees it.
 struct Page {
-    std::string word;                 // "nill" or "eof" when the answer is one of those
+    std::string word;                     // "nill" or "eof" when the answer is one of those
     std::vector<std::string> attributes;  // of the page element, in document order
-    std::vector<std::string> items;   // each item's XML text, UTF-8
+    std::vector<std::string> items;       // each item's XML text, UTF-8
 };
 
 // The text of field `name` in one item's XML; empty when absent.
 std::string field(const std::string& item, const std::string& name) {
     std::smatch m;
-    if (!std::regex_search(item, m, std::regex("<" + name + ">([^<]*)</" + name + ">"))) return {};
+    if (!std::regex_search(item, m, std::regex("<" + name + ">([^<]*)</" + name + ">")))
+        return {};
     return m[1];
 }
 
@@ -38,17 +39,21 @@ class ScriptsTest : public ServiceTest {
 protected:
     Page page(const std::string& target) const {
         const std::string body = fetch(target);
-        if (body == "nill" || body == "eof") return {body, {}, {}};
+        if (body == "nill" || body == "eof")
+            return {body, {}, {}};
         Page p;
         EXPECT_EQ(body.rfind("<?xml version=\"1.0\" encoding=\"GBK\"?>", 0), 0u) << target;
         auto doc = tb::base::XmlDocument::parse(body);
         EXPECT_TRUE(doc) << target << " is not well-formed";
-        if (!doc) return p;
+        if (!doc)
+            return p;
         EXPECT_EQ(doc->childCount(), 1);  // one page element
-        for (const auto& name : doc->attributeNames(0)) p.attributes.push_back(*doc->attribute(0, name));
+        for (const auto& name : doc->attributeNames(0))
+            p.attributes.push_back(*doc->attribute(0, name));
         const std::string text = tb::base::fromGbk(body);
         const std::regex item(R"(<(Song|Station|Magazine)>[\s\S]*?</\1>)");
-        for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it) p.items.push_back(it->str());
+        for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it)
+            p.items.push_back(it->str());
         return p;
     }
 
@@ -61,7 +66,8 @@ protected:
 
 TEST_F(ScriptsTest, PagesCarryTotalPageAndPagesAndTheirItems) {
     const size_t all = catalogue_->songs().size();
-    const size_t jasmine = songsWhere([](const Song& s) { return s.title.find("茉莉") != std::string::npos; });
+    const size_t jasmine =
+        songsWhere([](const Song& s) { return s.title.find("茉莉") != std::string::npos; });
     const size_t dj = songsWhere([](const Song& s) { return s.category == "DJ舞曲"; });
     const size_t recommended = songsWhere([](const Song& s) { return s.recommended; });
     const size_t bySinger = songsWhere([](const Song& s) { return s.singer == "林晓月"; });
@@ -75,16 +81,17 @@ TEST_F(ScriptsTest, PagesCarryTotalPageAndPagesAndTheirItems) {
 
     const struct {
         std::string target;
-        std::string word;     // "nill", "eof", or empty for a page
+        std::string word;  // "nill", "eof", or empty for a page
         size_t total, page, pages, items;
     } cases[] = {
         {"get_xinge.php?p=1&n=30", "", all, 1, pages(all, 30), 30},
-        {"get_xinge.php", "", all, 1, pages(all, 30), 30},                        // p 1, n 30
-        {"get_xinge.php?p=0&n=7", "", all, 1, pages(all, 7), 7},                  // p < 1 is page 1
-        {"get_xinge.php?p=3&n=50", "", all, 3, pages(all, 50), all - 100},        // the short last page
-        {"get_xinge.php?p=1&n=900", "", all, 1, 1, all},                          // n at most 200
+        {"get_xinge.php", "", all, 1, pages(all, 30), 30},                  // p 1, n 30
+        {"get_xinge.php?p=0&n=7", "", all, 1, pages(all, 7), 7},            // p < 1 is page 1
+        {"get_xinge.php?p=3&n=50", "", all, 3, pages(all, 50), all - 100},  // the short last page
+        {"get_xinge.php?p=1&n=900", "", all, 1, 1, all},                    // n at most 200
         {"get_xinge.php?p=" + std::to_string(pages(all, 30) + 1) + "&n=30", "eof", 0, 0, 0, 0},
-        {"get_tuijian.php?p=2&n=30", "", recommended, 2, pages(recommended, 30), std::min<size_t>(recommended - 30, 30)},
+        {"get_tuijian.php?p=2&n=30", "", recommended, 2, pages(recommended, 30),
+         std::min<size_t>(recommended - 30, 30)},
         {"get_paihang.php?p=2&n=10", "", all, 2, pages(all, 10), 10},
         {"get_q.php?q=" + pct("茉莉") + "&q_by=0&p=1&n=1", "", jasmine, 1, jasmine, 1},
         {"get_q.php?q=" + pct("没有这首歌") + "&q_by=0&p=1&n=30", "nill", 0, 0, 0, 0},
@@ -92,7 +99,8 @@ TEST_F(ScriptsTest, PagesCarryTotalPageAndPagesAndTheirItems) {
         {"get_zhijie.php?q=" + pct("林晓月") + "&q_by=0&p=1&n=2", "", bySinger, 1, pages(bySinger, 2), 2},
         {"get_zhijie.php?q=" + pct("童年的歌") + "&q_by=1&p=1&n=30", "", byAlbum, 1, 1, byAlbum},
         {"get_zhijie.php?q=" + pct("林晓") + "&q_by=0&p=1&n=30", "nill", 0, 0, 0, 0},  // exact names only
-        {"get_fenlei.php?fenlei=" + pct("DJ舞曲") + "&p=2&n=5", "", dj, 2, pages(dj, 5), std::min<size_t>(dj - 5, 5)},
+        {"get_fenlei.php?fenlei=" + pct("DJ舞曲") + "&p=2&n=5", "", dj, 2, pages(dj, 5),
+         std::min<size_t>(dj - 5, 5)},
         {"get_fenlei.php?fenlei=" + pct("DJ舞曲") + "&p=9&n=5", "eof", 0, 0, 0, 0},
         {"get_zazhi.php?ids=0000101,0000105,0009999,0000102", "", 3, 1, 1, 3},  // unknown ids left out
         {"get_zazhi.php?ids=0009999", "nill", 0, 0, 0, 0},
@@ -104,7 +112,8 @@ TEST_F(ScriptsTest, PagesCarryTotalPageAndPagesAndTheirItems) {
         SCOPED_TRACE(k.target);
         const Page p = page(k.target);
         EXPECT_EQ(p.word, k.word);
-        if (!k.word.empty()) continue;
+        if (!k.word.empty())
+            continue;
         ASSERT_EQ(p.attributes.size(), 3u);
         EXPECT_EQ(p.attributes[0], std::to_string(k.total));
         EXPECT_EQ(p.attributes[1], std::to_string(k.page));
@@ -151,7 +160,8 @@ TEST_F(ScriptsTest, NewestChartsAndRecommendationsComeInTheirOrder) {
         EXPECT_GE(field(newest.items[i - 1], "Shijian"), field(newest.items[i], "Shijian"));
         EXPECT_GE(std::stol(field(chart.items[i - 1], "View")), std::stol(field(chart.items[i], "View")));
     }
-    for (const std::string& item : picks.items) EXPECT_TRUE(catalogue_->songById(field(item, "ID"))->recommended);
+    for (const std::string& item : picks.items)
+        EXPECT_TRUE(catalogue_->songById(field(item, "ID"))->recommended);
 }
 
 TEST_F(ScriptsTest, SingerGuidesGroupSingersByKindForALetterOrARawGbkRegion) {
@@ -159,7 +169,7 @@ TEST_F(ScriptsTest, SingerGuidesGroupSingersByKindForALetterOrARawGbkRegion) {
         const std::string body = fetch(target);
         EXPECT_TRUE(tb::base::XmlDocument::parse(body)) << target;
         EXPECT_EQ(tb::base::XmlDocument::parse(body)->childCount(), 4);  // a group for each kind
-        std::set<std::pair<std::string, std::string>> singers;  // sex, name
+        std::set<std::pair<std::string, std::string>> singers;           // sex, name
         const std::string text = tb::base::fromGbk(body);
         const std::regex singer(R"(<Sex>([^<]*)</Sex>\s*<Singer>([^<]*)</Singer>)");
         for (std::sregex_iterator it(text.begin(), text.end(), singer), end; it != end; ++it) {
@@ -170,7 +180,8 @@ TEST_F(ScriptsTest, SingerGuidesGroupSingersByKindForALetterOrARawGbkRegion) {
     auto expected = [&](const std::function<bool(const Singer&)>& keep) {
         std::set<std::pair<std::string, std::string>> out;
         for (const Singer& s : catalogue_->singers()) {
-            if (keep(s)) out.emplace(Catalogue::sexText(s.kind), s.name);
+            if (keep(s))
+                out.emplace(Catalogue::sexText(s.kind), s.name);
         }
         return out;
     };
@@ -182,7 +193,8 @@ TEST_F(ScriptsTest, SingerGuidesGroupSingersByKindForALetterOrARawGbkRegion) {
     EXPECT_GE(fromMainland.size(), 3u);
     EXPECT_EQ(fromMainland, expected([](const Singer& s) { return s.region == "大陆地区"; }));
     std::set<std::string> sexes;
-    for (const auto& [sex, name] : fromMainland) sexes.insert(sex);
+    for (const auto& [sex, name] : fromMainland)
+        sexes.insert(sex);
     EXPECT_GE(sexes.size(), 3u);
 
     const auto letterL = guide("getgeshou_zimu.php?zimu=L");
@@ -194,7 +206,9 @@ TEST_F(ScriptsTest, SingerGuidesGroupSingersByKindForALetterOrARawGbkRegion) {
 TEST_F(ScriptsTest, AReportedPlayCountsOnce) {
     const Song& s = song("0000105");
     const Station& st = catalogue_->stations().front();
-    auto viewOf = [&](const std::string& target) { return std::stol(field(page(target).items.at(0), "View")); };
+    auto viewOf = [&](const std::string& target) {
+        return std::stol(field(page(target).items.at(0), "View"));
+    };
     const long songBefore = viewOf("get_zazhi.php?ids=" + s.id);
     const long stationBefore = viewOf("get_diantai.php?p=1&n=1");
 
@@ -209,9 +223,11 @@ TEST_F(ScriptsTest, EveryUrlOfEveryAnswerIsServedUnderFileBase) {
     const std::string fileBase = "http://127.0.0.1:" + std::to_string(port_) + "/files/";
     std::set<std::string> urls;
     const std::vector<std::string> answers = {"get_xinge.php?p=1&n=200", "get_tuijian.php?p=1&n=200",
-                                              "get_paihang.php?p=1&n=200", "get_fenlei.php?fenlei=" + pct("民族美声")};
+                                              "get_paihang.php?p=1&n=200",
+                                              "get_fenlei.php?fenlei=" + pct("民族美声")};
     for (const std::string& target : answers) {
-        for (const std::string& item : page(target).items) urls.insert(field(item, "Url"));
+        for (const std::string& item : page(target).items)
+            urls.insert(field(item, "Url"));
     }
     ASSERT_EQ(urls.size(), catalogue_->songs().size());
     auto c = client();

@@ -32,7 +32,8 @@ namespace {
 
 uint32_t le32(const std::string& b, size_t at) {
     return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-           static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+           static_cast<uint8_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
 uint16_t le16(const std::string& b, size_t at) {
@@ -48,7 +49,8 @@ TEST_F(ServiceTest, CatalogueFillsEverySectionAndGuide) {
         EXPECT_EQ(s.id.size(), 7u);
         EXPECT_NE(catalogue_->singerNamed(s.singer), nullptr) << s.title;
         categories.insert(s.category);
-        if (!s.melody.hasLyrics()) ++withoutLyrics;
+        if (!s.melody.hasLyrics())
+            ++withoutLyrics;
     }
     EXPECT_EQ(categories.size(), Catalogue::categories().size());
     EXPECT_GE(withoutLyrics, 1);
@@ -84,15 +86,16 @@ TEST_F(ServiceTest, HeadGivesTheLengthAndGetAWaveFile) {
     EXPECT_EQ(b.substr(0, 4), "RIFF");
     EXPECT_EQ(le32(b, 4), b.size() - 8);
     EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(le16(b, 20), 1);      // PCM
-    EXPECT_EQ(le16(b, 22), 1);      // mono
+    EXPECT_EQ(le16(b, 20), 1);  // PCM
+    EXPECT_EQ(le16(b, 22), 1);  // mono
     EXPECT_EQ(le32(b, 24), 22050u);
     EXPECT_EQ(le16(b, 34), 16);
     EXPECT_EQ(b.substr(36, 4), "data");
     EXPECT_EQ(le32(b, 40), b.size() - 44);
     // Not silence: the melody is really there.
     int loud = 0;
-    for (size_t i = 44; i + 1 < b.size(); i += 2) loud += std::abs(static_cast<int16_t>(le16(b, i))) > 8000;
+    for (size_t i = 44; i + 1 < b.size(); i += 2)
+        loud += std::abs(static_cast<int16_t>(le16(b, i))) > 8000;
     EXPECT_GT(loud, 1000);
 }
 
@@ -137,8 +140,9 @@ TEST_F(ServiceTest, RangesGivePartsAndARangePastTheEndGives416) {
             continue;
         }
         EXPECT_EQ(res->body, all.substr(k.first, k.last - k.first + 1));
-        EXPECT_EQ(res->get_header_value("Content-Range"),
-                  "bytes " + std::to_string(k.first) + "-" + std::to_string(k.last) + "/" + std::to_string(n));
+        EXPECT_EQ(
+            res->get_header_value("Content-Range"),
+            "bytes " + std::to_string(k.first) + "-" + std::to_string(k.last) + "/" + std::to_string(n));
     }
 }
 
@@ -163,7 +167,8 @@ TEST_F(ServiceTest, LyricsAreGbkWithTimeTagsWhereEachLineIsSung) {
         std::vector<std::string> lines;
         for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
             const std::string line = text.substr(at, end - at);
-            if (line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1]))) lines.push_back(line);  // timed
+            if (line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1])))
+                lines.push_back(line);  // timed
         }
         const auto cues = s.melody.cues();
         ASSERT_EQ(lines.size(), cues.size());
@@ -172,16 +177,17 @@ TEST_F(ServiceTest, LyricsAreGbkWithTimeTagsWhereEachLineIsSung) {
             EXPECT_EQ(lines[i], lrcTimeTag(cues[i].ms) + cues[i].text);
         }
         // Each line is cued later than the one before, and inside the recording.
-        for (size_t i = 1; i < cues.size(); ++i) EXPECT_GT(cues[i].ms, cues[i - 1].ms);
+        for (size_t i = 1; i < cues.size(); ++i)
+            EXPECT_GT(cues[i].ms, cues[i - 1].ms);
         EXPECT_LT(cues.back().ms, s.melody.seconds() * 1000);
     }
 }
 
 TEST_F(ServiceTest, MissingLyricsAre404) {
     auto c = client();
-    for (const char* path : {"/files/lrc/0/0000103.lrc",    // a song without lyrics
-                             "/files/lrc/1/0000105.lrc",    // the wrong folder
-                             "/files/lrc/0/0000999.lrc"}) { // no such song
+    for (const char* path : {"/files/lrc/0/0000103.lrc",     // a song without lyrics
+                             "/files/lrc/1/0000105.lrc",     // the wrong folder
+                             "/files/lrc/0/0000999.lrc"}) {  // no such song
         auto res = c.Get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 404) << path;
@@ -196,7 +202,8 @@ TEST_F(ServiceTest, RadioSendsWithoutEndAndOutlivesItsListener) {
     // Well past what the stream sends ahead of real time, so it must keep producing.
     const size_t enough = 22050 * 2 * (RadioStream::kLeadSeconds + 2);
     auto res = c.Get(("/files/" + station.stream).c_str(), [&](const char* data, size_t n) {
-        if (head.size() < 44) head.append(data, std::min(n, 44 - head.size()));
+        if (head.size() < 44)
+            head.append(data, std::min(n, 44 - head.size()));
         received += n;
         return received < enough;
     });
@@ -207,7 +214,8 @@ TEST_F(ServiceTest, RadioSendsWithoutEndAndOutlivesItsListener) {
     EXPECT_EQ(le32(head, 40), 0xFFFFFFFFu);
 
     // The server ends that stream and goes on serving.
-    for (int i = 0; i < 200 && server_->activeStreams() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && server_->activeStreams() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(server_->activeStreams(), 0);
     auto ping = client().Get("/tonebrook3.0/ping");
     ASSERT_TRUE(ping);
@@ -261,7 +269,8 @@ TEST(ServiceData, ABrokenRowIsReportedWithItsFileAndLine) {
     const int lastLine = [] {
         std::ifstream songs(tb::service::test::dataDir() / "songs.tsv");
         int n = 0;
-        for (std::string line; std::getline(songs, line);) ++n;
+        for (std::string line; std::getline(songs, line);)
+            ++n;
         return n;
     }();
     const struct {
@@ -280,8 +289,9 @@ TEST(ServiceData, ABrokenRowIsReportedWithItsFileAndLine) {
         fs::copy(tb::service::test::dataDir(), dir, fs::copy_options::recursive);
         {
             std::ofstream songs(dir / "songs.tsv", std::ios::app);
-            songs << "0000999\t无名\t" << k.singer << "\t专辑\t国语歌曲\t1\t2006-01-01\tmusic/x.wav\tno\tpiano\t"
-                  << k.key << "\t" << k.tempo << "\tsongbie.txt\n";
+            songs << "0000999\t无名\t" << k.singer
+                  << "\t专辑\t国语歌曲\t1\t2006-01-01\tmusic/x.wav\tno\tpiano\t" << k.key << "\t" << k.tempo
+                  << "\tsongbie.txt\n";
         }
         std::string error;
         EXPECT_FALSE(Catalogue::load(dir, &error));
@@ -306,7 +316,8 @@ TEST(ServiceProgram, AnnouncesItselfAndStopsOnSigterm) {
     close(out[1]);
     std::string line;
     char ch;
-    while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+    while (read(out[0], &ch, 1) == 1 && ch != '\n')
+        line += ch;
     close(out[0]);
 
     std::smatch m;

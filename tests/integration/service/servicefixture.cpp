@@ -42,7 +42,8 @@ std::string ServiceTest::fetch(const std::string& target) const {
     c.set_url_encode(false);
     auto res = c.Get(("/tonebrook3.0/" + target).c_str());
     EXPECT_TRUE(res) << target;
-    if (!res) return {};
+    if (!res)
+        return {};
     EXPECT_EQ(res->status, 200) << target;
     return res->body;
 }

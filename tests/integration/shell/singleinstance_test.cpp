@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 

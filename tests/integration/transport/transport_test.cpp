@@ -1,20 +1,20 @@
 // The transport commands and play modes over the real libmpv player (null audio output)
 // playing short WAV files from a temporary folder.
 
-#include "catalogue/cataloguelistmodel.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
+#include "core/playback/transport.h"
+#include "core/catalogue/cataloguelistmodel.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "core/playback/playback.h"
+#include "core/playback/playstate.h"
+#include "core/ports/volume.h"
+#include "core/shell/mainstate.h"
+#include "core/shell/workers.h"
 #include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
-#include "playback/playback.h"
-#include "playback/playstate.h"
-#include "playback/transport.h"
 #include "platform/alsavolume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
-#include "ports/volume.h"
-#include "shell/mainstate.h"
-#include "shell/workers.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -31,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using catalogue::CatalogueListModel;
-
 
 using fixtures::runFor;
 using fixtures::waitFor;
@@ -59,7 +58,8 @@ protected:
             started.push_back(row);
             playedAtStart.push_back(int(state.playedRows.size()));
         });
-        QObject::connect(&transport, &Transport::playStateText, [this](const QString& text) { texts.push_back(text); });
+        QObject::connect(&transport, &Transport::playStateText,
+                         [this](const QString& text) { texts.push_back(text); });
     }
     void TearDown() override { player.stop(); }
 
@@ -69,7 +69,8 @@ protected:
             const fs::path file = folder / ("song" + std::to_string(i) + ".wav");
             std::ofstream(file, std::ios::binary) << fixtures::sineWav(seconds);
             favourites.appendRow({{QStringLiteral("曲%1").arg(i), "歌手", "专辑", "本地硬盘"},
-                                  "0000000" + QString::fromStdString(file.string()), 0});
+                                  "0000000" + QString::fromStdString(file.string()),
+                                  0});
         }
     }
     QString path(int row) const { return favourites.row(row).entry.mid(7); }
@@ -145,7 +146,8 @@ TEST_F(TransportTest, RandomModePlaysEveryRowOnceBeforeStartingOver) {
     transport.stop();
     const std::set<int> automatic(started.begin() + 1, started.begin() + 4);
     EXPECT_EQ(automatic.size(), 3u);
-    EXPECT_EQ(std::vector<int>(playedAtStart.begin() + 1, playedAtStart.begin() + 5), (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_EQ(std::vector<int>(playedAtStart.begin() + 1, playedAtStart.begin() + 5),
+              (std::vector<int>{1, 2, 3, 1}));
     EXPECT_EQ(state.playedRows.size(), 1);
 }
 
@@ -231,11 +233,12 @@ TEST_F(TransportTest, LoopSettingsAtStartUp) {
 TEST_F(TransportTest, TheModeButtonCyclesAndSavesAtOnce) {
     setLoop("7");
     std::vector<int> shown;
-    QObject::connect(&transport, &Transport::modeShown, [&](int image, const QString& hint, const QString& status) {
-        shown.push_back(image);
-        EXPECT_EQ(hint, Transport::modeText(image));
-        EXPECT_EQ(status, hint);
-    });
+    QObject::connect(&transport, &Transport::modeShown,
+                     [&](int image, const QString& hint, const QString& status) {
+                         shown.push_back(image);
+                         EXPECT_EQ(hint, Transport::modeText(image));
+                         EXPECT_EQ(status, hint);
+                     });
     const int cycle[] = {9, 10, 8};
     for (int mode : cycle) {
         transport.nextMode();
@@ -253,8 +256,9 @@ TEST_F(TransportTest, PositionTimerFollowsThePlayer) {
     int length = -1, position = -1;
     QString total;
     QObject::connect(&transport, &Transport::lyricStep, [&](int ms) { steps.push_back(ms); });
-    QObject::connect(&transport, &Transport::positionChanged,
-                     [&](int l, int p, const QString&, const QString& t) { length = l, position = p, total = t; });
+    QObject::connect(
+        &transport, &Transport::positionChanged,
+        [&](int l, int p, const QString&, const QString& t) { length = l, position = p, total = t; });
     runFor(250);
     // Before any item: lyric steps, but no position.
     EXPECT_FALSE(steps.empty());

@@ -1,6 +1,6 @@
 // Splitting the presence answer into the statistics and the message line.
 
-#include "config/presence.h"
+#include "core/config/presence.h"
 
 #include "base/gbk.h"
 
@@ -11,7 +11,9 @@ namespace {
 
 using Split = std::optional<std::pair<QString, QString>>;
 
-Split split(const std::string& utf8) { return splitPresence(QByteArray::fromStdString(base::toGbk(utf8))); }
+Split split(const std::string& utf8) {
+    return splitPresence(QByteArray::fromStdString(base::toGbk(utf8)));
+}
 
 Split parts(const char* statistics, const char* message) {
     return std::make_pair(QString::fromUtf8(statistics), QString::fromUtf8(message));
@@ -22,16 +24,11 @@ TEST(SplitPresence, Table) {
         std::string answer;
         Split expected;
     } cases[] = {
-        {"A|||B", parts("A", "B")},
-        {"A|||", parts("A", "")},
-        {"|||B", parts("", "B")},
-        {"A|||B|||C", parts("A", "B|||C")},
-        {"A||B", std::nullopt},
-        {"", std::nullopt},
-        {"A B", std::nullopt},
-        {" \r\n\tA ||| B \r\n", parts("A ", " B")},
-        {"A|||  \r\n", parts("A", "")},
-        {"在线 12 人|||欢迎光临", parts("在线 12 人", "欢迎光临")},
+        {"A|||B", parts("A", "B")},     {"A|||", parts("A", "")},
+        {"|||B", parts("", "B")},       {"A|||B|||C", parts("A", "B|||C")},
+        {"A||B", std::nullopt},         {"", std::nullopt},
+        {"A B", std::nullopt},          {" \r\n\tA ||| B \r\n", parts("A ", " B")},
+        {"A|||  \r\n", parts("A", "")}, {"在线 12 人|||欢迎光临", parts("在线 12 人", "欢迎光临")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(split(c.answer), c.expected) << '"' << c.answer << '"';

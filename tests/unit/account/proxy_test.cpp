@@ -1,6 +1,6 @@
 // The address check of the network settings and the reading of the desktop's proxy.
 
-#include "config/proxy.h"
+#include "core/config/proxy.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,15 @@ TEST(IsValidIp, Table) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"192.168.0.1", true},    {"000.010.1.1", true},    {"0.0.0.0", true},
-        {"255.255.255.255", true}, {"0001.2.3.4", true},     {"192.168.0.256", false},
-        {"192.168.0", false},     {"192.168.0.1.5", false}, {"192..0.1", false},
-        {"a.b.c.d", false},       {"1.2.3.4 ", false},      {" 1.2.3.4", false},
-        {"", false},              {"1.2.3.", false},        {".1.2.3", false},
-        {"1.2.3.-4", false},      {"1.2.3.+4", false},      {"1.2.3.99999999999", false},
+        {"192.168.0.1", true}, {"000.010.1.1", true},
+        {"0.0.0.0", true},     {"255.255.255.255", true},
+        {"0001.2.3.4", true},  {"192.168.0.256", false},
+        {"192.168.0", false},  {"192.168.0.1.5", false},
+        {"192..0.1", false},   {"a.b.c.d", false},
+        {"1.2.3.4 ", false},   {" 1.2.3.4", false},
+        {"", false},           {"1.2.3.", false},
+        {".1.2.3", false},     {"1.2.3.-4", false},
+        {"1.2.3.+4", false},   {"1.2.3.99999999999", false},
         {"１.2.3.4", false},  // full-width digit
     };
     for (const auto& c : cases)

@@ -1,7 +1,7 @@
 // The login request: the encoded password and the bytes that go out raw.
 
-#include "config/login.h"
-#include "config/queryvalue.h"
+#include "core/config/login.h"
+#include "core/config/queryvalue.h"
 
 #include <QSysInfo>
 
@@ -36,9 +36,10 @@ TEST(RequestSafe, OnlyBytesThatCannotGoRawAreEscaped) {
 }
 
 TEST(LoginUrl, ValuesGoOutAsGbkBytes) {
-    EXPECT_EQ(loginUrl(QStringLiteral("http://h/tonebrook3.0/"), QStringLiteral("中文 x"), "1tDOxA==",
-                       QStringLiteral("box-1")),
-              "http://h/tonebrook3.0/login.php?net_name=\xD6\xD0\xCE\xC4%20x&net_password=1tDOxA==&net_client=box-1");
+    EXPECT_EQ(loginUrl(QStringLiteral("http://h/tonebrook3.0/"), QStringLiteral("中文 x"),
+                       "1tDOxA==", QStringLiteral("box-1")),
+              "http://h/tonebrook3.0/"
+              "login.php?net_name=\xD6\xD0\xCE\xC4%20x&net_password=1tDOxA==&net_client=box-1");
 }
 
 TEST(ComputerName, IsTheHostName) {

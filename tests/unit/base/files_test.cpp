@@ -2,14 +2,14 @@
 
 #include "unit/base/tempdir.h"
 
-#include <algorithm>
-#include <csignal>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <fstream>
 
 namespace tb::base {
 namespace {
@@ -17,13 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-void writeRaw(const fs::path& path, const std::string& bytes)
-{
+void writeRaw(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> entries(const fs::path& dir)
-{
+std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
@@ -31,15 +29,13 @@ std::vector<std::string> entries(const fs::path& dir)
     return names;
 }
 
-mode_t modeOf(const fs::path& path)
-{
-    struct stat st{};
+mode_t modeOf(const fs::path& path) {
+    struct stat st {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
 
-TEST(Files, ReadFileGivesBytesOrNothing)
-{
+TEST(Files, ReadFileGivesBytesOrNothing) {
     TempDir dir;
     writeRaw(dir / "a.bin", std::string("x\0\r\ny", 5));
     EXPECT_EQ(readFile(dir / "a.bin"), std::string("x\0\r\ny", 5));
@@ -49,8 +45,7 @@ TEST(Files, ReadFileGivesBytesOrNothing)
     EXPECT_FALSE(readFile(dir.path()).has_value());
 }
 
-TEST(Files, ReplaceFileWritesAndLeavesNoTemporary)
-{
+TEST(Files, ReplaceFileWritesAndLeavesNoTemporary) {
     TempDir dir;
     const fs::path target = dir / "Config.xml";
     ASSERT_TRUE(replaceFile(target, "first"));
@@ -68,8 +63,7 @@ TEST(Files, ReplaceFileWritesAndLeavesNoTemporary)
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Config.xml"});
 }
 
-TEST(Files, ReplaceFileThroughLinkReplacesTheLinkedFile)
-{
+TEST(Files, ReplaceFileThroughLinkReplacesTheLinkedFile) {
     TempDir dir;
     writeRaw(dir / "real", "old");
     fs::create_symlink("real", dir / "link");
@@ -78,8 +72,7 @@ TEST(Files, ReplaceFileThroughLinkReplacesTheLinkedFile)
     EXPECT_EQ(readFile(dir / "real"), "new");
 }
 
-TEST(Files, FailedRenameKeepsTheOldEntryWhole)
-{
+TEST(Files, FailedRenameKeepsTheOldEntryWhole) {
     // A non-empty directory cannot be renamed over, not even by root.
     TempDir dir;
     const fs::path target = dir / "list";
@@ -93,8 +86,7 @@ TEST(Files, FailedRenameKeepsTheOldEntryWhole)
     EXPECT_FALSE(replaceFile(dir / "no-such-dir" / "file", "x"));
 }
 
-TEST(Files, FailedWriteKeepsTheOldFileWhole)
-{
+TEST(Files, FailedWriteKeepsTheOldFileWhole) {
     // A file size limit makes the write itself fail, also for root. Done in a child
     // process so the limit does not reach the test runner.
     TempDir dir;
@@ -117,8 +109,7 @@ TEST(Files, FailedWriteKeepsTheOldFileWhole)
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"download.list"});
 }
 
-TEST(Files, GbkLinesRoundTripWithCrLf)
-{
+TEST(Files, GbkLinesRoundTripWithCrLf) {
     TempDir dir;
     const fs::path file = dir / "a.Mls";
     const std::vector<std::string> lines = {"中文", "", "abc", "𠀀"};
@@ -131,8 +122,7 @@ TEST(Files, GbkLinesRoundTripWithCrLf)
     EXPECT_FALSE(readGbkLines(dir / "missing").has_value());
 }
 
-TEST(Files, GbkLinesSplitAtCrLfAndLoneLf)
-{
+TEST(Files, GbkLinesSplitAtCrLfAndLoneLf) {
     struct Case {
         std::string bytes;
         std::vector<std::string> lines;
@@ -153,8 +143,7 @@ TEST(Files, GbkLinesSplitAtCrLfAndLoneLf)
     }
 }
 
-TEST(Files, FindIgnoringCase)
-{
+TEST(Files, FindIgnoringCase) {
     TempDir dir;
     writeRaw(dir / "Config.XML", "");
     fs::create_directory(dir / "mls");

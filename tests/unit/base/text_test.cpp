@@ -1,5 +1,5 @@
-#include "base/percentencode.h"
 #include "base/text.h"
+#include "base/percentencode.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,7 @@ using namespace std::string_literals;
 namespace tb::base {
 namespace {
 
-TEST(PercentEncode, EncodesExactlyTheListedBytes)
-{
+TEST(PercentEncode, EncodesExactlyTheListedBytes) {
     struct Case {
         std::string in;
         std::string out;
@@ -46,15 +45,13 @@ TEST(PercentEncode, EncodesExactlyTheListedBytes)
         EXPECT_EQ(percentEncode(c.in), c.out) << "input byte(s): " << c.in;
 }
 
-TEST(PercentEncode, TextGoesOutAsGbkBytes)
-{
+TEST(PercentEncode, TextGoesOutAsGbkBytes) {
     EXPECT_EQ(percentEncodeText("中文"), "%D6%D0%CE%C4");
     EXPECT_EQ(percentEncodeText("mp3/歌 1.wma"), "mp3/%B8%E8%201.wma");
     EXPECT_EQ(percentEncodeText("𠀀"), "%952%826");  // 95 32 82 36: the digits stay
 }
 
-TEST(Text, TrimDropsBytesUpTo0x20AtBothEnds)
-{
+TEST(Text, TrimDropsBytesUpTo0x20AtBothEnds) {
     struct Case {
         std::string in;
         std::string out;
@@ -73,8 +70,7 @@ TEST(Text, TrimDropsBytesUpTo0x20AtBothEnds)
         EXPECT_EQ(trim(c.in), c.out) << "input: " << c.in;
 }
 
-TEST(Text, CaseRulesTouchOnlyAsciiLetters)
-{
+TEST(Text, CaseRulesTouchOnlyAsciiLetters) {
     EXPECT_TRUE(equalsIgnoreCase("Config.XML", "config.xml"));
     EXPECT_TRUE(equalsIgnoreCase("", ""));
     EXPECT_TRUE(equalsIgnoreCase("中文A", "中文a"));

@@ -4,13 +4,13 @@
 #include "base/gbk.h"
 #include "unit/base/tempdir.h"
 
-#include <atomic>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
-#include <thread>
 #include <unistd.h>
+#include <atomic>
+#include <fstream>
+#include <thread>
 
 namespace tb::base {
 namespace {
@@ -31,13 +31,11 @@ const std::string kConfigUtf8 =
     "  <c3 a=\"x &amp; y\"/>\n"
     "</配置>\n";
 
-bool contains(const std::string& haystack, const std::string& needle)
-{
+bool contains(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;
 }
 
-TEST(XmlDocument, ReadsChildrenByElementPosition)
-{
+TEST(XmlDocument, ReadsChildrenByElementPosition) {
     const auto doc = XmlDocument::parse(toGbk(kConfigUtf8));
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->encoding(), "GBK");
@@ -55,16 +53,14 @@ TEST(XmlDocument, ReadsChildrenByElementPosition)
     EXPECT_TRUE(doc->attributeNames(9).empty());
 }
 
-TEST(XmlDocument, UnchangedDocumentSerializesToTheSameBytes)
-{
+TEST(XmlDocument, UnchangedDocumentSerializesToTheSameBytes) {
     const std::string bytes = toGbk(kConfigUtf8);
     const auto doc = XmlDocument::parse(bytes);
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->serialize(), bytes);
 }
 
-TEST(XmlDocument, ChangesSaveInGbkKeepingOrderAndOtherAttributes)
-{
+TEST(XmlDocument, ChangesSaveInGbkKeepingOrderAndOtherAttributes) {
     TempDir dir;
     const fs::path file = dir / "Config.xml";
     auto doc = XmlDocument::parse(toGbk(kConfigUtf8));
@@ -76,7 +72,7 @@ TEST(XmlDocument, ChangesSaveInGbkKeepingOrderAndOtherAttributes)
 
     const std::string saved = readFile(file).value();
     EXPECT_TRUE(saved.starts_with("<?xml version=\"1.0\" encoding=\"GBK\"?>\n"));
-    EXPECT_TRUE(contains(saved, "a=\"\xD6\xD0\xCE\xC4\""));                  // 中文 as GBK bytes
+    EXPECT_TRUE(contains(saved, "a=\"\xD6\xD0\xCE\xC4\""));                 // 中文 as GBK bytes
     EXPECT_TRUE(contains(saved, "\xB4\xFA\xC0\xED=\"\x95\x32\x82\x36\""));  // 代理="𠀀"
     EXPECT_FALSE(contains(saved, "&#"));
     EXPECT_EQ(fromGbk(saved).find("中文\""), fromGbk(saved).rfind("中文\""));  // old Name gone
@@ -103,8 +99,7 @@ TEST(XmlDocument, ChangesSaveInGbkKeepingOrderAndOtherAttributes)
     EXPECT_TRUE(skin < comment && comment < account && account < stray && stray < c2);
 }
 
-TEST(XmlDocument, SetAttributeRefusesMissingChildAndBadNames)
-{
+TEST(XmlDocument, SetAttributeRefusesMissingChildAndBadNames) {
     auto doc = XmlDocument::parse("<r><a x=\"1\"/></r>");
     ASSERT_TRUE(doc.has_value());
     EXPECT_FALSE(doc->setAttribute(1, "x", "v"));
@@ -116,12 +111,13 @@ TEST(XmlDocument, SetAttributeRefusesMissingChildAndBadNames)
     EXPECT_EQ(doc->attribute(0, "月神传说"), "$00bcb6ab,$00c47f46");
 }
 
-TEST(XmlDocument, KeepsTheDeclaredEncodingText)
-{
-    const auto gb2312 = XmlDocument::parse(toGbk("<?xml version='1.0' encoding='gb2312'?><r><a v='中'/></r>"));
+TEST(XmlDocument, KeepsTheDeclaredEncodingText) {
+    const auto gb2312 =
+        XmlDocument::parse(toGbk("<?xml version='1.0' encoding='gb2312'?><r><a v='中'/></r>"));
     ASSERT_TRUE(gb2312.has_value());
     EXPECT_EQ(gb2312->encoding(), "gb2312");
-    EXPECT_EQ(gb2312->serialize(), "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<r><a v=\"\xD6\xD0\"/></r>\n");
+    EXPECT_EQ(gb2312->serialize(),
+              "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<r><a v=\"\xD6\xD0\"/></r>\n");
 
     const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r><a v=\"\xE9\"/></r>\n";
     const auto other = XmlDocument::parse(latin1);
@@ -135,17 +131,19 @@ TEST(XmlDocument, KeepsTheDeclaredEncodingText)
     EXPECT_EQ(plain->serialize(), "<?xml version=\"1.0\"?>\n<r><a v=\"中\"/></r>\n");
 }
 
-TEST(XmlDocument, RareOrBrokenGbkDoesNotFailThePage)
-{
-    const std::string bytes = "<?xml version=\"1.0\" encoding=\"GBK\"?><list><s n=\"\x95\x32\x82\x36\" m=\"a\xFF" "b\"/></list>";
+TEST(XmlDocument, RareOrBrokenGbkDoesNotFailThePage) {
+    const std::string bytes =
+        "<?xml version=\"1.0\" encoding=\"GBK\"?><list><s n=\"\x95\x32\x82\x36\" m=\"a\xFF"
+        "b\"/></list>";
     const auto doc = XmlDocument::parse(bytes);
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->attribute(0, "n"), "𠀀");
-    EXPECT_EQ(doc->attribute(0, "m"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(doc->attribute(0, "m"),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
-TEST(XmlDocument, NotWellFormedGivesNothingAndPrintsNothing)
-{
+TEST(XmlDocument, NotWellFormedGivesNothingAndPrintsNothing) {
     const std::string cases[] = {
         "",
         "text",
@@ -165,8 +163,7 @@ TEST(XmlDocument, NotWellFormedGivesNothingAndPrintsNothing)
     EXPECT_FALSE(XmlDocument::load("/nonexistent/Config.xml").has_value());
 }
 
-TEST(XmlDocument, DoctypeNeverReadsAnotherFile)
-{
+TEST(XmlDocument, DoctypeNeverReadsAnotherFile) {
     TempDir dir;
     const fs::path secret = dir / "secret.txt";
     const fs::path dtd = dir / "secret.dtd";
@@ -207,8 +204,7 @@ TEST(XmlDocument, DoctypeNeverReadsAnotherFile)
     ::close(watch);
 }
 
-TEST(XmlDocument, ParsesOnSeveralThreadsAtOnceQuietly)
-{
+TEST(XmlDocument, ParsesOnSeveralThreadsAtOnceQuietly) {
     const std::string good = toGbk(kConfigUtf8);
     std::atomic<int> wrong{0};
     testing::internal::CaptureStderr();
@@ -230,15 +226,13 @@ TEST(XmlDocument, ParsesOnSeveralThreadsAtOnceQuietly)
     EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST(XmlDocument, InternalEntityInAttributeReadsAsItsText)
-{
+TEST(XmlDocument, InternalEntityInAttributeReadsAsItsText) {
     const auto doc = XmlDocument::parse("<!DOCTYPE r [<!ENTITY n \"中文\">]><r><a v=\"&n;!\"/></r>");
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->attribute(0, "v"), "中文!");
 }
 
-TEST(XmlDocument, EmptyAndMovedDocumentsAreHarmless)
-{
+TEST(XmlDocument, EmptyAndMovedDocumentsAreHarmless) {
     XmlDocument empty;
     EXPECT_EQ(empty.childCount(), 0);
     EXPECT_EQ(empty.serialize(), "");

@@ -1,9 +1,9 @@
 // Answers of the service read into rows: song pages, singer guides and the plain words.
 
-#include "catalogue/catalogueanswer.h"
+#include "core/catalogue/catalogueanswer.h"
 
 #include "base/gbk.h"
-#include "catalogue/section.h"
+#include "core/catalogue/section.h"
 
 #include <QTemporaryDir>
 
@@ -17,30 +17,26 @@ namespace {
 const QString kThirty = QStringLiteral("30");
 
 // A page as the service sends it: GBK bytes under a GBK declaration.
-std::string gbkPage(const std::string& utf8Body)
-{
+std::string gbkPage(const std::string& utf8Body) {
     return base::toGbk("<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n" + utf8Body);
 }
 
-std::string song(const std::string& id, const std::string& title, const std::string& extra = {})
-{
+std::string song(const std::string& id, const std::string& title, const std::string& extra = {}) {
     return "<item><ID>" + id + "</ID><Title>" + title + "</Title><Author>歌手" + id +
            "</Author><Zhuanji>专辑" + id + "</Zhuanji><View>9" + id + "</View><Shijian>2007-01-0" +
            id.substr(0, 1) + "</Shijian><Url>music/" + id + ".wma</Url>" + extra + "</item>";
 }
 
-QStringList cells(const std::string& id, const std::string& title)
-{
+QStringList cells(const std::string& id, const std::string& title) {
     return {QString::fromStdString(title), QString::fromStdString("歌手" + id),
             QString::fromStdString("专辑" + id), QString::fromStdString("9" + id),
             QString::fromStdString("2007-01-0" + id.substr(0, 1))};
 }
 
-TEST(CatalogueAnswer, TwoPageElementsFillOneListInDocumentOrder)
-{
-    const std::string body = gbkPage("<list>\r\n <page a=\"352\" b=\"1\" c=\"12\">" + song("1", "第一首") +
-                                     song("2", "第二首") + "</page>\r\n <page x=\"10\" y=\"2\" z=\"3\">" +
-                                     song("3", "第三首") + "</page></list>");
+TEST(CatalogueAnswer, TwoPageElementsFillOneListInDocumentOrder) {
+    const std::string body =
+        gbkPage("<list>\r\n <page a=\"352\" b=\"1\" c=\"12\">" + song("1", "第一首") + song("2", "第二首") +
+                "</page>\r\n <page x=\"10\" y=\"2\" z=\"3\">" + song("3", "第三首") + "</page></list>");
     const Answer a = readAnswer(NewSongs, body, kThirty);
     EXPECT_EQ(a.kind, AnswerKind::Page);
     EXPECT_TRUE(a.complete);
@@ -55,18 +51,17 @@ TEST(CatalogueAnswer, TwoPageElementsFillOneListInDocumentOrder)
     EXPECT_EQ(a.summary, QStringLiteral("　[新歌上榜] : 第2/3页　每页30首　共有10首"));
 }
 
-TEST(CatalogueAnswer, SummaryOfTheExamplePage)
-{
-    const Answer a = readAnswer(NewSongs, gbkPage("<r><p t=\"352\" p=\"1\" n=\"12\">" + song("1", "x") + "</p></r>"),
-                                kThirty);
+TEST(CatalogueAnswer, SummaryOfTheExamplePage) {
+    const Answer a = readAnswer(
+        NewSongs, gbkPage("<r><p t=\"352\" p=\"1\" n=\"12\">" + song("1", "x") + "</p></r>"), kThirty);
     EXPECT_EQ(a.summary, QStringLiteral("　[新歌上榜] : 第1/12页　每页30首　共有352首"));
 }
 
-TEST(CatalogueAnswer, PageElementWithoutItemsKeepsTheSummary)
-{
-    Answer a = readAnswer(Charts, gbkPage("<r><p a=\"5\" b=\"1\" c=\"1\">" + song("1", "x") +
-                                          "</p><p a=\"0\" b=\"9\" c=\"9\"/></r>"),
-                          kThirty);
+TEST(CatalogueAnswer, PageElementWithoutItemsKeepsTheSummary) {
+    Answer a = readAnswer(
+        Charts,
+        gbkPage("<r><p a=\"5\" b=\"1\" c=\"1\">" + song("1", "x") + "</p><p a=\"0\" b=\"9\" c=\"9\"/></r>"),
+        kThirty);
     EXPECT_EQ(a.rows.size(), 1u);
     EXPECT_EQ(a.summary, QStringLiteral("　[歌曲排行] : 第1/1页　每页30首　共有5首"));
 
@@ -78,8 +73,7 @@ TEST(CatalogueAnswer, PageElementWithoutItemsKeepsTheSummary)
     EXPECT_FALSE(a.summary.has_value());
 }
 
-TEST(CatalogueAnswer, PlainWords)
-{
+TEST(CatalogueAnswer, PlainWords) {
     struct Case {
         int section;
         std::string body;
@@ -106,16 +100,15 @@ TEST(CatalogueAnswer, PlainWords)
     }
 }
 
-TEST(CatalogueAnswer, LeadingBlanksBeforeTheDeclarationAreDropped)
-{
-    const Answer a = readAnswer(NewSongs, "\r\n  " + gbkPage("<r><p a='1' b='1' c='1'>" + song("1", "中") + "</p></r>") + "\r\n",
-                                kThirty);
+TEST(CatalogueAnswer, LeadingBlanksBeforeTheDeclarationAreDropped) {
+    const Answer a = readAnswer(
+        NewSongs, "\r\n  " + gbkPage("<r><p a='1' b='1' c='1'>" + song("1", "中") + "</p></r>") + "\r\n",
+        kThirty);
     ASSERT_EQ(a.rows.size(), 1u);
     EXPECT_EQ(a.rows[0].cells[0], "中");
 }
 
-TEST(CatalogueAnswer, RadioAndMagazineFieldsInTheirOrder)
-{
+TEST(CatalogueAnswer, RadioAndMagazineFieldsInTheirOrder) {
     const std::string radio = gbkPage(
         "<r><p a='7' b='1' c='1'><s><Url>mms://x/y</Url><View>12</View><Intro>简介</Intro>"
         "<Title>电台</Title><ID>77</ID></s></p></r>");
@@ -135,8 +128,7 @@ TEST(CatalogueAnswer, RadioAndMagazineFieldsInTheirOrder)
     EXPECT_EQ(a.summary, QStringLiteral("　[音乐杂志] : 第2/4页　每页30期　共有3期"));
 }
 
-TEST(CatalogueAnswer, MissingOrEmptyFieldsGiveEmptyCells)
-{
+TEST(CatalogueAnswer, MissingOrEmptyFieldsGiveEmptyCells) {
     const Answer a = readAnswer(SearchResults,
                                 gbkPage("<r><p a='1' b='1' c='1'><i><Title>t</Title><Author/><Url>u</Url>"
                                         "<Zhuanji></Zhuanji></i></p></r>"),
@@ -147,8 +139,7 @@ TEST(CatalogueAnswer, MissingOrEmptyFieldsGiveEmptyCells)
     EXPECT_EQ(a.rows[0].entry, "|u");
 }
 
-TEST(CatalogueAnswer, CharacterDataWithReferencesIsOneRun)
-{
+TEST(CatalogueAnswer, CharacterDataWithReferencesIsOneRun) {
     const Answer a = readAnswer(NewSongs,
                                 gbkPage("<r><p a='1' b='1' c='1'><i><Title>R&amp;B &#20013;&lt;x&gt;</Title>"
                                         "<ID>1</ID><Url>a b/c.wma</Url></i></p></r>"),
@@ -159,18 +150,16 @@ TEST(CatalogueAnswer, CharacterDataWithReferencesIsOneRun)
     EXPECT_EQ(a.rows[0].entry, "1|a b/c.wma");
 }
 
-TEST(CatalogueAnswer, FourByteGb18030CharactersSurvive)
-{
+TEST(CatalogueAnswer, FourByteGb18030CharactersSurvive) {
     const std::string rare = "𠀀";  // U+20000: four bytes in GB18030
     ASSERT_EQ(base::toGbk(rare).size(), 4u);
-    const Answer a = readAnswer(NewSongs, gbkPage("<r><p a='1' b='1' c='1'>" + song("1", rare + "歌") + "</p></r>"),
-                                kThirty);
+    const Answer a = readAnswer(
+        NewSongs, gbkPage("<r><p a='1' b='1' c='1'>" + song("1", rare + "歌") + "</p></r>"), kThirty);
     ASSERT_EQ(a.rows.size(), 1u);
     EXPECT_EQ(a.rows[0].cells[0], QString::fromStdString(rare + "歌"));
 }
 
-TEST(CatalogueAnswer, EncodingComesFromTheDeclaration)
-{
+TEST(CatalogueAnswer, EncodingComesFromTheDeclaration) {
     const std::string body = "<r><p a='1' b='1' c='1'><i><Title>中文</Title></i></p></r>";
     for (const std::string& page : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, body,
                                     "<?xml version=\"1.0\" encoding=\"gb2312\"?>" + base::toGbk(body)}) {
@@ -180,19 +169,15 @@ TEST(CatalogueAnswer, EncodingComesFromTheDeclaration)
     }
 }
 
-TEST(CatalogueAnswer, FieldHoldingMoreThanCharacterDataEndsTheFill)
-{
+TEST(CatalogueAnswer, FieldHoldingMoreThanCharacterDataEndsTheFill) {
     const std::string bad[] = {
-        "<Author><![CDATA[x]]></Author>",
-        "<Author>a<![CDATA[x]]></Author>",
-        "<Author><b>x</b></Author>",
-        "<Author>a<b/>c</Author>",
-        "<Author>a<!-- note -->b</Author>",
+        "<Author><![CDATA[x]]></Author>", "<Author>a<![CDATA[x]]></Author>",  "<Author><b>x</b></Author>",
+        "<Author>a<b/>c</Author>",        "<Author>a<!-- note -->b</Author>",
     };
     for (const std::string& field : bad) {
-        const std::string body = gbkPage("<r><p a='3' b='1' c='1'>" + song("1", "一") +
-                                         "<i><ID>2</ID><Title>二</Title>" + field + "<Url>u2</Url></i>" +
-                                         song("3", "三") + "</p></r>");
+        const std::string body =
+            gbkPage("<r><p a='3' b='1' c='1'>" + song("1", "一") + "<i><ID>2</ID><Title>二</Title>" + field +
+                    "<Url>u2</Url></i>" + song("3", "三") + "</p></r>");
         const Answer a = readAnswer(NewSongs, body, kThirty);
         EXPECT_EQ(a.kind, AnswerKind::Page) << field;
         EXPECT_FALSE(a.complete) << field;
@@ -205,20 +190,19 @@ TEST(CatalogueAnswer, FieldHoldingMoreThanCharacterDataEndsTheFill)
     }
 }
 
-TEST(CatalogueAnswer, AFieldThatIsNotReadMayHoldAnything)
-{
-    const Answer a = readAnswer(NewSongs,
-                                gbkPage("<r><p a='1' b='1' c='1'>" + song("1", "x", "<Other><![CDATA[y]]><z/></Other>") +
-                                        "</p></r>"),
-                                kThirty);
+TEST(CatalogueAnswer, AFieldThatIsNotReadMayHoldAnything) {
+    const Answer a = readAnswer(
+        NewSongs,
+        gbkPage("<r><p a='1' b='1' c='1'>" + song("1", "x", "<Other><![CDATA[y]]><z/></Other>") + "</p></r>"),
+        kThirty);
     EXPECT_TRUE(a.complete);
     EXPECT_EQ(a.rows.size(), 1u);
 }
 
-TEST(CatalogueAnswer, PageElementWithTwoAttributesEndsTheFill)
-{
-    const std::string body = gbkPage("<r><p a='9' b='1' c='3'>" + song("1", "x") + "</p><p a='9' b='2'>" +
-                                     song("2", "y") + "</p><p a='9' b='3' c='3'>" + song("3", "z") + "</p></r>");
+TEST(CatalogueAnswer, PageElementWithTwoAttributesEndsTheFill) {
+    const std::string body =
+        gbkPage("<r><p a='9' b='1' c='3'>" + song("1", "x") + "</p><p a='9' b='2'>" + song("2", "y") +
+                "</p><p a='9' b='3' c='3'>" + song("3", "z") + "</p></r>");
     const Answer a = readAnswer(Recommended, body, kThirty);
     EXPECT_FALSE(a.complete);
     ASSERT_EQ(a.rows.size(), 1u);
@@ -226,14 +210,14 @@ TEST(CatalogueAnswer, PageElementWithTwoAttributesEndsTheFill)
     EXPECT_EQ(a.summary, QStringLiteral("　[金曲推荐] : 第1/3页　每页30首　共有9首"));
 }
 
-TEST(CatalogueAnswer, DeclaredEntitiesAreNeverExpandedNorFilesRead)
-{
+TEST(CatalogueAnswer, DeclaredEntitiesAreNeverExpandedNorFilesRead) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string secretPath = (dir.path() + "/secret.txt").toStdString();
     std::ofstream(secretPath) << "SECRET-FROM-DISK";
     const std::string url = "file://" + secretPath;
-    const std::string doctype = "<!DOCTYPE r [<!ENTITY ext SYSTEM \"" + url + "\"><!ENTITY inner \"INNER\">]>";
+    const std::string doctype =
+        "<!DOCTYPE r [<!ENTITY ext SYSTEM \"" + url + "\"><!ENTITY inner \"INNER\">]>";
 
     // In a field: the reference is no plain character data, so the fill ends there.
     for (const char* ref : {"&ext;", "&inner;"}) {
@@ -246,8 +230,8 @@ TEST(CatalogueAnswer, DeclaredEntitiesAreNeverExpandedNorFilesRead)
         EXPECT_TRUE(a.rows[1].cells.isEmpty()) << ref;
     }
     // In an attribute an internal entity stays as written; an external one is not well-formed.
-    Answer a = readAnswer(NewSongs, gbkPage(doctype + "<r><p a='&inner;' b='1' c='1'>" + song("1", "x") + "</p></r>"),
-                          kThirty);
+    Answer a = readAnswer(
+        NewSongs, gbkPage(doctype + "<r><p a='&inner;' b='1' c='1'>" + song("1", "x") + "</p></r>"), kThirty);
     EXPECT_EQ(a.summary, QStringLiteral("　[新歌上榜] : 第1/1页　每页30首　共有&inner;首"));
     a = readAnswer(NewSongs, gbkPage(doctype + "<r><p a='&ext;' b='1' c='1'>" + song("1", "x") + "</p></r>"),
                    kThirty);
@@ -257,14 +241,14 @@ TEST(CatalogueAnswer, DeclaredEntitiesAreNeverExpandedNorFilesRead)
     const std::string dtdPath = (dir.path() + "/page.dtd").toStdString();
     std::ofstream(dtdPath) << "<!ATTLIST p c CDATA \"FROM-DTD\">";
     a = readAnswer(NewSongs,
-                   gbkPage("<!DOCTYPE r SYSTEM \"file://" + dtdPath + "\"><r><p a='1' b='1'>" + song("1", "x") + "</p></r>"),
+                   gbkPage("<!DOCTYPE r SYSTEM \"file://" + dtdPath + "\"><r><p a='1' b='1'>" +
+                           song("1", "x") + "</p></r>"),
                    kThirty);
     EXPECT_FALSE(a.complete);
     EXPECT_TRUE(a.rows.empty());
 }
 
-TEST(CatalogueAnswer, EntityExpansionBombFailsQuietly)
-{
+TEST(CatalogueAnswer, EntityExpansionBombFailsQuietly) {
     std::string doctype = "<!DOCTYPE r [<!ENTITY e0 \"haha\">";
     for (int i = 1; i < 12; ++i) {
         doctype += "<!ENTITY e" + std::to_string(i) + " \"";
@@ -273,22 +257,21 @@ TEST(CatalogueAnswer, EntityExpansionBombFailsQuietly)
         doctype += "\">";
     }
     doctype += "]>";
-    const Answer a = readAnswer(NewSongs, gbkPage(doctype + "<r><p a='1' b='1' c='1'>" + song("1", "&e11;") + "</p></r>"),
-                                kThirty);
+    const Answer a = readAnswer(
+        NewSongs, gbkPage(doctype + "<r><p a='1' b='1' c='1'>" + song("1", "&e11;") + "</p></r>"), kThirty);
     EXPECT_TRUE(a.kind == AnswerKind::NotXml || !a.complete);
     for (const auto& row : a.rows)
         EXPECT_LT(row.cells.join(QString()).size(), 1000);
 }
 
-TEST(CatalogueAnswer, SingerGuideBySexExactly)
-{
+TEST(CatalogueAnswer, SingerGuideBySexExactly) {
     const auto singer = [](const std::string& sex, const std::string& name) {
         return "<s><Sex>" + sex + "</Sex><Singer>" + name + "</Singer></s>";
     };
-    const std::string body = gbkPage("<guide><g>" + singer("男歌手", "甲") + singer("女歌手", "乙") +
-                                     singer("乐队组合", "丙") + singer("男歌手 ", "丁") + "</g><g>" +
-                                     singer("", "戊") + "<s><Singer>己</Singer></s>" + singer("女歌手", "庚") +
-                                     "<s><Sex>男歌手</Sex></s></g></guide>");
+    const std::string body =
+        gbkPage("<guide><g>" + singer("男歌手", "甲") + singer("女歌手", "乙") + singer("乐队组合", "丙") +
+                singer("男歌手 ", "丁") + "</g><g>" + singer("", "戊") + "<s><Singer>己</Singer></s>" +
+                singer("女歌手", "庚") + "<s><Sex>男歌手</Sex></s></g></guide>");
     for (int section : {GuideByLetter, GuideByRegion}) {
         const Answer a = readAnswer(section, body, kThirty);
         EXPECT_EQ(a.kind, AnswerKind::Page);
@@ -311,8 +294,7 @@ TEST(CatalogueAnswer, SingerGuideBySexExactly)
     }
 }
 
-TEST(CatalogueAnswer, SingerGuideWithoutGroupsOrWithABadField)
-{
+TEST(CatalogueAnswer, SingerGuideWithoutGroupsOrWithABadField) {
     Answer a = readAnswer(GuideByLetter, gbkPage("<guide/>"), kThirty);
     EXPECT_EQ(a.kind, AnswerKind::Page);
     EXPECT_FALSE(a.summary.has_value());
@@ -327,12 +309,12 @@ TEST(CatalogueAnswer, SingerGuideWithoutGroupsOrWithABadField)
     EXPECT_TRUE(a.singers[0].empty());
 }
 
-TEST(CatalogueAnswer, TenMegabyteAnswer)
-{
+TEST(CatalogueAnswer, TenMegabyteAnswer) {
     std::string body = "<r><p a='40000' b='1' c='1'>";
     int items = 0;
     while (body.size() < 10 * 1024 * 1024) {
-        body += song(std::to_string(items % 10), "很长的歌曲名称很长的歌曲名称很长的歌曲名称很长的歌曲名称很长的歌曲名称");
+        body += song(std::to_string(items % 10),
+                     "很长的歌曲名称很长的歌曲名称很长的歌曲名称很长的歌曲名称很长的歌曲名称");
         ++items;
     }
     body += "</p></r>";
@@ -343,7 +325,8 @@ TEST(CatalogueAnswer, TenMegabyteAnswer)
     EXPECT_EQ(a.rows.size(), size_t(items));
 
     // Ten megabytes of garbage is merely not XML.
-    EXPECT_EQ(readAnswer(SearchResults, std::string(10 * 1024 * 1024, '<'), kThirty).kind, AnswerKind::NotXml);
+    EXPECT_EQ(readAnswer(SearchResults, std::string(10 * 1024 * 1024, '<'), kThirty).kind,
+              AnswerKind::NotXml);
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 // ignores its abort, and a catalogue that goes while its worker still waits. The ordinary
 // paths run against a real server in the integration tests.
 
-#include "catalogue/catalogue.h"
+#include "core/catalogue/catalogue.h"
 
 #include "base/gbk.h"
+#include "core/ports/httpclient.h"
+#include "core/shell/workers.h"
 #include "fixtures/waitfor.h"
-#include "ports/httpclient.h"
-#include "shell/workers.h"
 
 #include <QCoreApplication>
 
@@ -25,10 +25,10 @@ namespace {
 // Holds every request until the test answers it.
 class GatedHttp : public ports::HttpClient {
 public:
-    explicit GatedHttp(bool honourStop) : honourStop_(honourStop) {}
+    explicit GatedHttp(bool honourStop)
+        : honourStop_(honourStop) {}
 
-    ports::HttpResponse send(const ports::HttpRequest& request, std::stop_token stop) override
-    {
+    ports::HttpResponse send(const ports::HttpRequest& request, std::stop_token stop) override {
         std::unique_lock lock(mutex_);
         const size_t me = urls_.size();
         urls_.push_back(request.url);
@@ -50,14 +50,12 @@ public:
     void setProxy(const ports::HttpProxy&) override {}
     ports::HttpProxy proxy() const override { return {}; }
 
-    void answer(size_t request, std::string body)
-    {
+    void answer(size_t request, std::string body) {
         std::lock_guard lock(mutex_);
         replies_[request] = std::move(body);
         changed_.notify_all();
     }
-    std::vector<std::string> urls() const
-    {
+    std::vector<std::string> urls() const {
         std::lock_guard lock(mutex_);
         return urls_;
     }
@@ -78,8 +76,7 @@ protected:
     QCoreApplication app_{argc_, argv_};
 
     // fixtures::waitFor, then one more turn for what the last hand-over queued.
-    static bool waitFor(const std::function<bool()>& done)
-    {
+    static bool waitFor(const std::function<bool()>& done) {
         if (!fixtures::waitFor(done))
             return false;
         QCoreApplication::processEvents();
@@ -87,14 +84,14 @@ protected:
     }
 };
 
-std::string page(const char* title)
-{
-    return base::toGbk(std::string("<?xml version=\"1.0\" encoding=\"GBK\"?><r><p a=\"1\" b=\"1\" c=\"1\"><i><ID>1</ID><Title>") +
-                       title + "</Title><Url>u</Url></i></p></r>");
+std::string page(const char* title) {
+    return base::toGbk(
+        std::string(
+            "<?xml version=\"1.0\" encoding=\"GBK\"?><r><p a=\"1\" b=\"1\" c=\"1\"><i><ID>1</ID><Title>") +
+        title + "</Title><Url>u</Url></i></p></r>");
 }
 
-TEST_F(CatalogueFetch, OlderAnswerArrivingLastIsDroppedEvenWhenItsTransferIgnoresTheAbort)
-{
+TEST_F(CatalogueFetch, OlderAnswerArrivingLastIsDroppedEvenWhenItsTransferIgnoresTheAbort) {
     GatedHttp http(false);
     shell::Workers workers;
     Catalogue catalogue(http, workers, [] { return FetchInputs{{}, 0, QStringLiteral("30")}; });
@@ -128,8 +125,7 @@ TEST_F(CatalogueFetch, OlderAnswerArrivingLastIsDroppedEvenWhenItsTransferIgnore
                                   QStringLiteral("　[新歌上榜] : 第1/1页　每页30首　共有1首")}));
 }
 
-TEST_F(CatalogueFetch, SearchOfNoKindSendsNothingAndEmptiesTheResults)
-{
+TEST_F(CatalogueFetch, SearchOfNoKindSendsNothingAndEmptiesTheResults) {
     GatedHttp http(true);
     shell::Workers workers;
     int inputsRead = 0;
@@ -164,8 +160,7 @@ TEST_F(CatalogueFetch, SearchOfNoKindSendsNothingAndEmptiesTheResults)
     EXPECT_EQ(inputsRead, 1);
 }
 
-TEST_F(CatalogueFetch, CatalogueMayGoWhileItsWorkerWaits)
-{
+TEST_F(CatalogueFetch, CatalogueMayGoWhileItsWorkerWaits) {
     GatedHttp http(false);
     shell::Workers workers;
     auto catalogue = std::make_unique<Catalogue>(http, workers, [] { return FetchInputs{}; });

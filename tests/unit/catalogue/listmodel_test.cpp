@@ -1,6 +1,6 @@
 // The catalogue list model: column sets, cells as the lists count them, roles.
 
-#include "catalogue/cataloguelistmodel.h"
+#include "core/catalogue/cataloguelistmodel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +17,43 @@ struct Expected {
     int alignment;
 };
 
-void expectColumns(const CatalogueListModel& model, const std::vector<Expected>& expected)
-{
+void expectColumns(const CatalogueListModel& model, const std::vector<Expected>& expected) {
     ASSERT_EQ(model.columnCount(), int(expected.size()));
     for (int i = 0; i < model.columnCount(); ++i) {
-        EXPECT_EQ(model.headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(expected[size_t(i)].caption)) << i;
-        EXPECT_EQ(model.headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), expected[size_t(i)].alignment)
+        EXPECT_EQ(model.headerData(i, Qt::Horizontal).toString(),
+                  QString::fromUtf8(expected[size_t(i)].caption))
+            << i;
+        EXPECT_EQ(model.headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                  expected[size_t(i)].alignment)
             << i;
         EXPECT_EQ(model.columns()[size_t(i)].width, expected[size_t(i)].width) << i;
     }
 }
 
-TEST(CatalogueListModel, ColumnSets)
-{
-    expectColumns(CatalogueListModel(CatalogueListModel::songColumns()),
-                  {{"", 20, kLeft},
-                   {"歌曲名称", 0, kLeft},
-                   {"歌手名称", 160, kLeft},
-                   {"专辑名称", 160, kLeft},
-                   {"人气指数", 60, kCentre},
-                   {"发布时间", 70, kCentre}});
-    expectColumns(CatalogueListModel(CatalogueListModel::radioColumns()),
-                  {{"", 20, kLeft}, {"电台名称", 160, kLeft}, {"电台简介", 0, kLeft}, {"人气指数", 70, kCentre}});
-    expectColumns(CatalogueListModel(CatalogueListModel::magazineColumns()),
-                  {{"", 20, kLeft},
-                   {"杂志名称", 0, kLeft},
-                   {"杂志期号", 160, kCentre},
-                   {"杂志编辑", 160, kCentre},
-                   {"人气指数", 60, kCentre},
-                   {"发布时间", 70, kCentre}});
-    const CatalogueListModel singers(CatalogueListModel::singerColumns(QStringLiteral("　　　　乐队组合")), false);
+TEST(CatalogueListModel, ColumnSets) {
+    expectColumns(CatalogueListModel(CatalogueListModel::songColumns()), {{"", 20, kLeft},
+                                                                          {"歌曲名称", 0, kLeft},
+                                                                          {"歌手名称", 160, kLeft},
+                                                                          {"专辑名称", 160, kLeft},
+                                                                          {"人气指数", 60, kCentre},
+                                                                          {"发布时间", 70, kCentre}});
+    expectColumns(
+        CatalogueListModel(CatalogueListModel::radioColumns()),
+        {{"", 20, kLeft}, {"电台名称", 160, kLeft}, {"电台简介", 0, kLeft}, {"人气指数", 70, kCentre}});
+    expectColumns(CatalogueListModel(CatalogueListModel::magazineColumns()), {{"", 20, kLeft},
+                                                                              {"杂志名称", 0, kLeft},
+                                                                              {"杂志期号", 160, kCentre},
+                                                                              {"杂志编辑", 160, kCentre},
+                                                                              {"人气指数", 60, kCentre},
+                                                                              {"发布时间", 70, kCentre}});
+    const CatalogueListModel singers(CatalogueListModel::singerColumns(QStringLiteral("　　　　乐队组合")),
+                                     false);
     expectColumns(singers, {{"　　　　乐队组合", 154, kLeft}});
     EXPECT_FALSE(singers.hasIconColumn());
     EXPECT_FALSE(singers.headerData(0, Qt::Vertical).isValid());
 }
 
-TEST(CatalogueListModel, CellsAsTheListCountsThem)
-{
+TEST(CatalogueListModel, CellsAsTheListCountsThem) {
     CatalogueListModel model(CatalogueListModel::songColumns());
     model.setRows({{{"歌", "手", "辑", "9", "2007"}, "12|a/b.wma", 0}, {{"短"}, "3|c", 1}});
     ASSERT_EQ(model.rowCount(), 2);
@@ -82,8 +82,7 @@ TEST(CatalogueListModel, CellsAsTheListCountsThem)
     EXPECT_EQ(singers.index(0, 0).data().toString(), "歌手甲");
 }
 
-TEST(CatalogueListModel, IconsAndChanges)
-{
+TEST(CatalogueListModel, IconsAndChanges) {
     CatalogueListModel model(CatalogueListModel::radioColumns());
     model.setRows({{{"a"}, "1|x", 0}, {{"b"}, "2|y", 0}, {{"c"}, "3|z", 0}});
     std::vector<std::pair<QModelIndex, QModelIndex>> changed;

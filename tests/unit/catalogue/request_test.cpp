@@ -1,6 +1,6 @@
 // The address of every section and search kind, byte for byte.
 
-#include "catalogue/cataloguerequest.h"
+#include "core/catalogue/cataloguerequest.h"
 
 #include "base/gbk.h"
 
@@ -20,12 +20,15 @@ struct UrlCase {
     std::optional<std::string> path;  // after the service base; nullopt: no request
 };
 
-void PrintTo(const UrlCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UrlCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-std::string gbk(const char* utf8) { return base::toGbk(utf8); }
+std::string gbk(const char* utf8) {
+    return base::toGbk(utf8);
+}
 
-CatalogueState paged()
-{
+CatalogueState paged() {
     CatalogueState s;
     s.searchPage = 3;
     s.newSongsPage = 1;
@@ -38,8 +41,7 @@ CatalogueState paged()
 
 class RequestUrl : public testing::TestWithParam<UrlCase> {};
 
-TEST_P(RequestUrl, IsByteExact)
-{
+TEST_P(RequestUrl, IsByteExact) {
     const UrlCase& c = GetParam();
     CatalogueState state = paged();
     FetchInputs inputs{QString(), 0, QStringLiteral("30")};
@@ -53,8 +55,7 @@ TEST_P(RequestUrl, IsByteExact)
     EXPECT_EQ(*url, kBaseBytes + *c.path);
 }
 
-void keyword(CatalogueState& s, FetchInputs& in, const char* text, int field = 0)
-{
+void keyword(CatalogueState& s, FetchInputs& in, const char* text, int field = 0) {
     s.currentSection = SearchResults;
     s.searchKind = Keyword;
     in.keyword = QString::fromUtf8(text);
@@ -62,8 +63,7 @@ void keyword(CatalogueState& s, FetchInputs& in, const char* text, int field = 0
 }
 
 const UrlCase kCases[] = {
-    {"KeywordPlain", [](auto& s, auto& in) { keyword(s, in, "love"); },
-     "get_q.php?q=love&q_by=0&p=3&n=30"},
+    {"KeywordPlain", [](auto& s, auto& in) { keyword(s, in, "love"); }, "get_q.php?q=love&q_by=0&p=3&n=30"},
     {"KeywordChinese", [](auto& s, auto& in) { keyword(s, in, "中文", 1); },
      "get_q.php?q=%D6%D0%CE%C4&q_by=1&p=3&n=30"},
     {"KeywordTrimmedAndInnerBlankEncoded", [](auto& s, auto& in) { keyword(s, in, " \t a b\r\n", 2); },
@@ -74,8 +74,7 @@ const UrlCase kCases[] = {
      "get_q.php?q=100%25%231%2A%3C%3E%5B%5D&q_by=0&p=3&n=30"},
     {"KeywordIdeographicSpaceIsNoBlank", [](auto& s, auto& in) { keyword(s, in, "　x"); },
      "get_q.php?q=%A1%A1x&q_by=0&p=3&n=30"},
-    {"KeywordEmpty", [](auto& s, auto& in) { keyword(s, in, "  "); },
-     "get_q.php?q=&q_by=0&p=3&n=30"},
+    {"KeywordEmpty", [](auto& s, auto& in) { keyword(s, in, "  "); }, "get_q.php?q=&q_by=0&p=3&n=30"},
     // "亐" is GBK 0x81 0x80: the lead byte is encoded, the byte 0x80 stays as it is.
     {"KeywordByte80Unchanged", [](auto& s, auto& in) { keyword(s, in, "亐"); },
      "get_q.php?q=%81\x80&q_by=0&p=3&n=30"},
@@ -145,13 +144,13 @@ const UrlCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Catalogue, RequestUrl, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<UrlCase>& info) { return info.param.name; });
 
-TEST(RequestUrl, KeywordPageAndSizeAreReadAsTheyStand)
-{
+TEST(RequestUrl, KeywordPageAndSizeAreReadAsTheyStand) {
     CatalogueState s;
     s.currentSection = SearchResults;
     s.searchKind = Keyword;
     s.searchPage = 0;
-    const auto url = requestUrl(QStringLiteral("http://h/"), s, {QStringLiteral("x"), 2, QStringLiteral("30")});
+    const auto url =
+        requestUrl(QStringLiteral("http://h/"), s, {QStringLiteral("x"), 2, QStringLiteral("30")});
     EXPECT_EQ(url, "http://h/get_q.php?q=x&q_by=2&p=0&n=30");
 }
 

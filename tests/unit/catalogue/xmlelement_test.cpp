@@ -9,11 +9,11 @@
 namespace tb::base {
 namespace {
 
-TEST(XmlElement, ChildrenAndAttributesByPosition)
-{
-    const auto doc = XmlDocument::parse(toGbk(
-        "<?xml version=\"1.0\" encoding=\"GBK\"?><根 xmlns:n=\"urn:x\">text<!-- c --><a z=\"1\" 甲=\"中&amp;文\" "
-        "n:y=\"&#x20000;\"/><![CDATA[skip]]><n:b/><a/></根>"));
+TEST(XmlElement, ChildrenAndAttributesByPosition) {
+    const auto doc =
+        XmlDocument::parse(toGbk("<?xml version=\"1.0\" encoding=\"GBK\"?><根 xmlns:n=\"urn:x\">text<!-- c "
+                                 "--><a z=\"1\" 甲=\"中&amp;文\" "
+                                 "n:y=\"&#x20000;\"/><![CDATA[skip]]><n:b/><a/></根>"));
     ASSERT_TRUE(doc.has_value());
     const XmlElement root = doc->root();
     ASSERT_TRUE(root);
@@ -39,8 +39,7 @@ TEST(XmlElement, ChildrenAndAttributesByPosition)
     EXPECT_FALSE(kids[2].firstChild());
 }
 
-TEST(XmlElement, PlainTextOnlyForCharacterData)
-{
+TEST(XmlElement, PlainTextOnlyForCharacterData) {
     const auto doc = XmlDocument::parse(
         "<r><t>one &amp; two</t><e/><f></f><c><![CDATA[x]]></c><k>a<b/></k><m>a<!--x-->b</m><p>a<?pi x?></p>"
         "<s>  blanks kept  </s></r>");
@@ -56,8 +55,7 @@ TEST(XmlElement, PlainTextOnlyForCharacterData)
     EXPECT_EQ(r.child("s").plainText(), "  blanks kept  ");
 }
 
-TEST(XmlElement, NullElementAnswersEmpty)
-{
+TEST(XmlElement, NullElementAnswersEmpty) {
     const XmlElement none;
     EXPECT_TRUE(none.isNull());
     EXPECT_EQ(none.name(), "");

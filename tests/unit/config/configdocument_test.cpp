@@ -1,9 +1,9 @@
+#include "core/config/configdocument.h"
 #include "base/files.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
+#include "core/config/configkeys.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace tb::config {
 namespace {
@@ -39,17 +39,18 @@ TEST_F(ConfigDocumentTest, ShippedFileHoldsEverySetting) {
     for (const QString& s : schemes)
         EXPECT_TRUE(doc.read(LyricStyles, s).contains(',')) << s.toStdString();
     EXPECT_EQ(doc.read(SkinColours, "月神传说"), QString("$00BCB6AB,$00C47F46"));
-    const char* attributes[][2] = {{"0", "N"}, {"1", "Rec"}, {"1", "Name"}, {"1", "Pwd"},
-                                   {"2", "ProxyEnable"}, {"2", "ProxyIp"}, {"2", "ProxyPort"},
-                                   {"3", "Style"}, {"3", "Normal"}, {"3", "Current"}, {"4", "Index"},
-                                   {"5", "Mydownload"}, {"6", "Loop"}};
+    const char* attributes[][2] = {
+        {"0", "N"},       {"1", "Rec"},        {"1", "Name"},  {"1", "Pwd"},    {"2", "ProxyEnable"},
+        {"2", "ProxyIp"}, {"2", "ProxyPort"},  {"3", "Style"}, {"3", "Normal"}, {"3", "Current"},
+        {"4", "Index"},   {"5", "Mydownload"}, {"6", "Loop"}};
     for (const auto& [child, name] : attributes)
         EXPECT_TRUE(doc.has(QString(child).toInt(), name)) << child << " " << name;
 }
 
 TEST_F(ConfigDocumentTest, SaveKeepsOrderUntouchedValuesAndEncoding) {
     const auto path = write(
-        "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<c><z a=\"1\" b=\"2\"/><y/><x Skin=\"\xd4\xc2\"/><w/><v/><u/>"
+        "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<c><z a=\"1\" b=\"2\"/><y/><x "
+        "Skin=\"\xd4\xc2\"/><w/><v/><u/>"
         "<t/><s/><r/><q last=\"9\"/></c>\r\n");
     ConfigDocument doc;
     ASSERT_TRUE(doc.load(path));
@@ -90,8 +91,9 @@ TEST_F(ConfigDocumentTest, DamagedFilesDoNotLoad) {
 TEST_F(ConfigDocumentTest, EntitiesNeverReadOtherFiles) {
     const auto secret = std::filesystem::path(dir.path().toStdString()) / "secret.txt";
     ASSERT_TRUE(base::replaceFile(secret, "TOPSECRET"));
-    const auto path = write("<?xml version=\"1.0\"?><!DOCTYPE c [<!ENTITY x SYSTEM \"file://" + secret.string() +
-                            "\">]><c><a Name=\"&x;\"/><a/><a/><a/><a/><a/><a/><a/><a/><a/></c>");
+    const auto path =
+        write("<?xml version=\"1.0\"?><!DOCTYPE c [<!ENTITY x SYSTEM \"file://" + secret.string() +
+              "\">]><c><a Name=\"&x;\"/><a/><a/><a/><a/><a/><a/><a/><a/><a/></c>");
     ConfigDocument doc;
     if (doc.load(path))
         EXPECT_FALSE(doc.read(0, "Name").contains("TOPSECRET"));

@@ -1,9 +1,9 @@
+#include "core/config/password.h"
 #include "base/files.h"
-#include "config/password.h"
 #include "platform/sodiumsecretstore.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -12,9 +12,7 @@ namespace {
 
 class PasswordTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(base::replaceFile(root() / "machine-id", "0123456789abcdef\n"));
-    }
+    void SetUp() override { ASSERT_TRUE(base::replaceFile(root() / "machine-id", "0123456789abcdef\n")); }
     std::filesystem::path root() const { return dir.path().toStdString(); }
     platform::SodiumSecretStore store(const std::string& machine = "machine-id") {
         return platform::SodiumSecretStore(root() / "cfg" / "secret.key", root() / machine);

@@ -1,12 +1,12 @@
+#include "core/config/skins.h"
 #include "base/files.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
-#include "shell/skins.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
-namespace tb::shell {
+namespace tb::config {
 namespace {
 
 class SkinsTest : public ::testing::Test {
@@ -73,4 +73,4 @@ TEST_F(SkinsTest, ChoosingSavesAndTakesTheSkinsColours) {
 }
 
 }  // namespace
-}  // namespace tb::shell
+}  // namespace tb::config

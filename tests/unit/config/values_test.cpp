@@ -1,6 +1,6 @@
-#include "config/colour.h"
-#include "config/shortcut.h"
-#include "config/values.h"
+#include "core/config/values.h"
+#include "core/config/colour.h"
+#include "core/config/shortcut.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +74,14 @@ TEST(ConfigValues, ShortcutText) {
         const char* written;
     };
     const Case cases[] = {
-        {"Ctrl+M", true, "Ctrl+M"},       {"ctrl+m", true, "Ctrl+M"},
-        {"Alt+Shift+F5", true, "Shift+Alt+F5"}, {"Shift+Ctrl+Alt+Home", true, "Shift+Ctrl+Alt+Home"},
-        {"Ctrl++", true, "Ctrl++"},       {"", true, ""},
-        {"Super+M", false, ""},           {"Ctrl+", false, ""},
+        {"Ctrl+M", true, "Ctrl+M"},
+        {"ctrl+m", true, "Ctrl+M"},
+        {"Alt+Shift+F5", true, "Shift+Alt+F5"},
+        {"Shift+Ctrl+Alt+Home", true, "Shift+Ctrl+Alt+Home"},
+        {"Ctrl++", true, "Ctrl++"},
+        {"", true, ""},
+        {"Super+M", false, ""},
+        {"Ctrl+", false, ""},
     };
     for (const auto& c : cases) {
         const auto s = Shortcut::parse(c.text);

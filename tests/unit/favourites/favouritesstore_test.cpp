@@ -1,9 +1,9 @@
-#include "favourites/favouritesstore.h"
+#include "core/favourites/favouritesstore.h"
 
 #include "base/files.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
-#include "shell/mainstate.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "core/shell/mainstate.h"
 
 #include <QTemporaryDir>
 
@@ -67,11 +67,13 @@ TEST_F(FavouritesStoreTest, ASavedListLoadsBackWithItsRowsInOrder) {
 }
 
 TEST_F(FavouritesStoreTest, LoadingMarksThePlayingRowAndStoresTheIndex) {
-    write("Mls/默认收藏夹.Mls", "0000000|b|s|a|/M/B.wav\r\n5|a|s|a|vst://remotehost/a.wav\r\n0000000|c|s|a|/m/b.wav\r\n");
+    write("Mls/默认收藏夹.Mls",
+          "0000000|b|s|a|/M/B.wav\r\n5|a|s|a|vst://remotehost/a.wav\r\n0000000|c|s|a|/m/b.wav\r\n");
     state.currentList.clear();
     store.load("0000000/m/b.WAV");
     EXPECT_EQ(state.currentList, "默认收藏夹");
-    EXPECT_EQ(entries(), (std::vector<QString>{"0000000/m/b.wav", "5vst://remotehost/a.wav", "0000000/M/B.wav"}));
+    EXPECT_EQ(entries(),
+              (std::vector<QString>{"0000000/m/b.wav", "5vst://remotehost/a.wav", "0000000/M/B.wav"}));
     // Letter case is ignored: both spellings of the playing file are marked.
     EXPECT_EQ(store.rows().row(0).icon, 1);
     EXPECT_EQ(store.rows().row(1).icon, 0);

@@ -1,4 +1,4 @@
-#include "favourites/listfile.h"
+#include "core/favourites/listfile.h"
 
 #include "base/files.h"
 
@@ -38,8 +38,10 @@ TEST(ListFile, EveryLineMakesARowWhateverItHolds) {
         Expected row;
     };
     const Case cases[] = {
-        {"123|歌|手|专辑|vst://remotehost/music/a.wav", {"歌", "手", "专辑", "Lyrafon", "123vst://remotehost/music/a.wav"}},
-        {"0000000|歌|手|专辑|/home/u/My Music/歌.mp3", {"歌", "手", "专辑", "本地硬盘", "0000000/home/u/My Music/歌.mp3"}},
+        {"123|歌|手|专辑|vst://remotehost/music/a.wav",
+         {"歌", "手", "专辑", "Lyrafon", "123vst://remotehost/music/a.wav"}},
+        {"0000000|歌|手|专辑|/home/u/My Music/歌.mp3",
+         {"歌", "手", "专辑", "本地硬盘", "0000000/home/u/My Music/歌.mp3"}},
         // No "|" at all: every field but the rest is empty.
         {"just a line", {"", "", "", "Lyrafon", "just a line"}},
         // The rest is everything after the fourth "|".
@@ -90,7 +92,8 @@ TEST(ListFile, EmptyMissingAndUndecodableFiles) {
     EXPECT_TRUE(readRows(folder / "empty.Mls").empty());
 
     // Bytes that are no GBK still give their rows; the good lines read as usual.
-    ASSERT_TRUE(base::replaceFile(folder / "bad.Mls", "1|\xFF\xFF|s|a|vst://remotehost/x\r\n0000000|t|s|a|/p\r\n"));
+    ASSERT_TRUE(
+        base::replaceFile(folder / "bad.Mls", "1|\xFF\xFF|s|a|vst://remotehost/x\r\n0000000|t|s|a|/p\r\n"));
     const std::vector<Row> rows = readRows(folder / "bad.Mls");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].entry, "0000000/p");

@@ -1,17 +1,18 @@
+#include "core/lyrics/colourschemes.h"
 #include "base/files.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
-#include "lyrics/colourschemes.h"
-#include "shell/skins.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "core/config/skins.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace tb::lyrics {
 namespace {
 
 TEST(ColourSchemes, SplitsNamesLikeACommaList) {
-    EXPECT_EQ(splitSchemeNames("经典蓝调,夜空金黄,清新翠绿"), (QStringList{"经典蓝调", "夜空金黄", "清新翠绿"}));
+    EXPECT_EQ(splitSchemeNames("经典蓝调,夜空金黄,清新翠绿"),
+              (QStringList{"经典蓝调", "夜空金黄", "清新翠绿"}));
     EXPECT_EQ(splitSchemeNames(" a , b c,\"d e\",,\"f\"\"g\" "), (QStringList{"a", "b", "c", "d e", "f\"g"}));
     EXPECT_TRUE(splitSchemeNames("").isEmpty());
 }
@@ -36,7 +37,7 @@ protected:
 };
 
 TEST_F(SchemeChoice, WritesNormalCurrentAndStyle) {
-    shell::LyricLook look;
+    config::LyricLook look;
     EXPECT_TRUE(chooseScheme(config, "夜空金黄", look));
     EXPECT_EQ(look.normal, config::Colour(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(look.current, config::Colour(0xFF, 0xD7, 0x00));
@@ -46,7 +47,7 @@ TEST_F(SchemeChoice, WritesNormalCurrentAndStyle) {
 }
 
 TEST_F(SchemeChoice, AnUnreadablePairKeepsTheColoursButTakesTheName) {
-    shell::LyricLook look{config::Colour(1, 2, 3), config::Colour(4, 5, 6), ""};
+    config::LyricLook look{config::Colour(1, 2, 3), config::Colour(4, 5, 6), ""};
     for (const char* name : {"Broken", "Missing"}) {
         EXPECT_FALSE(chooseScheme(config, name, look));
         EXPECT_EQ(look.normal, config::Colour(1, 2, 3));

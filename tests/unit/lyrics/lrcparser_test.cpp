@@ -1,5 +1,5 @@
-#include "lyrics/lrcparser.h"
-#include "lyrics/timelineentry.h"
+#include "core/lyrics/lrcparser.h"
+#include "core/lyrics/timelineentry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ TEST(LrcParser, TagTimes) {
         const char16_t* tag;
         std::optional<qint64> ms;
     } cases[] = {
-        {u"00:12.34", 12340},  {u"00:05", 5000},      {u"00:05.5", 5050},
-        {u"00:05.123", 5120},  {u"03:07:50", 187500}, {u"1:02.03", std::nullopt},
+        {u"00:12.34", 12340},          {u"00:05", 5000},      {u"00:05.5", 5050},
+        {u"00:05.123", 5120},          {u"03:07:50", 187500}, {u"1:02.03", std::nullopt},
         {u"ar:Someone", std::nullopt}, {u"", std::nullopt},
     };
     for (const auto& c : cases)
@@ -47,7 +47,9 @@ TEST(LrcParser, OffsetShiftsItsLineAndLaterLinesOnly) {
     const struct {
         const char* offset;
         const char* expected;
-    } cases[] = {{"[offset:500]", "       500,x"}, {"[offset:-500]", "      1500,x"}, {"[offset:abc]", "      1000,x"}};
+    } cases[] = {{"[offset:500]", "       500,x"},
+                 {"[offset:-500]", "      1500,x"},
+                 {"[offset:abc]", "      1000,x"}};
     for (const auto& c : cases) {
         EXPECT_EQ(parseLyrics({"[00:02.00]above", c.offset, "[00:01.00]x"}, "S-T"),
                   (QStringList{c.expected, "      2000,above", kEnd}))
@@ -59,7 +61,8 @@ TEST(LrcParser, OffsetShiftsItsLineAndLaterLinesOnly) {
 
 TEST(LrcParser, UnbalancedLineGivesTheFormatErrorEntries) {
     const QStringList expected{"         0,S-T", "         0,歌词格式错误，请到论坛报告管理员...", kEnd};
-    EXPECT_EQ(parseLyrics({"[00:01.00]a", "[00:02.00]b", "[00:03.00 broken", "[00:04.00]d"}, "S-T"), expected);
+    EXPECT_EQ(parseLyrics({"[00:01.00]a", "[00:02.00]b", "[00:03.00 broken", "[00:04.00]d"}, "S-T"),
+              expected);
     EXPECT_EQ(parseLyrics({"[00:01.00 broken"}, "S-T"), expected);
 }
 
@@ -71,8 +74,10 @@ TEST(LrcParser, EndEntryAlwaysAndOnlyForNonEmptyText) {
 }
 
 TEST(LrcParser, SortsByTimeAndEqualTimesByTextIgnoringCase) {
-    EXPECT_EQ(parseLyrics({"[00:30.00]late", "[00:10.00]b", "[00:10.00]A", "[00:10.00]c", "[00:02.00]early"}, "S-T"),
-              (QStringList{"      2000,early", "     10000,A", "     10000,b", "     10000,c", "     30000,late", kEnd}));
+    EXPECT_EQ(parseLyrics({"[00:30.00]late", "[00:10.00]b", "[00:10.00]A", "[00:10.00]c", "[00:02.00]early"},
+                          "S-T"),
+              (QStringList{"      2000,early", "     10000,A", "     10000,b", "     10000,c",
+                           "     30000,late", kEnd}));
     // A time made negative by the offset comes first.
     EXPECT_EQ(parseLyrics({"[offset:3000]", "[00:01.00]neg", "[00:10.00]pos"}, "S-T"),
               (QStringList{"     -2000,neg", "      7000,pos", kEnd}));

@@ -1,4 +1,4 @@
-#include "lyrics/lyricfiles.h"
+#include "core/lyrics/lyricfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "lyrics/lyrictext.h"
-#include "lyrics/timelineentry.h"
+#include "core/lyrics/lyrictext.h"
+#include "core/lyrics/timelineentry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +13,25 @@ TEST(LyricText, ThreeEntriesShowNoLines) {
     const LyricInputs song{"0", "0000123", "S-T", "http://f/x.wma", ""};
     const QStringList three{timelineEntry(1000, "a"), timelineEntry(2000, "b"), endEntry()};
     EXPECT_EQ(lyricTextLines(song, kSite, three),
-              (QStringList{"歌曲名称：S-T", "收集整理：Lyrafon", "试听地址：http://site/enjoy.php?SID=0000123", kRule}));
+              (QStringList{"歌曲名称：S-T", "收集整理：Lyrafon",
+                           "试听地址：http://site/enjoy.php?SID=0000123", kRule}));
 }
 
 TEST(LyricText, FourEntriesShowEveryTextBetweenTwoRules) {
     const LyricInputs local{"0", "0000000", "S-abc", "/music/abc.mp3", "/music/abc.mp3"};
-    const QStringList four{timelineEntry(1000, "a"), timelineEntry(2005, "b"), timelineEntry(3000, ""), endEntry()};
-    EXPECT_EQ(lyricTextLines(local, kSite, four),
-              (QStringList{"当前播放的是本地歌曲", "本地位置：/music/abc.mp3", kRule, "a", "b", "", "  ", kRule}));
+    const QStringList four{timelineEntry(1000, "a"), timelineEntry(2005, "b"), timelineEntry(3000, ""),
+                           endEntry()};
+    EXPECT_EQ(
+        lyricTextLines(local, kSite, four),
+        (QStringList{"当前播放的是本地歌曲", "本地位置：/music/abc.mp3", kRule, "a", "b", "", "  ", kRule}));
     EXPECT_EQ(lyricText(local, kSite, four).count(QStringLiteral("\r\n")), 7);
 }
 
 TEST(LyricText, RadioHeader) {
     const LyricInputs radio{"1", "42", "网络电台-One", "http://r", ""};
     EXPECT_EQ(lyricTextLines(radio, kSite, messageEntries("网络电台-One", "")),
-              (QStringList{"歌曲名称：网络电台-One", "收集整理：Lyrafon", "试听地址：http://site/enjoy_radio.php?RID=42",
-                           kRule}));
+              (QStringList{"歌曲名称：网络电台-One", "收集整理：Lyrafon",
+                           "试听地址：http://site/enjoy_radio.php?RID=42", kRule}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "lyrics/scrolllayout.h"
-#include "lyrics/timelineentry.h"
+#include "core/lyrics/scrolllayout.h"
+#include "core/lyrics/timelineentry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,12 @@ TEST(ScrollLayout, PositionOfEntryZero) {
         int k;
         int y0;
     } cases[] = {
-        {0, 0, 60},           // before the first line: still, entry 1 at the middle
-        {1000, 1, 60},        // first line sung: still, entry 0 one line above the middle
-        {2999, 1, 60},
-        {3000, 2, 60},        // second line reached: it starts at the middle
-        {4000, 2, 50},        // halfway: half a line pitch above the middle
-        {5000, 3, 40},
-        {236700999, 3, 21},   // EndEntry keeps the last line rising to the end
-        {236701000, 4, 60},   // past EndEntry: still again
+        {0, 0, 60},                              // before the first line: still, entry 1 at the middle
+        {1000, 1, 60},                           // first line sung: still, entry 0 one line above the middle
+        {2999, 1, 60},      {3000, 2, 60},       // second line reached: it starts at the middle
+        {4000, 2, 50},                           // halfway: half a line pitch above the middle
+        {5000, 3, 40},      {236700999, 3, 21},  // EndEntry keeps the last line rising to the end
+        {236701000, 4, 60},                      // past EndEntry: still again
     };
     for (const auto& c : cases) {
         const ScrollLayout s = scrollLayout(timeline, c.position, 20, 320, 180);

@@ -1,6 +1,6 @@
 // The notice slot and its timer, and the table of what each number does.
 
-#include "shell/notices.h"
+#include "core/shell/notices.h"
 
 #include <QSignalSpy>
 
@@ -121,12 +121,12 @@ TEST(Notices, MessageBoxesWithoutSound) {
         Buttons buttons;
         Action::FollowUp followUp;
     } cases[] = {
-        {6, QStringLiteral("连接服务器失败，请重新设置！"), QStringLiteral("测试连接"), Icon::Warning, Buttons::Ok,
-         Action::FollowUp::None},
+        {6, QStringLiteral("连接服务器失败，请重新设置！"), QStringLiteral("测试连接"), Icon::Warning,
+         Buttons::Ok, Action::FollowUp::None},
         {7, QStringLiteral("服务器正常"), QStringLiteral("测试连接"), Icon::Information, Buttons::Ok,
          Action::FollowUp::None},
-        {10, QStringLiteral("用户名或密码错误，请核对后重新登陆！"), QStringLiteral("登陆失败"), Icon::Warning,
-         Buttons::Ok, Action::FollowUp::None},
+        {10, QStringLiteral("用户名或密码错误，请核对后重新登陆！"), QStringLiteral("登陆失败"),
+         Icon::Warning, Buttons::Ok, Action::FollowUp::None},
         {11, QStringLiteral("请输入用户名和密码！"), QStringLiteral("登陆失败"), Icon::Warning, Buttons::Ok,
          Action::FollowUp::None},
         {15, QStringLiteral("余额不足"), QStringLiteral("星钻不足"), Icon::Information, Buttons::YesNo,

@@ -1,4 +1,4 @@
-#include "playback/songentry.h"
+#include "core/playback/songentry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,40 @@ TEST(SongEntry, TheThreeFormsBecomeTheirAddresses) {
         QString songId, url, kind, nowPlaying;
     };
     const Case cases[] = {
-        {2, {"1234|abc/x.wma", "Title", "Singer"}, "1234", "http://files.example/abc/x.wma", "0", "Singer-Title"},
+        {2,
+         {"1234|abc/x.wma", "Title", "Singer"},
+         "1234",
+         "http://files.example/abc/x.wma",
+         "0",
+         "Singer-Title"},
         // Chinese goes out as %XX of its GBK bytes; "/" and ":" stay.
-        {1, {"77|music/民歌/茉莉花.wav", "茉莉花", "歌手"}, "77",
-         "http://files.example/music/%C3%F1%B8%E8/%DC%D4%C0%F2%BB%A8.wav", "0", "歌手-茉莉花"},
+        {1,
+         {"77|music/民歌/茉莉花.wav", "茉莉花", "歌手"},
+         "77",
+         "http://files.example/music/%C3%F1%B8%E8/%DC%D4%C0%F2%BB%A8.wav",
+         "0",
+         "歌手-茉莉花"},
         {5, {"5|a b#[1].mp3", "t", "s"}, "5", "http://files.example/a%20b%23%5B1%5D.mp3", "0", "s-t"},
         // A station's address is complete: no file host in front.
-        {6, {"9|http://radio.example/live", "民歌台", ""}, "9", "http://radio.example/live", "1", "网络电台-民歌台"},
-        {7, {"0000042vst://remotehost/music/x.wav", "T", "S"}, "0000042", "http://files.example/music/x.wav", "0",
+        {6,
+         {"9|http://radio.example/live", "民歌台", ""},
+         "9",
+         "http://radio.example/live",
+         "1",
+         "网络电台-民歌台"},
+        {7,
+         {"0000042vst://remotehost/music/x.wav", "T", "S"},
+         "0000042",
+         "http://files.example/music/x.wav",
+         "0",
          "S-T"},
         // Local files keep their path as it is, spaces and Chinese included.
-        {7, {"0000000/home/u/My Music/歌.mp3", "歌", "我"}, "0000000", "/home/u/My Music/歌.mp3", "0", "我-歌"},
+        {7,
+         {"0000000/home/u/My Music/歌.mp3", "歌", "我"},
+         "0000000",
+         "/home/u/My Music/歌.mp3",
+         "0",
+         "我-歌"},
         {7, {"0000000/home/u/vst/remote.mp3", "T", "S"}, "0000000", "/home/u/vst/remote.mp3", "0", "S-T"},
     };
     for (const auto& c : cases) {

@@ -1,12 +1,12 @@
-#include "shell/skins.h"
+#include "core/config/skins.h"
 
 #include "base/files.h"
-#include "config/configdocument.h"
-#include "config/configkeys.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
 
 #include <system_error>
 
-namespace tb::shell {
+namespace tb::config {
 
 QStringList Skins::names() const {
     QStringList out;
@@ -63,4 +63,4 @@ void Skins::choose(config::ConfigDocument& config, const QString& name, LyricLoo
     config.save();
 }
 
-}  // namespace tb::shell
+}  // namespace tb::config

@@ -1,7 +1,7 @@
 #pragma once
 // The skins folder: one style sheet per ".skn" file, named by the file name up to its first ".".
 
-#include "config/colour.h"
+#include "core/config/colour.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@ namespace tb::config {
 class ConfigDocument;
 }
 
-namespace tb::shell {
+namespace tb::config {
 
 // The skin shipped as the default, with its lyric colours.
 inline constexpr char16_t kDefaultSkin[] = u"月神传说";
@@ -22,7 +22,7 @@ inline constexpr char16_t kDefaultSkin[] = u"月神传说";
 struct LyricLook {
     config::Colour normal{0xAB, 0xB6, 0xBC};   // `LyricNormalColour`
     config::Colour current{0x46, 0x7F, 0xC4};  // `LyricCurrentColour`
-    QString style;                              // `LyricStyle`
+    QString style;                             // `LyricStyle`
 };
 
 // What the start-up skin step settles.
@@ -35,7 +35,8 @@ struct StartupSkin {
 
 class Skins {
 public:
-    explicit Skins(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit Skins(std::filesystem::path folder)
+        : folder_(std::move(folder)) {}
 
     // Names of the skin files in the order the file system lists them.
     QStringList names() const;
@@ -58,4 +59,4 @@ private:
     std::filesystem::path folder_;
 };
 
-}  // namespace tb::shell
+}  // namespace tb::config
