@@ -49,6 +49,13 @@ int DownloadListModel::columnWidth(int column) {
     }
 }
 
+int DownloadListModel::nameColumnWidth(int viewWidth) {
+    int others = 0;
+    for (int column = 0; column < ColumnCount; ++column)
+        others += columnWidth(column);
+    return viewWidth - others - 20;
+}
+
 DownloadListModel::DownloadListModel(QObject* parent)
     : QAbstractTableModel(parent) {}
 

@@ -52,6 +52,8 @@ public:
 
     // Design width of a column in pixels (0: the name column takes the rest).
     static int columnWidth(int column);
+    // Width of "歌曲名称" in a list view `viewWidth` pixels wide: what the other columns leave, less 20.
+    static int nameColumnWidth(int viewWidth);
 
     explicit DownloadListModel(QObject* parent = nullptr);
 

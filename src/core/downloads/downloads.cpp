@@ -259,7 +259,8 @@ void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Tra
             d.doneBytes_ = resumeOffset;
         });
         const Clock::time_point start = Clock::now();
-        Clock::time_point lastReport = start;
+        // The first block shows at once; later ones at most every kProgressInterval.
+        Clock::time_point lastReport = start - kProgressInterval;
         const auto report = [&] {
             handOver(link, transfer, [received, ms = millisecondsSince(start)](Downloads& d) {
                 d.showProgress(received, ms);

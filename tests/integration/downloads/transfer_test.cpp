@@ -212,6 +212,25 @@ TEST_F(Transfers, StopMidwayThenResumeToAnIdenticalFile) {
     EXPECT_EQ(sha256(onDisk()), sha256(host.content()));
 }
 
+TEST_F(Transfers, ProgressCellsFollowTheBodyAndCountFromTheFilesSize) {
+    // Half the file on disk: the progress starts at half, not at 0.
+    const size_t half = host.content().size() / 2;
+    putOnDisk(host.content().substr(0, half));
+    host.holdAt(int64_t(half) + 20 * 1024);
+    add();
+    downloads.startStop(0);
+    ASSERT_TRUE(fixtures::waitFor([&] { return row().done != kUnknown; }));
+    EXPECT_EQ(row().size, QStringLiteral("300KB"));
+    const int percent = row().progress.chopped(1).toInt();
+    EXPECT_GE(percent, 50);
+    EXPECT_LT(percent, 100);
+    EXPECT_EQ(row().state, TaskState::Transferring);
+    host.release();
+    ASSERT_TRUE(fixtures::waitFor([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends.back(), TransferEnd::Finished);
+    EXPECT_EQ(onDisk(), host.content());
+}
+
 TEST_F(Transfers, TwoQuickStartsStartOneTransferAndStopIt) {
     host.holdAt(10);
     add();

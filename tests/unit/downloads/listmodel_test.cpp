@@ -42,6 +42,7 @@ TEST(DownloadList, Columns) {
         EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(captions[c]));
         EXPECT_EQ(DownloadListModel::columnWidth(c), widths[c]);
     }
+    EXPECT_EQ(DownloadListModel::nameColumnWidth(700), 700 - 20 - 80 - 80 - 60 - 60 - 20);
     EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
               int(Qt::AlignRight | Qt::AlignVCenter));
 }

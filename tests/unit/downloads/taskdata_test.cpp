@@ -1,11 +1,15 @@
 #include "core/downloads/taskdata.h"
 #include "core/downloads/menustate.h"
+#include "core/downloads/openfolder.h"
 
 #include "base/base64.h"
 #include "base/gbk.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -87,6 +91,29 @@ TEST(MenuState, StartAndStopByTheSelectedRowsIcon) {
     EXPECT_EQ(startStopItems(TaskState::Transferring), (StartStopItems{false, true}));
     EXPECT_EQ(startStopItems(TaskState::Waiting), (StartStopItems{true, false}));
     EXPECT_EQ(startStopItems(std::nullopt), std::nullopt);
+}
+
+TEST(OpenFolder, FinishedRowsRevealTheirFileOthersSayWhy) {
+    QTemporaryDir dir;
+    const QString data = makeTaskData(dir.path(), QStringLiteral("x.wav"));
+    const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "Mywma";
+    Task task{QStringLiteral("歌手-歌名.wma"), {}, {}, {}, QStringLiteral("100%"), data, TaskState::Finished};
+
+    EXPECT_EQ(folderOpening(task).kind, FolderOpening::Kind::FileMissing);
+    EXPECT_EQ(folderOpening(task).folder, folder);
+
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "歌手-歌名.wma") << "song";
+    const FolderOpening reveal = folderOpening(task);
+    EXPECT_EQ(reveal.kind, FolderOpening::Kind::RevealFile);
+    EXPECT_EQ(reveal.file, folder / "歌手-歌名.wma");
+
+    task.state = TaskState::Waiting;
+    EXPECT_EQ(folderOpening(task).kind, FolderOpening::Kind::NotFinished);
+    task.state = TaskState::Finished;
+    task.taskData = QStringLiteral("relative|eA==");
+    EXPECT_EQ(folderOpening(task).kind, FolderOpening::Kind::FileMissing);
+    EXPECT_TRUE(folderOpening(task).folder.empty());
 }
 
 }  // namespace
