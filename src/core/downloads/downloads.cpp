@@ -94,7 +94,20 @@ QString Downloads::statusText() const {
 }
 
 void Downloads::load() {
+    // A transfer writes to a row by its number: it stops before the rows are replaced,
+    // and its progress is in the file before the file is read.
+    stopTransfer();
+    if (saveTimer_.isActive())
+        save();
     list_.setTasks(readTasks(listFile_));
+}
+
+void Downloads::stopTransfer() {
+    if (!current_ || current_->stop.stop_requested())
+        return;  // none runs, or its stop is under way already
+    state_.transferIdle = true;
+    current_->stop.request_stop();
+    list_.setState(list_.activeTask(), TaskState::Waiting);
 }
 
 bool Downloads::save() {
@@ -136,9 +149,7 @@ void Downloads::addTask(const std::optional<SongRow>& song, const QString& downl
 void Downloads::startStop(int selected) {
     if (current_) {
         // A stop, whichever row was asked for: the row in transfer goes back to waiting.
-        state_.transferIdle = true;
-        current_->stop.request_stop();
-        list_.setState(list_.activeTask(), TaskState::Waiting);
+        stopTransfer();
         return;
     }
     if (!list_.contains(selected))
@@ -328,6 +339,9 @@ void Downloads::finish(const std::shared_ptr<Transfer>& transfer, TransferEnd en
     if (current_ != transfer)
         return;
     current_.reset();
+    // A stop asked for after the worker's last step: its row may be gone or moved since.
+    if (transfer->stop.stop_requested())
+        end = TransferEnd::Stopped;
     state_.transferIdle = true;
     const int row = list_.activeTask();
     if (end != TransferEnd::Stopped && list_.contains(row)) {

@@ -72,7 +72,7 @@ public:
     // The downloads status text for the list as it stands.
     QString statusText() const;
 
-    // `LoadDownloadList`: refills the list from the file.
+    // `LoadDownloadList`: refills the list from the file. A running transfer stops first.
     void load();
     // `SaveDownloadList`: false when the file could not be written (nobody is told).
     bool save();
@@ -114,6 +114,8 @@ private:
     // Queues the end of `transfer`; it always runs while this object lives.
     static void handOverEnd(const std::shared_ptr<Link>& link, const std::shared_ptr<Transfer>& transfer,
                             TransferEnd end, int64_t done);
+    // Asks a running transfer to stop and puts its row back to waiting, once.
+    void stopTransfer();
     // The progress cells of the row in transfer.
     void showProgress(int64_t received, int64_t elapsedMs);
     // The transfer's end on the UI thread.

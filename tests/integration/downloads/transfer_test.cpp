@@ -231,6 +231,24 @@ TEST_F(Transfers, ProgressCellsFollowTheBodyAndCountFromTheFilesSize) {
     EXPECT_EQ(onDisk(), host.content());
 }
 
+TEST_F(Transfers, LoadingTheListAgainStopsTheTransferFirst) {
+    host.holdAt(64 * 1024);
+    add();
+    add(QStringLiteral("其他"));
+    downloads.startStop(1);
+    ASSERT_TRUE(fixtures::waitFor([&] { return host.holding(); }));
+    downloads.load();
+    EXPECT_TRUE(state.transferIdle);
+    ASSERT_EQ(downloads.list().rowCount(), 2);
+    EXPECT_EQ(row(1).state, TaskState::Waiting);
+    ASSERT_TRUE(fixtures::waitFor([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends.back(), TransferEnd::Stopped);
+    host.release();
+    EXPECT_EQ(transfer(1), TransferEnd::Finished);
+    EXPECT_EQ(onDisk(), host.content());
+    EXPECT_EQ(row(0).progress, QStringLiteral("0%"));
+}
+
 TEST_F(Transfers, TwoQuickStartsStartOneTransferAndStopIt) {
     host.holdAt(10);
     add();
