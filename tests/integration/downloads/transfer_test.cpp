@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <optional>
 #include <random>
@@ -299,6 +302,30 @@ TEST_F(Transfers, AFileThatCannotBeWrittenPutsTheTaskBackWithAStatusLine) {
     EXPECT_EQ(row().state, TaskState::Waiting);
     EXPECT_EQ(statusTexts.last(), writeFailedText());
     EXPECT_EQ(host.requests(), (std::vector<std::string>{"HEAD"}));
+}
+
+TEST_F(Transfers, AWriteFailingMidwayKeepsThePartialFile) {
+    // A file size limit stands in for a full disk: writes beyond it fail with EFBIG.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    add();
+    const auto end = transfer();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(end, TransferEnd::WriteFailed);
+    EXPECT_EQ(row().state, TaskState::Waiting);
+    EXPECT_EQ(statusTexts.last(), writeFailedText());
+    const std::string partial = onDisk();
+    EXPECT_EQ(partial, host.content().substr(0, 100 * 1024));
+
+    // With room again the task resumes from the partial file.
+    EXPECT_EQ(transfer(), TransferEnd::Finished);
+    EXPECT_EQ(onDisk(), host.content());
 }
 
 TEST_F(Transfers, AReadOnlyFolderPutsTheTaskBack) {
