@@ -10,6 +10,7 @@
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 #include "filehost.h"
+#include "fixtures/demoservice.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
 
@@ -396,6 +397,31 @@ TEST_F(CutTransfers, TwentyCutsThenAResumeGiveAnIdenticalFile) {
     EXPECT_EQ(transfer(), TransferEnd::Finished);
     EXPECT_EQ(sha256(onDisk()), sha256(host.content()));
     EXPECT_EQ(row().progress, QStringLiteral("100%"));
+}
+
+TEST(DemoServiceTransfer, AChineseAddressArrivesWhole) {
+    fixtures::DemoService service;
+    QTemporaryDir dir;
+    platform::CurlHttpClient http;
+    shell::Workers workers;
+    shell::Notices notices;
+    shell::MainState state;
+    state.fileBase = service.fileBase();
+    Downloads downloads{http, workers, notices, state, fs::path(dir.path().toStdString()) / "download.list"};
+    std::optional<TransferEnd> end;
+    QObject::connect(&downloads, &Downloads::transferEnded, [&](TransferEnd e) { end = e; });
+
+    downloads.addTask(SongRow{QStringLiteral("林晓月"), QStringLiteral("茉莉花"),
+                              QStringLiteral("0000101|music/民歌/茉莉花.wav")},
+                      dir.path());
+    downloads.startStop(0);
+    ASSERT_TRUE(fixtures::waitFor([&] { return end.has_value(); }));
+    EXPECT_EQ(end, TransferEnd::Finished);
+    const auto song = base::readFile(fs::path(dir.path().toStdString()) / "Mywma" / "林晓月-茉莉花.wma");
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->substr(0, 4), "RIFF");
+    EXPECT_EQ(downloads.list().task(0).progress, QStringLiteral("100%"));
+    workers.shutdown();
 }
 
 }  // namespace
