@@ -4,7 +4,9 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "base/base64.h"
 #include "base/gbk.h"
@@ -35,6 +37,27 @@ struct Context {
 
     // Popularity as shown: the catalogue's figure and the plays counted since.
     long view(const std::string& id, long base) const { return base + views.count(id); }
+
+    // 星钻 the account has left: its catalogue figure less what downloads spent since start.
+    long credit(const Account& account) const {
+        std::lock_guard lock(creditMutex);
+        const auto it = spent.find(account.name);
+        return account.credit - (it == spent.end() ? 0 : it->second);
+    }
+
+    // Spends `cost` 星钻 of the account when it has them; false (nothing spent) when not.
+    bool spend(const Account& account, long cost) {
+        std::lock_guard lock(creditMutex);
+        long& used = spent[account.name];
+        if (account.credit - used < cost)
+            return false;
+        used += cost;
+        return true;
+    }
+
+private:
+    mutable std::mutex creditMutex;     // guards spent
+    std::map<std::string, long> spent;  // 星钻 spent by direct downloads, by account name
 };
 
 using Songs = std::vector<const Song*>;
@@ -367,9 +390,24 @@ std::string onlineInfo(Context& ctx, const ScriptRequest& r) {
     if (!account || !ctx.sessions.touch(r.query.valueOr("hash", ""), account->name, now))
         return "expired";
     const std::string statistics = "在线:" + std::to_string(ctx.sessions.online(now, kOnlineWindow)) +
-                                   " 星钻:" + std::to_string(account->credit) +
+                                   " 星钻:" + std::to_string(ctx.credit(*account)) +
                                    " 等级:" + std::to_string(account->level);
     return base::toGbk(statistics + "|||" + bulletinLine(std::time(nullptr)));
+}
+
+// check_tallies.php?net_name=…&n=…&hash=…: may this session's account download n songs
+// (1 when missing)? "enough" spends n 星钻 and lets the client add the task; any other answer
+// is a sentence the client shows as it is: too few 星钻, or a session that is not this account's.
+std::string checkTallies(Context& ctx, const ScriptRequest& r) {
+    const std::string name = textValue(r, "net_name");
+    const Account* account = ctx.catalogue.accountNamed(name);
+    if (!account || !ctx.sessions.touch(r.query.valueOr("hash", ""), account->name, Sessions::Clock::now()))
+        return base::toGbk("您的登陆已过期，请重新登陆后再下载。");
+    const long count = std::max(1L, number(r.query.valueOr("n", "")).value_or(1));
+    if (!ctx.spend(*account, count))
+        return base::toGbk("对不起，您的星钻不足（剩余" + std::to_string(ctx.credit(*account)) +
+                           "颗），直接下载一首歌曲需要1颗星钻。");
+    return "enough";
 }
 
 // test_net.php: proof that the service is reachable (through the proxy being tested); the
@@ -401,6 +439,7 @@ void addScripts(Server& server, const Catalogue& catalogue) {
     add("login.php", login);
     add("online_info.php", onlineInfo);
     add("test_net.php", testNet);
+    add("check_tallies.php", checkTallies);
 }
 
 }  // namespace tb::service

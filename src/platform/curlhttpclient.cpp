@@ -218,6 +218,8 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
     curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     response.contentLength = length;
     response.aborted = stopped || transfer.aborted;
+    // libcurl refuses such an answer before the first body byte is written.
+    response.rangeRefused = request.from && *request.from > 0 && finished && result == CURLE_RANGE_ERROR;
     response.ok =
         finished && result == CURLE_OK && !response.aborted && response.status > 0 && response.status < 400;
 

@@ -10,7 +10,8 @@
 // - A body of an answer with status 400 or more goes to `body`, never to the sink, so
 //   an error page cannot end up inside a downloaded file.
 // - A resume (`from`) of a file that is already complete answers 416: ok is false.
-//   A server that ignores the range and answers 200 fails the transfer.
+//   A server that ignores the range and answers 200, or a 206 that starts elsewhere, fails
+//   the transfer with rangeRefused set, before any of its body reaches the sink.
 // - `expected` in the progress callback is the Content-Length of this answer, which
 //   for a resume is the size of the rest, not of the whole file.
 // - With the proxy disabled no proxy is used at all; the environment's http_proxy

@@ -38,7 +38,10 @@ struct HttpResponse {
     std::string body;            // the body, unless a sink took it
     int64_t contentLength = -1;  // Content-Length of the answer, -1 when not given
     bool aborted = false;        // stopped by the stop token, the sink or the progress callback
-    std::string error;           // what failed, for the developer; never shown to the user
+    // A resume (`from`) answered with other bytes than asked for: the whole file (200) or a
+    // range starting elsewhere. Nothing of that body reached the sink; ok is false.
+    bool rangeRefused = false;
+    std::string error;  // what failed, for the developer; never shown to the user
 };
 
 class HttpClient {

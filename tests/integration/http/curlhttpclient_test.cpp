@@ -72,6 +72,19 @@ public:
         server.Get("/file", [](const httplib::Request& request, httplib::Response& response) {
             serveFile(request, response);
         });
+        // Ignores any range: the whole file with 200.
+        server.Get("/whole", [](const httplib::Request& request, httplib::Response& response) {
+            const_cast<httplib::Request&>(request).ranges.clear();
+            response.set_content(kFile, "application/octet-stream");
+        });
+        // Answers any range with a 206 that starts at 0.
+        server.Get("/fromzero", [](const httplib::Request& request, httplib::Response& response) {
+            const_cast<httplib::Request&>(request).ranges.clear();
+            response.status = 206;
+            response.set_header("Content-Range", "bytes 0-" + std::to_string(kFile.size() - 1) + "/" +
+                                                     std::to_string(kFile.size()));
+            response.set_content(kFile, "application/octet-stream");
+        });
         // Announces a large body, then sends a little every 20 ms.
         server.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content_provider(1 << 20, "application/octet-stream",
@@ -256,6 +269,32 @@ TEST(CurlHttpClient, ResumeOfCompleteFileIsRefused) {
     EXPECT_FALSE(response.ok);
     EXPECT_EQ(response.status, 416);
     EXPECT_FALSE(response.aborted);
+}
+
+TEST(CurlHttpClient, ResumeAnsweredWithOtherBytesIsRefusedBeforeTheSink) {
+    TestServer server;
+    CurlHttpClient client;
+    for (const char* path : {"/whole", "/fromzero"}) {
+        std::string sunk;
+        HttpRequest request = get(server.url(path));
+        request.from = 150000;
+        request.sink = [&](const char* data, size_t size) {
+            sunk.append(data, size);
+            return true;
+        };
+        const HttpResponse response = client.send(request);
+        EXPECT_FALSE(response.ok) << path;
+        EXPECT_TRUE(response.rangeRefused) << path;
+        EXPECT_FALSE(response.aborted) << path;
+        EXPECT_TRUE(sunk.empty()) << path;
+    }
+    // A range answered as asked, and a plain request, are no refusals.
+    HttpRequest resume = get(server.url("/file"));
+    resume.from = 150000;
+    EXPECT_FALSE(client.send(resume).rangeRefused);
+    const HttpResponse whole = client.send(get(server.url("/whole")));
+    EXPECT_TRUE(whole.ok);
+    EXPECT_FALSE(whole.rangeRefused);
 }
 
 TEST(CurlHttpClient, FailuresAreNotOk) {

@@ -86,6 +86,38 @@ TEST_F(AccountTest, PresenceNeedsTheKeyOfThatAccount) {
     EXPECT_EQ(presence("nobody", key).find("|||"), std::string::npos);
 }
 
+TEST_F(AccountTest, CreditCheckSpendsTheAccountsStarDiamonds) {
+    const std::string name = tb::base::toGbk("小明");
+    const std::string key = login(name, "xiaoming");
+    ASSERT_EQ(key.size(), 40u);
+    const auto check = [&](const std::string& who, const std::string& hash) {
+        return tb::base::fromGbk(fetch("check_tallies.php?net_name=" + who + "&n=1&hash=" + hash));
+    };
+    const auto credit = [&] {
+        const std::string statistics = presence("小明", key);
+        std::smatch m;
+        return std::regex_search(statistics, m, std::regex("星钻:([0-9]+)")) ? std::stoi(m[1]) : -1;
+    };
+    EXPECT_EQ(credit(), 120);
+    EXPECT_EQ(check(name, key), "enough");
+    EXPECT_EQ(credit(), 119);
+    // A name percent-encoded reads the same.
+    EXPECT_EQ(check(tb::base::percentEncodeText("小明"), key), "enough");
+    EXPECT_EQ(credit(), 118);
+
+    // Another account's key, no key, an unknown name: the session is not this account's.
+    const std::string expired = "您的登陆已过期，请重新登陆后再下载。";
+    EXPECT_EQ(check(name, std::string(40, '0')), expired);
+    EXPECT_EQ(check(name, ""), expired);
+    EXPECT_EQ(check("nobody", key), expired);
+    EXPECT_EQ(credit(), 118);
+
+    // An account without 星钻 is refused with how many it has.
+    const std::string fan = tb::base::toGbk("歌迷");
+    EXPECT_EQ(check(fan, login(fan, "情歌123")),
+              "对不起，您的星钻不足（剩余0颗），直接下载一首歌曲需要1颗星钻。");
+}
+
 TEST_F(AccountTest, ConnectionTestAnswersWithTheServerTime) {
     const std::string answer = tb::base::fromGbk(fetch("test_net.php"));
     EXPECT_TRUE(

@@ -99,6 +99,25 @@ TEST_F(ServiceTest, HeadGivesTheLengthAndGetAWaveFile) {
     EXPECT_GT(loud, 1000);
 }
 
+TEST_F(ServiceTest, TheLongDemoSongIsTensOfMegabytesAndResumable) {
+    // Long enough to watch a download, stop it and resume it.
+    auto c = client();
+    const std::string path = "/files/" + song("0000221").url;
+    auto head = c.Head(path.c_str());
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    const size_t n = std::stoul(head->get_header_value("Content-Length"));
+    EXPECT_GE(n, 20u * 1024 * 1024);
+    EXPECT_LE(n, 100u * 1024 * 1024);
+
+    auto tail = c.Get(path.c_str(), {{"Range", "bytes=" + std::to_string(n - 1000) + "-"}});
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->status, 206);
+    EXPECT_EQ(tail->body.size(), 1000u);
+    EXPECT_EQ(tail->get_header_value("Content-Range"),
+              "bytes " + std::to_string(n - 1000) + "-" + std::to_string(n - 1) + "/" + std::to_string(n));
+}
+
 TEST_F(ServiceTest, AChineseUrlArrivesAsPercentEncodedGbk) {
     const Song& s = song("0000101");
     ASSERT_NE(s.url.find("茉莉花"), std::string::npos);

@@ -1,0 +1,95 @@
+#include "core/downloads/tallycheck.h"
+
+#include "base/gbk.h"
+#include "base/text.h"
+#include "core/config/queryvalue.h"
+#include "core/ports/httpclient.h"
+#include "core/shell/mainstate.h"
+#include "core/shell/notices.h"
+#include "core/shell/workers.h"
+
+#include <QMetaObject>
+
+#include <mutex>
+
+namespace tb::downloads {
+
+// The worker hands over through this, never through a bare pointer: the pointer is cut
+// under the lock before the object goes, and Qt drops the calls already queued for it.
+struct TallyCheck::Link {
+    std::mutex mutex;              // held while a call is queued and while the pointer is cut
+    TallyCheck* target = nullptr;  // null once the object is being destroyed
+};
+
+std::string tallyUrl(const QString& serviceBase, const QString& userName, const QString& sessionKey) {
+    return serviceBase.toStdString() + "check_tallies.php?net_name=" + config::queryValue(userName) +
+           "&n=1&hash=" + config::queryValue(sessionKey);
+}
+
+TallyOutcome tallyOutcome(const ports::HttpResponse& response, QString* refusal) {
+    if (!response.ok)
+        return TallyOutcome::Failed;
+    const QString answer = QString::fromStdString(base::fromGbk(std::string(base::trim(response.body))));
+    if (answer == QStringLiteral("enough"))
+        return TallyOutcome::Enough;
+    if (refusal)
+        *refusal = answer;
+    return TallyOutcome::Refused;
+}
+
+TallyCheck::TallyCheck(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
+                       const shell::MainState& state, QObject* parent)
+    : QObject(parent),
+      http_(http),
+      workers_(workers),
+      notices_(notices),
+      state_(state),
+      link_(std::make_shared<Link>()) {
+    link_->target = this;
+}
+
+TallyCheck::~TallyCheck() {
+    std::lock_guard lock(link_->mutex);
+    link_->target = nullptr;
+}
+
+void TallyCheck::start() {
+    if (running_)
+        return;
+    running_ = true;
+    emit busyChanged(true);
+    workers_.start(
+        [link = link_, http = &http_, url = tallyUrl(state_.serviceBase, state_.userName, state_.sessionKey)](
+            std::stop_token stop) { run(link, http, url, stop); });
+}
+
+void TallyCheck::run(const std::shared_ptr<Link>& link, ports::HttpClient* http, std::string url,
+                     std::stop_token stop) {
+    ports::HttpRequest request;
+    request.url = std::move(url);
+    const ports::HttpResponse response = http->send(request, stop);
+    if (stop.stop_requested())
+        return;  // the program is ending
+    QString refusal;
+    const TallyOutcome outcome = tallyOutcome(response, &refusal);
+    std::lock_guard lock(link->mutex);
+    if (TallyCheck* target = link->target)
+        QMetaObject::invokeMethod(
+            target, [target, outcome, refusal] { target->conclude(outcome, refusal); }, Qt::QueuedConnection);
+}
+
+void TallyCheck::conclude(TallyOutcome outcome, const QString& refusal) {
+    switch (outcome) {
+    case TallyOutcome::Enough: emit enough(); break;
+    case TallyOutcome::Refused:
+        notices_.setNoticeText(refusal);
+        notices_.raise(15);
+        break;
+    case TallyOutcome::Failed: notices_.raise(16); break;
+    }
+    running_ = false;
+    emit busyChanged(false);
+    emit finished(outcome);
+}
+
+}  // namespace tb::downloads
