@@ -117,17 +117,16 @@ std::optional<std::vector<std::string>> readGbkLines(const fs::path& path) {
     if (!bytes)
         return std::nullopt;
     // Splitting before decoding is safe: no GBK or GB18030 sequence contains CR or LF.
+    // CR LF ends a line, and so does a lone LF or a lone CR (old editors write those).
     std::vector<std::string> lines;
     std::string_view rest = *bytes;
     while (!rest.empty()) {
-        const size_t lf = rest.find('\n');
-        std::string_view line = rest.substr(0, lf);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(fromGbk(line));
-        if (lf == std::string_view::npos)
+        const size_t end = rest.find_first_of("\r\n");
+        lines.push_back(fromGbk(rest.substr(0, end)));
+        if (end == std::string_view::npos)
             break;
-        rest.remove_prefix(lf + 1);
+        const bool crLf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
+        rest.remove_prefix(end + (crLf ? 2 : 1));
     }
     return lines;
 }

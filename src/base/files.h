@@ -17,7 +17,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path);
 // On failure the old file stays whole and the temporary file is removed.
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Reads a GBK text file split at CR LF (a lone LF ends a line too) into UTF-8 lines.
+// Reads a GBK text file split at CR LF, a lone LF or a lone CR into UTF-8 lines.
 // A last line without a line end counts; a trailing line end adds no empty line.
 std::optional<std::vector<std::string>> readGbkLines(const std::filesystem::path& path);
 

@@ -122,7 +122,7 @@ TEST(Files, GbkLinesRoundTripWithCrLf) {
     EXPECT_FALSE(readGbkLines(dir / "missing").has_value());
 }
 
-TEST(Files, GbkLinesSplitAtCrLfAndLoneLf) {
+TEST(Files, GbkLinesSplitAtCrLfLoneLfAndLoneCr) {
     struct Case {
         std::string bytes;
         std::vector<std::string> lines;
@@ -133,7 +133,14 @@ TEST(Files, GbkLinesSplitAtCrLfAndLoneLf) {
         {"a\r\nb", {"a", "b"}},
         {"a\nb\n", {"a", "b"}},
         {"a\r\n\r\n", {"a", ""}},
-        {"a\rb\r\n", {"a\rb"}},
+        {"a\rb\r\n", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"a\r", {"a"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"\r", {""}},
+        {"\xD6\xD0\r\xCE\xC4\r", {"中", "文"}},
         {"\xD6\xD0\n\xCE\xC4", {"中", "文"}},
     };
     TempDir dir;
