@@ -6,6 +6,7 @@
 #include "base/xmldocument.h"
 #include "core/config/configkeys.h"
 #include "core/ports/sounds.h"
+#include "core/shell/leftovers.h"
 #include "platform/alsavolume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     instance.listen();
+    tb::shell::removeLeftoverFiles(appDir.toStdString());
 
     tb::gui::ProgramPorts ports;
     ports.player = std::make_unique<tb::platform::MpvPlayer>();

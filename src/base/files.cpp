@@ -4,6 +4,7 @@
 #include "base/text.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -29,19 +30,41 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Opens a new, unique temporary file beside `target`. Created with 0666 so the umask
-// decides the mode of a file that did not exist before.
-int openTemporary(const fs::path& target, fs::path& tempPath) {
+constexpr std::string_view kTemporaryInfix = ".tmp.";
+
+// Opens a new, unique temporary file beside `target`, with `mode` under the umask.
+int openTemporary(const fs::path& target, fs::path& tempPath, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = dir / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) + "." +
-                          std::to_string(counter.fetch_add(1)));
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tempPath = dir / ("." + target.filename().string() + std::string(kTemporaryInfix) +
+                          std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)));
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id in a name openTemporary makes; nullopt for any other name.
+std::optional<pid_t> temporaryOwner(std::string_view name) {
+    const size_t infix = name.rfind(kTemporaryInfix);
+    if (!name.starts_with('.') || infix == std::string_view::npos || infix < 2)
+        return std::nullopt;
+    const std::string_view numbers = name.substr(infix + kTemporaryInfix.size());
+    const size_t dot = numbers.find('.');
+    if (dot == std::string_view::npos || !allDigits(numbers.substr(0, dot)) ||
+        !allDigits(numbers.substr(dot + 1)) || dot > 9)
+        return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(numbers.substr(0, dot))));
+}
+
+bool processRuns(pid_t pid) {
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 void syncDirectory(const fs::path& dir) {
@@ -79,7 +102,7 @@ std::optional<std::string> readFile(const fs::path& path) {
     return bytes;
 }
 
-bool replaceFile(const fs::path& path, std::string_view bytes) {
+bool replaceFile(const fs::path& path, std::string_view bytes, bool privateFile) {
     if (path.empty() || !path.has_filename())
         return false;
     // A link is kept a link: the file it points at is the one replaced.
@@ -95,11 +118,12 @@ bool replaceFile(const fs::path& path, std::string_view bytes) {
     const bool existed = ::stat(target.c_str(), &old) == 0;
 
     fs::path temp;
-    const int fd = openTemporary(target, temp);
+    // 0666 lets the umask decide the mode of a file that did not exist before.
+    const int fd = openTemporary(target, temp, privateFile ? 0600 : 0666);
     if (fd < 0)
         return false;
     bool ok = writeAll(fd, bytes);
-    if (ok && existed && S_ISREG(old.st_mode))
+    if (ok && existed && S_ISREG(old.st_mode) && !privateFile)
         (void)::fchmod(fd, old.st_mode & 07777);  // best effort: the content matters more
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
@@ -112,22 +136,34 @@ bool replaceFile(const fs::path& path, std::string_view bytes) {
     return true;
 }
 
+void removeStaleTemporaries(const fs::path& dir) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const auto owner = temporaryOwner(it->path().filename().string());
+        std::error_code typeError;
+        if (!owner || !it->is_regular_file(typeError) || it->is_symlink(typeError))
+            continue;
+        if (*owner == ::getpid() || !processRuns(*owner))
+            ::unlink(it->path().c_str());
+    }
+}
+
 std::optional<std::vector<std::string>> readGbkLines(const fs::path& path) {
     const auto bytes = readFile(path);
     if (!bytes)
         return std::nullopt;
     // Splitting before decoding is safe: no GBK or GB18030 sequence contains CR or LF.
+    // CR LF ends a line, and so does a lone LF or a lone CR (old editors write those).
     std::vector<std::string> lines;
     std::string_view rest = *bytes;
     while (!rest.empty()) {
-        const size_t lf = rest.find('\n');
-        std::string_view line = rest.substr(0, lf);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(fromGbk(line));
-        if (lf == std::string_view::npos)
+        const size_t end = rest.find_first_of("\r\n");
+        lines.push_back(fromGbk(rest.substr(0, end)));
+        if (end == std::string_view::npos)
             break;
-        rest.remove_prefix(lf + 1);
+        const bool crLf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
+        rest.remove_prefix(end + (crLf ? 2 : 1));
     }
     return lines;
 }

@@ -14,10 +14,16 @@ namespace tb::base {
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // Writes a temporary file beside `path`, flushes it and renames it over `path`.
-// On failure the old file stays whole and the temporary file is removed.
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes);
+// On failure the old file stays whole and the temporary file is removed. The new file
+// keeps the old one's mode; with `privateFile` it is 0600 from its first byte on.
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool privateFile = false);
 
-// Reads a GBK text file split at CR LF (a lone LF ends a line too) into UTF-8 lines.
+// Removes from `dir` the temporary files replaceFile leaves when its process is killed
+// mid-write ("." name ".tmp." pid "." n) whose process is gone. Meant for start-up: a
+// name carrying this process's id is an older process's, since this one wrote nothing yet.
+void removeStaleTemporaries(const std::filesystem::path& dir);
+
+// Reads a GBK text file split at CR LF, a lone LF or a lone CR into UTF-8 lines.
 // A last line without a line end counts; a trailing line end adds no empty line.
 std::optional<std::vector<std::string>> readGbkLines(const std::filesystem::path& path);
 

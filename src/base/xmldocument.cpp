@@ -72,10 +72,17 @@ std::optional<std::string> declaredEncoding(std::string_view bytes) {
 }
 
 // Names under which the service and older files declare GBK; all read and written as GB18030.
+// Compared on letters and digits only: "GB-2312", "gb_2312" and "GB.K" name the same
+// thing to a reader, and a spelling that escaped this list once went to another writer.
 bool isGbkFamily(std::string_view encoding) {
-    for (std::string_view name :
-         {"GBK", "GB2312", "GB_2312-80", "GB18030", "CP936", "MS936", "WINDOWS-936", "X-GBK", "EUC-CN"}) {
-        if (equalsIgnoreCase(encoding, name))
+    std::string key;
+    for (const char c : encoding) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            key += c;
+    }
+    for (std::string_view name : {"GBK", "GB2312", "GB231280", "GB18030", "CP936", "MS936", "WINDOWS936",
+                                  "XGBK", "EUCCN", "CSGB2312"}) {
+        if (equalsIgnoreCase(key, name))
             return true;
     }
     return false;
@@ -149,13 +156,14 @@ struct XmlDocument::Impl {
         return out;
     }
 
-    std::string declaration() const {
+    // The declaration naming `encoding`; none named when it is empty.
+    std::string declaration(std::string_view encoding) const {
         std::string decl = "<?xml version=\"";
         decl += doc->version != nullptr ? reinterpret_cast<const char*>(doc->version) : "1.0";
         decl += '"';
-        if (declared) {
+        if (!encoding.empty()) {
             decl += " encoding=\"";
-            decl += *declared;
+            decl += encoding;
             decl += '"';
         }
         if (doc->standalone == 1)
@@ -243,13 +251,8 @@ std::optional<std::string> XmlDocument::attribute(int child, std::string_view na
     xmlNodePtr node = d->child(child);
     if (node == nullptr)
         return std::nullopt;
-    xmlAttrPtr attr = Impl::findAttribute(node, name);
-    if (attr == nullptr)
-        return std::nullopt;
-    xmlChar* value = xmlNodeListGetString(d->doc, attr->children, 1);
-    std::string result = value != nullptr ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return result;
+    // Read as the element view reads it: a declared entity is never expanded.
+    return XmlElement(node).attribute(name);
 }
 
 bool XmlDocument::setAttribute(int child, std::string_view name, std::string_view value) {
@@ -290,10 +293,12 @@ std::string XmlDocument::serialize() const {
         return {};
     prepareLibxml();
     if (!d->declared || isUtf8(*d->declared))
-        return d->declaration() + d->bodyUtf8();
+        return d->declaration(d->declared.value_or("")) + d->bodyUtf8();
     if (isGbkFamily(*d->declared))
-        return toGbk(d->declaration() + d->bodyUtf8());
-    // Any other declared encoding: libxml2 converts and writes the declaration itself.
+        return toGbk(d->declaration(*d->declared) + d->bodyUtf8());
+    // Another encoding libxml2 knows: its writer is used only when what it wrote reads back
+    // as this document. For a character outside that charset it can write an attribute
+    // without its closing quote; the document then goes out as GB18030 and says so.
     xmlChar* memory = nullptr;
     int size = 0;
     xmlDocDumpMemoryEnc(d->doc, &memory, &size, d->declared->c_str());
@@ -301,13 +306,25 @@ std::string XmlDocument::serialize() const {
                           ? std::string(reinterpret_cast<const char*>(memory), static_cast<size_t>(size))
                           : std::string();
     xmlFree(memory);
-    return out;
+    if (readsBackAsThis(out))
+        return out;
+    return toGbk(d->declaration("GB18030") + d->bodyUtf8());
+}
+
+bool XmlDocument::readsBackAsThis(std::string_view bytes) const {
+    const auto again = parse(bytes);
+    return again && again->d->bodyUtf8() == d->bodyUtf8();
 }
 
 bool XmlDocument::save(const std::filesystem::path& path) const {
     if (!d || d->doc == nullptr)
         return false;
-    return replaceFile(path, serialize());
+    // A file that would not load again, or load as something else, would lose every
+    // setting at the next start: the old file is better.
+    const std::string bytes = serialize();
+    if (!readsBackAsThis(bytes))
+        return false;
+    return replaceFile(path, bytes);
 }
 
 }  // namespace tb::base

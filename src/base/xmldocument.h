@@ -3,8 +3,9 @@
 // the document element's children, addressed by position.
 //
 // Parsing never expands entities, never loads a DTD and never touches the network,
-// so a document cannot make the program read another file. Text is UTF-8 inside;
-// the document keeps the encoding it declares and saves in it.
+// so a document cannot make the program read another file; reading a value never
+// expands one either ("&name;" stays as written). Text is UTF-8 inside; the document
+// keeps the encoding it declares and saves in it.
 
 #include "base/xmlelement.h"
 
@@ -53,13 +54,18 @@ public:
     // The encoding named in the declaration ("GBK", "UTF-8" …); "UTF-8" when none.
     std::string encoding() const;
 
-    // The whole document in its declared encoding.
+    // The whole document in its declared encoding. A GBK name in any spelling is written as
+    // GB18030; another encoding that cannot hold the document gives GB18030 declared as such.
     std::string serialize() const;
 
-    // serialize() written through replaceFile.
+    // serialize() written through replaceFile. False, and the old file left as it was, when
+    // the bytes would not load again as this same document.
     bool save(const std::filesystem::path& path) const;
 
 private:
+    // True when `bytes` parse into a tree that serializes as this one does.
+    bool readsBackAsThis(std::string_view bytes) const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

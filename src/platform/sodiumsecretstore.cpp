@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <string>
 
 namespace tb::platform {
 namespace {
@@ -17,17 +18,26 @@ namespace {
 constexpr std::string_view kPrefix = "!TB1!";
 constexpr size_t kUserKeyBytes = 32;
 
-bool writeNewKey(const std::filesystem::path& path, const std::string& bytes) {
+bool prepareFolder(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     ::chmod(path.parent_path().c_str(), 0700);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return !ec;
+}
+
+// Makes the key file only where none exists, and never visible half-written: another start
+// reading it at the same moment must not take it for a damaged one.
+bool writeNewKey(const std::filesystem::path& path, const std::string& bytes) {
+    if (!prepareFolder(path))
+        return false;
+    const std::filesystem::path temp = path.string() + ".new." + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    const bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok)
-        std::filesystem::remove(path, ec);
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::link(temp.c_str(), path.c_str()) == 0;
+    ::unlink(temp.c_str());
     return ok;
 }
 
@@ -55,18 +65,26 @@ std::filesystem::path SodiumSecretStore::defaultKeyFile() {
 std::string SodiumSecretStore::key(bool create) {
     auto userKey = base::readFile(keyFile_);
     if (!userKey || userKey->size() != kUserKeyBytes) {
-        if (!create || userKey)
+        if (!create)
             return {};
         std::string fresh(kUserKeyBytes, '\0');
         randombytes_buf(fresh.data(), fresh.size());
-        if (!writeNewKey(keyFile_, fresh)) {
-            // Another start may have made it at the same moment.
-            userKey = base::readFile(keyFile_);
-            if (!userKey || userKey->size() != kUserKeyBytes)
-                return {};
-        } else {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(keyFile_, ec))) {
+            if (writeNewKey(keyFile_, fresh)) {
+                userKey = fresh;
+            } else {
+                // Another start may have made it at the same moment.
+                userKey = base::readFile(keyFile_);
+            }
+        } else if (prepareFolder(keyFile_) && base::replaceFile(keyFile_, fresh, true)) {
+            // A key file of the wrong size or unreadable is damaged: what it protected is
+            // lost anyway, and a new key lets the password be remembered again.
             userKey = fresh;
         }
+        sodium_memzero(fresh.data(), fresh.size());
+        if (!userKey || userKey->size() != kUserKeyBytes)
+            return {};
     }
     const std::string machine = base::readFile(machineIdFile_).value_or(std::string());
     std::string derived(crypto_secretbox_KEYBYTES, '\0');

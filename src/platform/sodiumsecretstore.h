@@ -1,7 +1,9 @@
 #pragma once
 // Protects a remembered password with libsodium's secretbox under a key derived from
 // a per-user key file (mode 0600, made on first use) and the machine's id, so a copied
-// Config.xml cannot be read on another machine or by another user.
+// Config.xml cannot be read on another machine or by another user. A damaged key file
+// (wrong size, unreadable) is replaced by a new key at the next protect(); what the old
+// one protected then reads as nothing.
 
 #include "core/ports/secretstore.h"
 
@@ -22,7 +24,7 @@ public:
     bool isProtected(std::string_view text) const override;
 
 private:
-    // The derived key; empty when the key file cannot be read or made.
+    // The derived key; empty when the key file cannot be read or, with `create`, made.
     std::string key(bool create);
 
     std::filesystem::path keyFile_;

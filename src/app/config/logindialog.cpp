@@ -483,7 +483,7 @@ void LoginDialog::postLoginSetup() {
     std::error_code error;
     const auto existing = base::findIgnoringCase(appDir, "mls");
     if (!appDir_.isEmpty() && (!existing || !std::filesystem::is_directory(*existing, error)))
-        std::filesystem::create_directory(appDir / "mls", error);
+        std::filesystem::create_directory(appDir / "Mls", error);
 
     emit favouriteNamesRequested();
     emit downloadListRequested();

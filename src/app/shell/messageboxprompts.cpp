@@ -10,6 +10,8 @@ ports::Prompts::Answer MessageBoxPrompts::message(const QString& text, const QSt
                                                   Buttons buttons) {
     QMessageBox box;
     box.setWindowTitle(caption);
+    // Texts come from the service too: tags in them are shown, never followed.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;

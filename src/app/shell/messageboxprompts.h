@@ -6,7 +6,8 @@ class QWidget;
 
 namespace tb::gui {
 
-// Message boxes over QMessageBox, the folder picker over QFileDialog.
+// Message boxes over QMessageBox, showing their text as plain text; the folder picker
+// over QFileDialog.
 class MessageBoxPrompts : public ports::Prompts {
 public:
     Answer message(const QString& text, const QString& caption, Icon icon, Buttons buttons) override;

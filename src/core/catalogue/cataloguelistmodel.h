@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace tb::catalogue {
@@ -30,6 +31,10 @@ public:
         QStringList cells;  // visible cells after the icon column, in column order
         QString entry;      // the data string, also the hidden last cell
         int icon = 0;       // 0 plain, 1 marked
+        // Favourites: the file line the row was read from. The row alone cannot say where
+        // an odd line's id ended, so the line is written back as it was while it still
+        // reads as this row.
+        std::optional<QString> line = std::nullopt;
     };
 
     // `columns` includes the icon column as column 0 (a list without icons has none).

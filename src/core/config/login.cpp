@@ -156,6 +156,7 @@ Login::Login(ports::HttpClient& http, shell::Workers& workers, shell::Notices& n
       clock_(std::move(clock)),
       link_(std::make_shared<Link>()) {
     link_->target = this;
+    Password(secrets_).protectStored(config_);
 }
 
 Login::~Login() {
@@ -255,11 +256,14 @@ void Login::succeed(Attempt& attempt, const QString& answer) {
         notices_.setPopup(QStringLiteral("登陆成功"), greeting(form.name, clock_()));
         emit userNameChanged(state_.userName);
         presence_.startTimer();
-        if (!writeSettings(form)) {
+        bool remembered = true;
+        if (!writeSettings(form, remembered)) {
             fail({});
             return;
         }
         config_.save();  // a failed save is ignored; the values in memory stay in force
+        if (!remembered)
+            emit passwordNotRemembered();
         QString dir = form.downloadDir;
         if (dir.size() > 1 && dir.endsWith(u'/')) {
             dir.chop(1);
@@ -273,8 +277,9 @@ void Login::succeed(Attempt& attempt, const QString& answer) {
     }
 }
 
-bool Login::writeSettings(const LoginForm& form) {
+bool Login::writeSettings(const LoginForm& form, bool& remembered) {
     const QString pwd = Password(secrets_).write(form.password, form.remember);
+    remembered = !form.remember || !pwd.isEmpty();
     bool ok = config_.write(Account, QStringLiteral("Name"), form.name) &&
               config_.write(Account, QStringLiteral("Rec"),
                             form.remember ? QStringLiteral("1") : QStringLiteral("0")) &&

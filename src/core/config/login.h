@@ -10,7 +10,8 @@
 //
 // The password lives only as long as the attempt: the worker's copies are overwritten
 // once the request is sent, and `EncodedPassword` is emptied when the attempt ends.
-// Nothing here is logged.
+// Nothing here is logged. A `Pwd` still in the plain form of earlier versions is put in
+// the protected form when the login is made, so any later save of Config.xml writes that.
 
 #include <QDateTime>
 #include <QObject>
@@ -100,6 +101,9 @@ signals:
     void downloadDirChanged(const QString& dir);
     // Fires when the login dialog must close, `SessionKey` being set.
     void closeRequested();
+    // Fires at a successful login that was to remember the password when the secret store
+    // could not protect it: `Pwd` was saved empty, so the next start will not fill it in.
+    void passwordNotRemembered();
 
 private:
     struct Attempt;
@@ -117,7 +121,8 @@ private:
     // Step 6 on the UI thread.
     void succeed(Attempt& attempt, const QString& answer);
     // Step 6.5: the dialog's settings into Config.xml; false when a write fails.
-    bool writeSettings(const LoginForm& form);
+    // `remembered` tells whether a password to remember could be protected.
+    bool writeSettings(const LoginForm& form, bool& remembered);
     // Step 8: fields writable, the note empty, the password gone.
     void finish(Attempt& attempt);
 

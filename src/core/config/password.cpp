@@ -2,6 +2,8 @@
 
 #include "base/base64.h"
 #include "base/gbk.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
 #include "core/ports/secretstore.h"
 
 namespace tb::config {
@@ -28,6 +30,18 @@ QString Password::write(const QString& password, bool remember) const {
     if (!remember || password.isEmpty())
         return {};
     return QString::fromStdString(store_.protect(password.toStdString()));
+}
+
+void Password::protectStored(ConfigDocument& config) const {
+    const QString stored = config.read(Account, QStringLiteral("Pwd"));
+    if (stored.trimmed().isEmpty() || store_.isProtected(stored.trimmed().toStdString()))
+        return;
+    const QString password = read(stored);
+    if (password.isEmpty())
+        return;  // damaged: nothing to protect, and nothing of it is lost by keeping it
+    const QString protectedForm = write(password, true);
+    if (!protectedForm.isEmpty())
+        config.write(Account, QStringLiteral("Pwd"), protectedForm);
 }
 
 }  // namespace tb::config

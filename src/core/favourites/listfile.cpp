@@ -36,7 +36,8 @@ QString sourceText(const QString& id) {
 }
 
 Row rowFromLine(const QString& line) {
-    QString rest = trimmed(line);
+    const QString whole = trimmed(line);
+    QString rest = whole;
     const QString id = cutField(rest);
     const QString title = cutField(rest);
     const QString singer = cutField(rest);
@@ -44,10 +45,16 @@ Row rowFromLine(const QString& line) {
     Row row;
     row.cells = {title, singer, album, sourceText(id)};
     row.entry = id + rest;
+    row.line = whole;
     return row;
 }
 
 QString lineFromRow(const Row& row) {
+    if (row.line) {
+        const Row read = rowFromLine(*row.line);
+        if (read.cells == row.cells && read.entry == row.entry)
+            return *row.line;
+    }
     QString id;
     QString rest;
     const qsizetype marker = row.entry.indexOf(playback::kHostMarker);

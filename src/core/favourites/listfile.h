@@ -20,11 +20,12 @@ QString sourceText(const QString& id);
 
 // The row a line makes: cells title, singer, album, source; entry id + rest. A line
 // short of fields still makes a row (missing fields are empty); blanks and control
-// characters around the line are dropped first.
+// characters around the line are dropped first. The row keeps that trimmed line.
 Row rowFromLine(const QString& line);
 
-// The line for a row: id and rest from its entry, "|" taken out of the cells, the
-// singer and album trimmed (the title is not).
+// The line for a row: the line it was read from while that still reads as this row, so
+// loading and saving never changes a line. Otherwise id and rest from its entry, "|"
+// taken out of the cells, the singer and album trimmed (the title is not).
 QString lineFromRow(const Row& row);
 
 // The rows of the file at `path`, top row first. A missing or unreadable file has none.

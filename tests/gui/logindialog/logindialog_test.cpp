@@ -333,8 +333,8 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
         EXPECT_EQ(steps,
                   (QStringList{QStringLiteral("names"), QStringLiteral("downloads"), QStringLiteral("list"),
                                rig.window->state().serviceBase + QStringLiteral("get_need.php")}));
-        EXPECT_TRUE(QFileInfo(rig.dir.file(QStringLiteral("mls"))).isDir() ||
-                    QFileInfo(rig.dir.file(QStringLiteral("Mls"))).isDir());
+        EXPECT_TRUE(QFileInfo(rig.dir.file(QStringLiteral("Mls"))).isDir());
+        EXPECT_FALSE(QFileInfo::exists(rig.dir.file(QStringLiteral("mls"))));
         EXPECT_EQ(ui().list_page->currentWidget(), ui().mts2) << "the new songs open";
     }
     settle();

@@ -4,9 +4,11 @@
 #include "integration/account/accountfixture.h"
 
 #include "base/base64.h"
+#include "base/files.h"
 #include "base/gbk.h"
 #include "core/config/configkeys.h"
 #include "core/config/password.h"
+#include "core/favourites/favouritesstore.h"
 
 namespace tb::account_test {
 namespace {
@@ -111,6 +113,61 @@ TEST_F(LoginTest, SettingsWrittenByModeAndRememberChoice) {
         EXPECT_EQ(doc.read(Keys, "Boss_key"), "Ctrl+Alt+B");
         EXPECT_EQ(doc.read(General, "Version"), "3.0.0") << "other values stay";
     }
+}
+
+TEST_F(LoginTest, APasswordThatCannotBeProtectedIsSaidToBeNotRemembered) {
+    service.answer("/login.php", answering(kKey));
+    // The key folder cannot be made: a file stands where it would go.
+    ASSERT_TRUE(base::replaceFile(root() / "blocked", "a file"));
+    platform::SodiumSecretStore unusable(root() / "blocked" / "key", root() / "machine-id");
+    config::Login blocked(loginHttp, workers, notices, config, unusable, state, presence,
+                          [this] { return now; });
+    blocked.setServiceBase(serviceBase());
+    for (const bool canProtect : {true, false}) {
+        SCOPED_TRACE(canProtect);
+        int said = 0;
+        config::Login& attempt = canProtect ? login : blocked;
+        const auto connection =
+            QObject::connect(&attempt, &config::Login::passwordNotRemembered, [&] { ++said; });
+        attempt.start(form());
+        ASSERT_TRUE(settle());
+        QObject::disconnect(connection);
+        ASSERT_TRUE(events.contains("notice:18"));
+        events.clear();
+        EXPECT_EQ(said, canProtect ? 0 : 1);
+        const QString pwd = saved().read(Account, "Pwd");
+        EXPECT_EQ(pwd.isEmpty(), !canProtect) << pwd.toStdString();
+    }
+    // Not asked to remember: nothing to say.
+    int said = 0;
+    QObject::connect(&blocked, &config::Login::passwordNotRemembered, [&] { ++said; });
+    config::LoginForm f = form();
+    f.remember = false;
+    blocked.start(f);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(said, 0);
+}
+
+// Earlier versions wrote `Pwd` as plain Base64; whichever save comes first writes it protected.
+TEST_F(LoginTest, APlainPasswordIsSavedProtectedByAnySave) {
+    ASSERT_EQ(config.read(Account, "Pwd"), "MTIzNDU2");
+    config::Login atStart(loginHttp, workers, notices, config, *secrets, state, presence);
+    // Loading a favourites list stores `Index` and saves.
+    favourites::FavouritesStore lists(root(), config, state);
+    lists.load({});
+    const std::string file = base::readFile(root() / "Config.xml").value();
+    EXPECT_EQ(file.find("MTIzNDU2"), std::string::npos);
+    const QString pwd = saved().read(Account, "Pwd");
+    EXPECT_TRUE(secrets->isProtected(pwd.toStdString())) << pwd.toStdString();
+    EXPECT_EQ(config::Password(*secrets).read(pwd), QStringLiteral("123456"));
+    EXPECT_EQ(saved().read(config::Favourites, "Index"), QStringLiteral("默认收藏夹"));
+
+    // Where the store cannot protect it, the value stays as it was rather than being lost.
+    resetConfig();
+    ASSERT_TRUE(base::replaceFile(root() / "blocked", "a file"));
+    platform::SodiumSecretStore unusable(root() / "blocked" / "key", root() / "machine-id");
+    config::Login stuck(loginHttp, workers, notices, config, unusable, state, presence);
+    EXPECT_EQ(config.read(Account, "Pwd"), "MTIzNDU2");
 }
 
 TEST_F(LoginTest, FortyCharactersOfAnythingAreTheKey) {

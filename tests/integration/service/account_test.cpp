@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(AccountTest, LoginAnswersAKeyForTheRightPasswordOnly) {
-    ASSERT_NE(b64("情歌123").find('+'), std::string::npos);  // the case "+" must survive
+    ASSERT_NE(b64("music~123").find('+'), std::string::npos);  // the case "+" must survive
     const struct {
         std::string name;      // as it goes into the query
         std::string password;  // UTF-8
@@ -45,7 +45,7 @@ TEST_F(AccountTest, LoginAnswersAKeyForTheRightPasswordOnly) {
         {"demo", "demo123", "key"},
         {tb::base::toGbk("小明"), "xiaoming", "key"},              // raw GBK name
         {tb::base::percentEncodeText("小明"), "xiaoming", "key"},  // percent-encoded GBK name
-        {tb::base::toGbk("歌迷"), "情歌123", "key"},               // Base64 holding "+"
+        {tb::base::toGbk("歌迷"), "music~123", "key"},             // Base64 holding "+"
         {"demo", "xiaoming", "auth_wrong"},
         {"demo", "demo1234", "auth_wrong"},
         {"DEMO", "demo123", "auth_wrong"},

@@ -109,6 +109,75 @@ TEST(Files, FailedWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"download.list"});
 }
 
+TEST(Files, PrivateReplacementIsReadableByTheOwnerOnly) {
+    TempDir dir;
+    const fs::path target = dir / "secret.key";
+    writeRaw(target, "old");
+    ::chmod(target.c_str(), 0644);
+    ASSERT_TRUE(replaceFile(target, "new", true));
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(modeOf(target), 0600u);
+    ASSERT_TRUE(replaceFile(dir / "fresh.key", "k", true));
+    EXPECT_EQ(modeOf(dir / "fresh.key"), 0600u);
+}
+
+// A save killed half-way, for real: the file size limit's signal ends the child inside
+// the write, leaving its temporary file behind.
+pid_t killedWhileSaving(const fs::path& target) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        replaceFile(target, std::string(1 << 20, 'n'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? pid : -1;
+}
+
+TEST(Files, StaleTemporariesOfEndedProcessesAreRemoved) {
+    TempDir dir;
+    writeRaw(dir / "Config.xml", "whole");
+    const pid_t killed = killedWhileSaving(dir / "Config.xml");
+    ASSERT_GT(killed, 0);
+    const std::vector<std::string> after = entries(dir.path());
+    ASSERT_EQ(after.size(), 2u);
+    const std::string leftover = after[0];
+    ASSERT_TRUE(leftover.starts_with(".Config.xml.tmp." + std::to_string(killed) + ".")) << leftover;
+
+    const std::string dead = std::to_string(killed);
+    const std::string alive = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    const std::vector<std::string> removed = {
+        leftover, ".默认收藏夹.Mls.tmp." + dead + ".12",
+        ".download.list.tmp." + own + ".0",  // an older process that had this id
+    };
+    const std::vector<std::string> kept = {
+        ".Config.xml.tmp." + alive + ".0",  // a save in progress elsewhere
+        "Config.xml.tmp." + dead + ".0",      ".Config.xml.tmp." + dead,
+        ".Config.xml.tmp.x" + dead + ".0",    ".tmp." + dead + ".0",
+        ".Config.xml.tmp." + dead + ".0.bak",
+    };
+    for (const std::string& name : removed)
+        writeRaw(dir / name, "x");
+    for (const std::string& name : kept)
+        writeRaw(dir / name, "x");
+    fs::create_directory(dir / (".dir.tmp." + dead + ".0"));
+    fs::create_symlink("Config.xml", dir / (".link.tmp." + dead + ".0"));
+
+    removeStaleTemporaries(dir.path());
+    std::vector<std::string> expected = kept;
+    expected.push_back("Config.xml");
+    expected.push_back(".dir.tmp." + dead + ".0");
+    expected.push_back(".link.tmp." + dead + ".0");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(dir.path()), expected);
+    EXPECT_EQ(readFile(dir / "Config.xml"), "whole");
+    removeStaleTemporaries(dir / "missing");
+}
+
 TEST(Files, GbkLinesRoundTripWithCrLf) {
     TempDir dir;
     const fs::path file = dir / "a.Mls";
@@ -122,7 +191,7 @@ TEST(Files, GbkLinesRoundTripWithCrLf) {
     EXPECT_FALSE(readGbkLines(dir / "missing").has_value());
 }
 
-TEST(Files, GbkLinesSplitAtCrLfAndLoneLf) {
+TEST(Files, GbkLinesSplitAtCrLfLoneLfAndLoneCr) {
     struct Case {
         std::string bytes;
         std::vector<std::string> lines;
@@ -133,7 +202,14 @@ TEST(Files, GbkLinesSplitAtCrLfAndLoneLf) {
         {"a\r\nb", {"a", "b"}},
         {"a\nb\n", {"a", "b"}},
         {"a\r\n\r\n", {"a", ""}},
-        {"a\rb\r\n", {"a\rb"}},
+        {"a\rb\r\n", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"a\r", {"a"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"\r", {""}},
+        {"\xD6\xD0\r\xCE\xC4\r", {"中", "文"}},
         {"\xD6\xD0\n\xCE\xC4", {"中", "文"}},
     };
     TempDir dir;

@@ -31,6 +31,10 @@ const std::string kConfigUtf8 =
     "  <c3 a=\"x &amp; y\"/>\n"
     "</配置>\n";
 
+fs::path fixture(const std::string& name) {
+    return fs::path(TONEBROOK_SOURCE_DIR) / "tests" / "fixtures" / name;
+}
+
 bool contains(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;
 }
@@ -226,10 +230,113 @@ TEST(XmlDocument, ParsesOnSeveralThreadsAtOnceQuietly) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST(XmlDocument, InternalEntityInAttributeReadsAsItsText) {
-    const auto doc = XmlDocument::parse("<!DOCTYPE r [<!ENTITY n \"中文\">]><r><a v=\"&n;!\"/></r>");
+TEST(XmlDocument, InternalEntityInAttributeStaysAsWritten) {
+    const auto doc = XmlDocument::parse("<!DOCTYPE r [<!ENTITY n \"中文\">]><r><a v=\"&n;!&amp;\"/></r>");
     ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->attribute(0, "v"), "中文!");
+    EXPECT_EQ(doc->attribute(0, "v"), "&n;!&");
+}
+
+TEST(XmlDocument, EntityAmplificationReadsUnexpanded) {
+    // 100 KB declaring a 100 000-character entity referenced a thousand times in one attribute.
+    const auto bytes = readFile(fixture("entity-amplification-100KB.xml"));
+    ASSERT_TRUE(bytes.has_value());
+    const auto doc = XmlDocument::parse(*bytes);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->childCount(), 10);
+    std::string refs;
+    for (int i = 0; i < 1000; ++i)
+        refs += "&a;";
+    const auto value = doc->attribute(0, "v");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->size(), refs.size());
+    EXPECT_EQ(*value, refs);
+    EXPECT_EQ(doc->root().firstChild().attribute("v"), refs);
+    EXPECT_LT(doc->serialize().size(), 2 * bytes->size());
+}
+
+// Fuzz-found documents declaring GBK under other spellings, with characters GBK cannot
+// hold: they used to be saved by a writer that left an attribute unclosed.
+TEST(XmlDocument, EverySpellingOfGbkSavesAndLoadsAgain) {
+    const struct {
+        const char* file;
+        const char* encoding;
+    } cases[] = {
+        {"gb-2312-unrepresentable.xml", "GB-2312"},
+        {"gbk-alias-save-reload-min.xml", "GB.K"},
+        {"gbk-alias-save-reload-fuzzer-found.xml", "GB.K"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        const fs::path file = dir / "Config.xml";
+        ASSERT_TRUE(replaceFile(file, readFile(fixture(c.file)).value()));
+        auto doc = XmlDocument::load(file);
+        ASSERT_TRUE(doc.has_value());
+        EXPECT_EQ(doc->encoding(), c.encoding);
+        ASSERT_TRUE(doc->setAttribute(5, "x", "\"ď😀中\"<&>"));
+        ASSERT_TRUE(doc->save(file));
+
+        const auto again = XmlDocument::load(file);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->encoding(), c.encoding);
+        EXPECT_EQ(again->serialize(), doc->serialize());
+        ASSERT_EQ(again->childCount(), doc->childCount());
+        for (int child = 0; child < doc->childCount(); ++child) {
+            ASSERT_EQ(again->attributeNames(child), doc->attributeNames(child));
+            for (const std::string& name : doc->attributeNames(child))
+                EXPECT_EQ(again->attribute(child, name), doc->attribute(child, name)) << child << name;
+        }
+        EXPECT_EQ(again->attribute(5, "x"), "\"ď😀中\"<&>");
+        const std::string saved = readFile(file).value();
+        EXPECT_EQ(toGbk(fromGbk(saved)), saved) << "written as GB18030";
+    }
+}
+
+// libxml2's own writer serves other encodings only while what it writes reads back: under
+// some spellings it leaves an attribute unclosed after a character outside the charset.
+TEST(XmlDocument, OtherEncodingsSaveEveryValueAndLoadAgain) {
+    const struct {
+        const char* declared;
+        const char* saved;
+    } cases[] = {
+        {"ISO-8859-1", "ISO-8859-1"}, {"KOI8-R", "KOI8-R"},     {"EUC-JP", "EUC-JP"},
+        {"KOI8.R", "GB18030"},        {"SHIFT.JIS", "GB18030"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        TempDir dir;
+        const fs::path file = dir / "Config.xml";
+        ASSERT_TRUE(replaceFile(file, "<?xml version=\"1.0\" encoding=\"" + std::string(c.declared) +
+                                          "\"?>\n<r><a v=\"x\"/></r>\n"));
+        auto doc = XmlDocument::load(file);
+        ASSERT_TRUE(doc.has_value());
+        ASSERT_TRUE(doc->setAttribute(0, "w", "中文 \"ď😀\"é"));
+        ASSERT_TRUE(doc->save(file));
+        const auto again = XmlDocument::load(file);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->encoding(), c.saved);
+        EXPECT_EQ(again->attribute(0, "v"), "x");
+        EXPECT_EQ(again->attribute(0, "w"), "中文 \"ď😀\"é");
+    }
+}
+
+TEST(XmlDocument, SaveThatWouldNotLoadAgainFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const fs::path file = dir / "Config.xml";
+    const std::string old = toGbk(kConfigUtf8);
+    ASSERT_TRUE(replaceFile(file, old));
+    for (const char* encoding : {"GBK", "UTF-8"}) {
+        SCOPED_TRACE(encoding);
+        auto doc = XmlDocument::parse("<?xml version=\"1.0\" encoding=\"" + std::string(encoding) +
+                                      "\"?><r><a v=\"1\"/></r>");
+        ASSERT_TRUE(doc.has_value());
+        // XML 1.0 has no way to write U+0001, not even as a character reference.
+        ASSERT_TRUE(doc->setAttribute(0, "v", "a\x01b"));
+        EXPECT_FALSE(doc->save(file));
+        EXPECT_EQ(readFile(file).value(), old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << "no temporary file left";
+    }
 }
 
 TEST(XmlDocument, EmptyAndMovedDocumentsAreHarmless) {

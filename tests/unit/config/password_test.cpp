@@ -54,6 +54,39 @@ TEST_F(PasswordTest, DamagedOrForeignValuesGiveNothing) {
     EXPECT_TRUE(Password(elsewhere).read(stored).isEmpty());
 }
 
+TEST_F(PasswordTest, DamagedKeyFileIsReplacedByANewKey) {
+    const std::filesystem::path keyFile = root() / "cfg" / "secret.key";
+    for (const std::string& damage : {std::string("short"), std::string(33, 'k'), std::string()}) {
+        SCOPED_TRACE(damage.size());
+        auto secrets = store();
+        Password pwd(secrets);
+        const QString before = pwd.write("old", true);
+        ASSERT_FALSE(before.isEmpty());
+        ASSERT_TRUE(base::replaceFile(keyFile, damage));
+        ::chmod(keyFile.c_str(), 0644);
+
+        EXPECT_TRUE(pwd.read(before).isEmpty()) << "what the old key protected is gone";
+        const QString after = pwd.write("新的", true);
+        ASSERT_FALSE(after.isEmpty()) << "the password can be remembered again";
+        EXPECT_EQ(pwd.read(after), QStringLiteral("新的"));
+        EXPECT_EQ(base::readFile(keyFile).value().size(), 32u);
+        struct stat st {};
+        ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(PasswordTest, NothingIsProtectedWhereNoKeyCanBeKept) {
+    // A file where the key folder would go; and a folder where the key file would be.
+    ASSERT_TRUE(base::replaceFile(root() / "file", "x"));
+    std::filesystem::create_directories(root() / "dir" / "secret.key" / "inside");
+    for (const auto& keyFile : {root() / "file" / "secret.key", root() / "dir" / "secret.key"}) {
+        SCOPED_TRACE(keyFile.string());
+        platform::SodiumSecretStore secrets(keyFile, root() / "machine-id");
+        EXPECT_TRUE(Password(secrets).write("secret", true).isEmpty());
+    }
+}
+
 TEST_F(PasswordTest, NotRememberedIsWrittenEmpty) {
     auto secrets = store();
     Password pwd(secrets);

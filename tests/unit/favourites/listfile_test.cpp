@@ -65,6 +65,53 @@ TEST(ListFile, SavedLinesDropBarsAndTrimSingerAndAlbumOnly) {
     EXPECT_EQ(lineFromRow(local), "0000000|t|s|a|/home/u/vst/a.mp3");
 }
 
+TEST(ListFile, EveryLineReadComesBackAsItWas) {
+    const QString lines[] = {
+        "123|歌|手|专辑|vst://remotehost/music/a.wav",
+        "0000000|歌|手|专辑|/home/u/My Music/歌.mp3",
+        // A fifth field holding "|" before the marker: the id is what stood before the first "|".
+        "7|t|s|a|x|vst://remotehost/u.wav",
+        "7|t|s|a||vst://remotehost/u.wav",
+        // Local ids of other lengths.
+        "0000|t|s|a|/home/u/x.mp3",
+        "000000000|t|s|a|/home/u/x.mp3",
+        "|t|s|a|/p",
+        // Blanks the save would trim, fields missing, no fields at all.
+        "0000000|t| s | a |/p",
+        "1|t",
+        "just a line",
+        "||||",
+        "",
+    };
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const Row row = rowFromLine(line);
+        EXPECT_EQ(lineFromRow(row), line);
+        EXPECT_EQ(lineFromRow(rowFromLine(lineFromRow(row))), line);
+    }
+    // A row that no longer reads as its line is written from its cells.
+    Row changed = rowFromLine("7|t|s|a|vst://remotehost/u.wav");
+    changed.cells[1] = " 新 ";
+    EXPECT_EQ(lineFromRow(changed), "7|t|新|a|vst://remotehost/u.wav");
+}
+
+// Fuzz-found files whose lines changed on every save.
+TEST(ListFile, FuzzFoundFilesSaveUnchanged) {
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    for (const char* name : {"field-shift.Mls", "field-shift-fuzzer-found.Mls", "short-local-id.Mls"}) {
+        SCOPED_TRACE(name);
+        const std::string original =
+            base::readFile(fs::path(TONEBROOK_SOURCE_DIR) / "tests" / "fixtures" / name).value();
+        const fs::path file = folder / name;
+        ASSERT_TRUE(base::replaceFile(file, original));
+        for (int save = 0; save < 3; ++save) {
+            ASSERT_TRUE(writeRows(file, readRows(file)));
+            EXPECT_EQ(base::readFile(file).value(), original) << "after save " << save + 1;
+        }
+    }
+}
+
 TEST(ListFile, WritesTheBottomRowFirstInGbkWithCrLf) {
     QTemporaryDir dir;
     const fs::path file = fs::path(dir.path().toStdString()) / "x.Mls";
