@@ -1,9 +1,11 @@
-// The LRC parse against a plain line split, and one drawing step against the 100 ms tick.
-// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// The LRC parse against a plain line split, one drawing step against the 100 ms tick, and
+// the lyric file that once froze the client (one line of 5,000 time tags before 50 KB of
+// text). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "app/lyrics/minilyricswindow.h"
 #include "core/config/skins.h"
 #include "core/lyrics/lrcparser.h"
+#include "core/lyrics/lyricfiles.h"
 #include "core/lyrics/lyrics.h"
 #include "core/shell/workers.h"
 #include "platform/curlhttpclient.h"
@@ -16,6 +18,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -44,7 +48,7 @@ void ParseVersusSplit(benchmark::State& state) {
         QStringList lines = text.split(QStringLiteral("\r\n"));
         benchmark::DoNotOptimize(lines);
         auto t1 = Clock::now();
-        QStringList timeline = tb::lyrics::parseLyrics(tb::lyrics::splitLines(text), QStringLiteral("S-T"));
+        auto timeline = tb::lyrics::parseLyrics(tb::lyrics::splitLines(text), QStringLiteral("S-T"));
         benchmark::DoNotOptimize(timeline);
         auto t2 = Clock::now();
         split += std::chrono::duration<double>(t1 - t0).count();
@@ -91,6 +95,70 @@ void DrawingStep(benchmark::State& state) {
     window.close();
 }
 BENCHMARK(DrawingStep)->Args({320, 180})->Args({800, 400})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+std::string amplifiedFile() {
+    std::ifstream in(
+        std::filesystem::path(TONEBROOK_SOURCE_DIR) / "tests" / "fixtures" / "amplify-5000tags-50KBtext.lrc",
+        std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Parse and width fit of the amplified file, each against the time of reading its lines.
+void AmplifiedParseAndFit(benchmark::State& state) {
+    const std::string bytes = amplifiedFile();
+    tb::gui::MiniLyricsWindow window;
+    double read = 0;
+    double parse = 0;
+    double fit = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const QStringList lines = tb::lyrics::lyricLines(bytes);
+        auto t1 = Clock::now();
+        const auto timeline = tb::lyrics::parseLyrics(lines, QStringLiteral("S-T"));
+        auto t2 = Clock::now();
+        const int width =
+            tb::lyrics::fitWidth(timeline, [&](const QString& entry) { return window.measure(entry); });
+        benchmark::DoNotOptimize(width);
+        auto t3 = Clock::now();
+        read += std::chrono::duration<double>(t1 - t0).count();
+        parse += std::chrono::duration<double>(t2 - t1).count();
+        fit += std::chrono::duration<double>(t3 - t2).count();
+    }
+    state.counters["read_ms"] = read * 1000 / double(state.iterations());
+    state.counters["parse_ms"] = parse * 1000 / double(state.iterations());
+    state.counters["fit_ms"] = fit * 1000 / double(state.iterations());
+}
+BENCHMARK(AmplifiedParseAndFit)->Unit(benchmark::kMillisecond);
+
+// One drawing step over the amplified file's timeline, against the 100 ms tick.
+void AmplifiedDrawingStep(benchmark::State& state) {
+    QTemporaryDir dir;
+    const auto folder = std::filesystem::path(dir.path().toStdString()) / "Mylrc";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "S-T.lrc", std::ios::binary) << amplifiedFile();
+    tb::platform::CurlHttpClient http;
+    tb::shell::Workers workers;
+    tb::config::LyricLook look;
+    tb::lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
+    tb::lyrics::Lyrics lyrics(
+        http, workers, [&] { return play; }, [&] { return dir.path(); });
+    tb::gui::MiniLyricsWindow window({&lyrics, nullptr, &look, nullptr, nullptr, QString(), 10});
+    lyrics.prepare();
+    window.show();
+    QCoreApplication::processEvents();
+    int position = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        position = (position + 100) % 3000;
+        window.step(position);
+        window.repaint();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["tick_percent"] = seconds / double(state.iterations()) / 0.1 * 100;
+    state.counters["window_width"] = window.width();
+    window.close();
+}
+BENCHMARK(AmplifiedDrawingStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -9,10 +9,6 @@ namespace {
 
 constexpr long kMaxRedirects = 5;
 constexpr long kConnectTimeoutSeconds = 20;
-// A connection that moves less than this many bytes per second for kLowSpeedSeconds is
-// taken for dead. There is no overall limit, as a long download is legitimate.
-constexpr long kLowSpeedBytesPerSecond = 1;
-constexpr long kLowSpeedSeconds = 60;
 // Longest sleep of the transfer loop; a stop request wakes it earlier.
 constexpr int kPollMilliseconds = 1000;
 
@@ -34,7 +30,9 @@ struct Transfer {
     const ports::HttpRequest& request;
     const std::stop_token& stop;
     ports::HttpResponse& response;
-    bool aborted = false;
+    int64_t received = 0;   // body bytes so far, error page or not
+    bool aborted = false;   // stopped by the token, the sink or the progress callback
+    bool tooLarge = false;  // the body passed request.maxBody
 };
 
 long responseCode(CURL* easy) {
@@ -48,6 +46,11 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     const size_t bytes = size * count;
     if (transfer.stop.stop_requested()) {
         transfer.aborted = true;
+        return 0;
+    }
+    transfer.received += int64_t(bytes);
+    if (transfer.request.maxBody && transfer.received > *transfer.request.maxBody) {
+        transfer.tooLarge = true;
         return 0;
     }
     // An error page is no part of what the sink collects.
@@ -159,8 +162,11 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytesPerSecond);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
+    // An announced length past the limit ends the transfer before any of the body comes.
+    if (request.maxBody)
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.maxBody));
     // The share first, so the cookie engine switched on next uses the shared jar.
     if (share_->handle)
         curl_easy_setopt(e, CURLOPT_SHARE, share_->handle);
@@ -220,10 +226,17 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
     response.aborted = stopped || transfer.aborted;
     // libcurl refuses such an answer before the first body byte is written.
     response.rangeRefused = request.from && *request.from > 0 && finished && result == CURLE_RANGE_ERROR;
-    response.ok =
-        finished && result == CURLE_OK && !response.aborted && response.status > 0 && response.status < 400;
+    response.tooLarge = !response.aborted && (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED);
+    response.ok = finished && result == CURLE_OK && !response.aborted && !response.tooLarge &&
+                  response.status > 0 && response.status < 400;
 
-    if (response.aborted)
+    // Nothing of an answer cut short is worth keeping.
+    if (response.tooLarge)
+        std::string().swap(response.body);
+
+    if (response.tooLarge)
+        response.error = "answer larger than " + std::to_string(*request.maxBody) + " bytes";
+    else if (response.aborted)
         response.error = "aborted";
     else if (loopError != CURLM_OK)
         response.error = curl_multi_strerror(loopError);

@@ -6,7 +6,10 @@
 // Behaviour worth knowing:
 // - Redirects are followed (up to five); only http and https are allowed.
 // - There is no overall time limit (a song download may take long), but connecting
-//   gives up after 20 s and a transfer that moves less than 1 byte/s for 60 s ends.
+//   gives up after 20 s and a transfer that moves less than 1 KiB/s for 30 s ends, so a
+//   server that trickles its answer cannot hold a login, presence or lyric fetch open.
+// - A request with `maxBody` ends as soon as the answer announces or delivers more:
+//   tooLarge is set, ok is false and the body is dropped.
 // - A body of an answer with status 400 or more goes to `body`, never to the sink, so
 //   an error page cannot end up inside a downloaded file.
 // - A resume (`from`) of a file that is already complete answers 416: ok is false.
@@ -34,6 +37,8 @@ public:
     struct Options {
         std::string userAgent = "Tonebrook3.0";  // User-Agent
         std::string accept = "text/html, */*";   // Accept
+        long lowSpeedBytesPerSecond = 1024;      // a transfer slower than this …
+        long lowSpeedSeconds = 30;               // … for this long is taken for dead
     };
 
     CurlHttpClient();

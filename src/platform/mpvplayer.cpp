@@ -237,8 +237,9 @@ void MpvPlayer::setFlag(const char* name, bool on) {
 }
 
 void MpvPlayer::load(bool paused) {
-    // loadfile reads "-" as standard input; a local path of that form is a file.
-    QByteArray target = url_.toUtf8();
+    // The bytes go as they came. loadfile reads "-" as standard input; a local path of
+    // that form is a file.
+    QByteArray target = url_;
     if (target.startsWith('-'))
         target.prepend("./");
     setFlag("pause", paused);
@@ -250,7 +251,7 @@ void MpvPlayer::load(bool paused) {
     restarted_ = false;
 }
 
-void MpvPlayer::setUrl(const QString& url) {
+void MpvPlayer::setUrl(const QByteArray& url) {
     url_ = url;
     if (url_.isEmpty()) {
         command({"stop"});

@@ -49,8 +49,8 @@ public:
     // Whether a libmpv handle can be created and initialised on this machine.
     static bool isAvailable();
 
-    void setUrl(const QString& url) override;
-    QString url() const override { return url_; }
+    void setUrl(const QByteArray& url) override;
+    QByteArray url() const override { return url_; }
 
     void play() override;
     void pause() override;
@@ -106,8 +106,8 @@ private:
 
     // The mpv core, or null when it could not be created.
     mpv_handle* mpv_ = nullptr;
-    // The item last opened.
-    QString url_;
+    // The item last opened, as handed in.
+    QByteArray url_;
     // The reported play state.
     int state_ = 0;
     // Where the open item stands.

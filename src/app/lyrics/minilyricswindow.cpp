@@ -103,6 +103,10 @@ int MiniLyricsWindow::measure(const QString& entry) const {
 }
 
 void MiniLyricsWindow::centreOver(const QWidget& other) {
+    // Once only: afterwards the window stays where the user put it.
+    if (placed_)
+        return;
+    placed_ = true;
     move(other.frameGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
@@ -165,8 +169,8 @@ void MiniLyricsWindow::step(int positionMs) {
     position_ = positionMs;
     if (!isVisible() || textMode())
         return;
-    const auto timeline =
-        parts_.lyrics ? parts_.lyrics->timeline().snapshot() : std::make_shared<const QStringList>();
+    const auto timeline = parts_.lyrics ? parts_.lyrics->timeline().snapshot()
+                                        : std::make_shared<const lyrics::TimelineEntries>();
     const QFontMetrics metrics(font_);
     const int h = metrics.height() + 2;
     const int w = width();
@@ -184,11 +188,12 @@ void MiniLyricsWindow::step(int positionMs) {
         const QColor current = parts_.look ? colourOf(parts_.look->current) : QColor(Qt::blue);
         QPainter painter(&frame_);
         painter.setFont(font_);
-        // Only the lines that reach into the frame are drawn.
+        // Only the lines that reach into the frame are drawn, and no line further than
+        // its first characters: a step costs the same however long the lyrics are.
         const int first = std::max(0, (-layout.y0) / h - 1);
         const int last = std::min(n - 1, (hw - layout.y0) / h + 1);
         for (int j = first; j <= last; ++j) {
-            const QString text = lyrics::entryText(timeline->at(j));
+            const QString text = timeline->at(j).text.left(lyrics::kMaxDrawnChars);
             painter.setPen(j == layout.k - 1 ? current : normal);
             const int x = layout.cx - metrics.horizontalAdvance(text) / 2;
             const int y = layout.y0 + j * h;
@@ -363,8 +368,9 @@ void MiniLyricsWindow::openLyricFolder() {
     if (!parts_.lyrics)
         return;
     const std::filesystem::path file = parts_.lyrics->lyricFile();
+    const std::filesystem::path folder = parts_.lyrics->lyricFolder();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) {
+    if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
         if (parts_.desktop)
             parts_.desktop->revealFile(QString::fromStdString(file.string()));
         return;
@@ -376,9 +382,9 @@ void MiniLyricsWindow::openLyricFolder() {
         parts_.prompts->message(QStringLiteral("歌词文件可能已被移走或删除!"),
                                 QStringLiteral("打开歌词所在目录"), ports::Prompts::Icon::Information,
                                 ports::Prompts::Buttons::Ok);
-    if (parts_.desktop)
-        parts_.desktop->openAddress(
-            QUrl::fromLocalFile(QString::fromStdString(parts_.lyrics->lyricFolder().string())).toString());
+    // Without a download directory there is no folder to open; never a relative one.
+    if (parts_.desktop && !folder.empty())
+        parts_.desktop->openAddress(QUrl::fromLocalFile(QString::fromStdString(folder.string())).toString());
 }
 
 }  // namespace tb::gui

@@ -55,7 +55,8 @@ public:
     // Pixel width of a timeline entry in the lyric font (what `FitLyricWindow` measures).
     int measure(const QString& entry) const;
 
-    // Puts the window at the centre of `other`.
+    // Puts the window at the centre of `other` the first time it is called; later calls
+    // leave the window where the user put it.
     void centreOver(const QWidget& other);
     // Marks the scheme item named `LyricStyle` and no other; call after a skin choice.
     void showSchemeCheck();
@@ -119,6 +120,7 @@ private:
     Qt::Edges resizeEdges_;           // edges under the press point: a drag there resizes
     bool pressed_ = false;            // the left button is down on the window
     bool dragging_ = false;           // the drag is being followed by hand
+    bool placed_ = false;             // centred once already
 };
 
 }  // namespace tb::gui

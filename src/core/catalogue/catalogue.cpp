@@ -117,6 +117,8 @@ void Catalogue::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fet
 
     ports::HttpRequest request;
     request.url = fetch->url;
+    // A page past the limit fails like one that never came.
+    request.maxBody = ports::kWholeAnswerLimit;
     const ports::HttpResponse response = fetch->http->send(request, fetch->stop.get_token());
     if (fetch->stop.stop_requested())
         return;  // superseded or ending: nothing of this fetch would show anyway
@@ -136,6 +138,8 @@ void Catalogue::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fet
     });
 
     auto answer = std::make_shared<Answer>(readAnswer(section, response.body, fetch->pageSize));
+    if (fetch->stop.stop_requested())
+        return;
     switch (answer->kind) {
     case AnswerKind::NoResults:
     case AnswerKind::PastLastPage: {

@@ -53,11 +53,14 @@ void ConnectionTest::start(const QString& ip, int port) {
         http->setProxy(proxy);
         ports::HttpRequest request;
         request.url = url;
+        request.maxBody = ports::kWholeAnswerLimit;
         const ports::HttpResponse response = http->send(request, stop);
         if (stop.stop_requested())
             return;
         const bool answered = response.ok;
         const QString answer = answered ? QString::fromStdString(base::fromGbk(response.body)) : QString();
+        if (stop.stop_requested())
+            return;
         link->handOver([answered, answer](ConnectionTest& test) {
             if (answered) {
                 test.notices_.setTestAnswer(answer);

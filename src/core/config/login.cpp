@@ -202,6 +202,7 @@ void Login::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt
     // Step 4.
     ports::HttpRequest request;
     request.url = loginUrl(attempt->serviceBase, attempt->form.name, encoded, attempt->clientName);
+    request.maxBody = ports::kWholeAnswerLimit;
     wipe(encoded);
     ports::HttpResponse response = attempt->http->send(request, stop);
     wipe(request.url);
@@ -215,6 +216,8 @@ void Login::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt
         return;
     }
     answer = QString::fromStdString(base::fromGbk(response.body));
+    if (stop.stop_requested())
+        return;
 
     // Steps 5 and 7.
     if (answer.size() != kSessionKeyLength) {

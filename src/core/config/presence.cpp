@@ -67,11 +67,12 @@ void Presence::exchange() {
     workers_.start([link = link_, client, url = requestUrl()](std::stop_token stop) {
         ports::HttpRequest request;
         request.url = url;
+        request.maxBody = ports::kWholeAnswerLimit;
         const ports::HttpResponse response = client->send(request, stop);
         if (!response.ok || stop.stop_requested())
             return;
         const auto parts = splitPresence(QByteArray::fromStdString(response.body));
-        if (!parts)
+        if (!parts || stop.stop_requested())
             return;
         std::lock_guard lock(link->mutex);
         if (Presence* target = link->target)

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
+#include <set>
+#include <tuple>
 
 namespace tb::lyrics {
 
@@ -81,72 +82,94 @@ std::optional<int> offsetOf(const QString& line) {
     return wholeNumber(QStringView(line).mid(8, close - 8));
 }
 
-// A timeline entry with its time, so the sort need not read the time back.
-struct Timed {
-    qint64 time = 0;
-    QString entry;
-};
-
-// The entries of one balanced line, appended to `out`.
-void scanLine(const QString& line, qint64 offset, std::vector<Timed>& out) {
-    QStringView rest(line);
+// The entries of one balanced line, appended to `out`. The rest of the line is never
+// searched twice: both brackets are looked for from where the last search stopped, so a
+// line costs its own length however many tags it holds.
+void scanLine(const QString& line, qint64 offset, TimelineEntries& out) {
     QVarLengthArray<qint64, 4> times;
-    while (rest.contains(u'[')) {
-        const qsizetype open = rest.indexOf(u'[');
-        const qsizetype close = rest.indexOf(u']');
+    qsizetype rest = 0;  // where the rest of the line starts
+    qsizetype open = line.indexOf(u'[');
+    qsizetype close = line.indexOf(u']');
+    while (open >= 0) {
         if (close < 0)
             break;
-        const QStringView tag = close > open ? rest.mid(open + 1, close - open - 1) : QStringView();
-        rest = rest.mid(close + 1);
-        if (rest.contains(u'[') && !rest.contains(u']'))
+        const QStringView tag =
+            close > open ? QStringView(line).mid(open + 1, close - open - 1) : QStringView();
+        rest = close + 1;
+        if (open < rest)
+            open = line.indexOf(u'[', rest);
+        close = line.indexOf(u']', rest);
+        if (open >= 0 && close < 0)
             break;
         if (const auto time = tagTime(tag, offset))
             times.append(*time);
     }
+    if (times.isEmpty())
+        return;
+    // One text for all the line's tags.
+    const QString text = line.mid(rest);
     for (const qint64 time : times)
-        out.push_back({time, timelineEntry(time, rest.toString())});
+        out.append({time, text});
 }
 
-// Time first, so that a negative time (an offset past its tag) leads; then the whole
-// entry without regard to case, which for equal times orders by text.
-bool entryLess(const Timed& a, const Timed& b) {
+bool sameText(const QString& a, const QString& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// Time first, so that a negative time (an offset past its tag) leads and texts are compared
+// only between equal times; then the text without regard to case. The entries of one line
+// share their text and are equal at once.
+bool entryLess(const TimelineEntry& a, const TimelineEntry& b) {
     if (a.time != b.time)
         return a.time < b.time;
-    return a.entry.compare(b.entry, Qt::CaseInsensitive) < 0;
+    if (sameText(a.text, b.text))
+        return false;
+    return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+}
+
+// How many characters the time field's number takes: digits are of one width in the lyric
+// face, so this and the text fix an entry's width.
+qsizetype timeLength(qint64 time) {
+    return QString::number(time).size();
 }
 
 }  // namespace
 
-QStringList parseLyrics(const QStringList& source, const QString& nowPlaying) {
-    QStringList timeline;
+TimelineEntries parseLyrics(const QStringList& source, const QString& nowPlaying, std::stop_token stop) {
+    TimelineEntries timeline;
     if (source.isEmpty())
         return timeline;
-    std::vector<Timed> timed;
     qint64 offset = 0;
     for (const QString& line : source) {
+        if (stop.stop_requested())
+            return {};
         if (!isBalanced(line)) {
             // One broken line spoils the whole text.
-            timed.clear();
-            for (const QString& entry : messageEntries(nowPlaying, kFormatError))
-                timed.push_back({0, entry});
+            timeline = messageEntries(nowPlaying, kFormatError);
             break;
         }
         if (const auto o = offsetOf(line))
             offset = *o;
-        scanLine(line, offset, timed);
+        scanLine(line, offset, timeline);
     }
-    timed.push_back({kEndTime, endEntry()});
-    std::stable_sort(timed.begin(), timed.end(), entryLess);
-    timeline.reserve(qsizetype(timed.size()));
-    for (Timed& t : timed)
-        timeline << std::move(t.entry);
+    timeline.append(endEntry());
+    std::stable_sort(timeline.begin(), timeline.end(), entryLess);
     return timeline;
 }
 
-int fitWidth(const QStringList& timeline, const std::function<int(const QString&)>& measure) {
+int fitWidth(const TimelineEntries& timeline, const std::function<int(const QString&)>& measure) {
     int widest = 0;
-    for (const QString& entry : timeline)
-        widest = std::max(widest, measure ? measure(entry) : 0);
+    if (!measure)
+        return kLeastWindowWidth;
+    // Each text is measured once for each length of time field it comes with, and no
+    // further than the drawing goes.
+    std::set<std::tuple<const QChar*, qsizetype, qsizetype>> measured;
+    for (const TimelineEntry& entry : timeline) {
+        const qsizetype length = timeLength(entry.time);
+        if (!measured.emplace(entry.text.constData(), entry.text.size(), length).second)
+            continue;
+        widest = std::max(widest, measure(timelineEntry(entry.time, entry.text.left(kMaxDrawnChars))));
+    }
     return std::max(widest + 10, kLeastWindowWidth);
 }
 

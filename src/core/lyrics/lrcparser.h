@@ -2,11 +2,14 @@
 // `ParseLyrics`: LRC text lines into a sorted `LyricTimeline`, and the width that fits it.
 // Pure functions, so the UI thread and the fetch worker may both call them.
 
+#include "core/lyrics/timelineentry.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 namespace tb::lyrics {
 
@@ -26,12 +29,16 @@ QStringList splitLines(QStringView text);
 
 // The timeline of `source`: time entries in time order and `EndEntry`; empty for an
 // empty source. A line with unbalanced brackets makes the whole result the two
-// format-error entries (`nowPlaying` first) and `EndEntry`.
-QStringList parseLyrics(const QStringList& source, const QString& nowPlaying);
+// format-error entries (`nowPlaying` first) and `EndEntry`. Costs about the size of the
+// source: the entries of one line share its text. A stop request ends it early with
+// nothing.
+TimelineEntries parseLyrics(const QStringList& source, const QString& nowPlaying, std::stop_token stop = {});
 
 // `LyricWindowWidth` for `timeline`: the widest entry as `measure` gives it, plus 10,
-// and never below 320. An empty timeline gives 320.
-int fitWidth(const QStringList& timeline, const std::function<int(const QString&)>& measure);
+// and never below 320. An empty timeline gives 320. Only the first `kMaxDrawnChars`
+// characters of a text count, and each text is measured once for each length of time
+// field it comes with, however many entries share it.
+int fitWidth(const TimelineEntries& timeline, const std::function<int(const QString&)>& measure);
 
 // The least and the starting width of the mini lyrics window.
 inline constexpr int kLeastWindowWidth = 320;

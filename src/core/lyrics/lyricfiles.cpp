@@ -24,6 +24,9 @@ QString safeFileName(const QString& text) {
 }
 
 std::filesystem::path lyricFolder(const QString& downloadDir) {
+    // Without a download directory there is no folder; never one in the current directory.
+    if (downloadDir.isEmpty())
+        return {};
     return toPath(downloadDir) / "Mylrc";
 }
 
@@ -59,21 +62,20 @@ QString repairBrackets(QString text) {
     return text;
 }
 
+QStringList lyricLines(std::string_view bytes) {
+    return splitLines(repairBrackets(QString::fromStdString(base::fromGbk(bytes))));
+}
+
 std::optional<QStringList> loadLyricFile(const std::filesystem::path& path) {
     const auto bytes = base::readFile(path);
     if (!bytes)
         return std::nullopt;
-    return splitLines(QString::fromStdString(base::fromGbk(*bytes)));
+    return lyricLines(*bytes);
 }
 
-bool saveLyricFile(const std::filesystem::path& path, const QStringList& lines) {
+bool saveLyricFile(const std::filesystem::path& path, std::string_view bytes) {
     if (path.empty())
         return false;
-    std::string bytes;
-    for (const QString& line : lines) {
-        bytes += base::toGbk(line.toStdString());
-        bytes += "\r\n";
-    }
     return base::replaceFile(path, bytes);
 }
 

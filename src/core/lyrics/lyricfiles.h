@@ -7,16 +7,17 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace tb::lyrics {
 
 // `text` made fit to be one file name: "/" and NUL become "_", and "", "." and ".." become "_".
 QString safeFileName(const QString& text);
 
-// The folder "Mylrc" under `downloadDir`.
+// The folder "Mylrc" under `downloadDir`; empty without a download directory.
 std::filesystem::path lyricFolder(const QString& downloadDir);
 
-// `LyricFile`: "Mylrc" / `nowPlaying` (made safe) + ".lrc".
+// `LyricFile`: "Mylrc" / `nowPlaying` (made safe) + ".lrc"; empty without a download directory.
 std::filesystem::path lyricFile(const QString& downloadDir, const QString& nowPlaying);
 
 // The local song's fallback: "Mylrc" / the player's file name without folder and
@@ -29,10 +30,15 @@ std::optional<QString> lyricAddress(const QString& fileBase, const QString& song
 // Every "[[" becomes "[", then every "]]" becomes "]", one pass each.
 QString repairBrackets(QString text);
 
-// The lines of a lyric file as stored (GBK); nullopt when it cannot be read.
+// The lines of lyric text as received or cached (GBK): decoded, doubled brackets
+// repaired, split at CR, LF or CR LF.
+QStringList lyricLines(std::string_view bytes);
+
+// The lines of a lyric file (lyricLines of its bytes); nullopt when it cannot be read.
 std::optional<QStringList> loadLyricFile(const std::filesystem::path& path);
 
-// Writes `lines` as GBK, each ending with CR LF, replacing the file whole.
-bool saveLyricFile(const std::filesystem::path& path, const QStringList& lines);
+// Caches lyric text exactly as it was received, replacing the file whole; false without
+// a path or when the file cannot be written.
+bool saveLyricFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tb::lyrics

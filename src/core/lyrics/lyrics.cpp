@@ -1,6 +1,5 @@
 #include "core/lyrics/lyrics.h"
 
-#include "base/gbk.h"
 #include "core/lyrics/lrcparser.h"
 #include "core/lyrics/lyricfiles.h"
 #include "core/lyrics/lyrictext.h"
@@ -61,7 +60,7 @@ void Lyrics::setBases(const QString& siteBase, const QString& fileBase) {
 }
 
 void Lyrics::reset(const QString& siteAddress) {
-    timeline_->replace({timelineEntry(0, QStringLiteral("Lyrafon欢迎您")), timelineEntry(0, siteAddress)});
+    timeline_->replace({{0, QStringLiteral("Lyrafon欢迎您")}, {0, siteAddress}});
     width_ = kLeastWindowWidth;
     text_ = QStringLiteral("Lyrafon欢迎您\r\n") + siteAddress;
     emit windowWidthChanged(width_);
@@ -146,22 +145,28 @@ void Lyrics::startFetch(std::uint64_t generation, const LyricInputs& play, const
 void Lyrics::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,
                  std::stop_token stop) {
     std::error_code ec;
-    if (!fetch->file.empty())
+    if (!fetch->folder.empty())
         std::filesystem::create_directories(fetch->folder, ec);
 
-    QStringList timeline;
+    TimelineEntries timeline;
     if (fetch->url) {
         ports::HttpRequest request;
         request.url = fetch->url->toStdString();
+        request.maxBody = ports::kWholeAnswerLimit;
         const ports::HttpResponse answer = fetch->http->send(request, stop);
         if (stop.stop_requested())
             return;
         if (answer.ok) {
-            // Cached before parsing: a text the parser rejects stays cached as it came.
-            const QStringList lines =
-                splitLines(repairBrackets(QString::fromStdString(base::fromGbk(answer.body))));
-            if (saveLyricFile(fetch->file, lines))
-                timeline = parseLyrics(lines, fetch->nowPlaying);
+            // Cached as received, before parsing: a text the parser rejects stays cached as it
+            // came. Without a download directory, or where the cache cannot be written, the
+            // lyrics still show; only the cache is missing.
+            saveLyricFile(fetch->file, answer.body);
+            const QStringList lines = lyricLines(answer.body);
+            if (stop.stop_requested())
+                return;
+            timeline = parseLyrics(lines, fetch->nowPlaying, stop);
+            if (stop.stop_requested())
+                return;
         }
     }
     // An empty answer parses to nothing, which counts as no lyrics found.

@@ -3,8 +3,9 @@
 // and `FillLyricText`, over the shared `LyricTimeline`.
 //
 // Lyrics are cached per now-playing text under `DownloadDir`/Mylrc. A service song
-// without a cached file is fetched from the file host on a worker, which caches the text
-// before parsing it. Each preparation supersedes the ones before it: a fetch that ends
+// without a cached file is fetched from the file host on a worker, which caches the bytes
+// as received before parsing them. Without a download directory (or where the cache
+// cannot be written) the fetched lyrics are shown all the same, kept in memory only. Each preparation supersedes the ones before it: a fetch that ends
 // after the next preparation still caches its file, but leaves the timeline, the width
 // and the text-mode content to the newer one, so a slow answer never shows the lyrics
 // of a song that is no longer playing.
@@ -63,9 +64,9 @@ public:
     int windowWidth() const { return width_; }
     // The text-mode content, lines joined with CR LF.
     QString text() const { return text_; }
-    // `LyricFile` of the playing item.
+    // `LyricFile` of the playing item; empty without a download directory.
     std::filesystem::path lyricFile() const;
-    // The cache folder "Mylrc".
+    // The cache folder "Mylrc"; empty without a download directory.
     std::filesystem::path lyricFolder() const;
 
 signals:

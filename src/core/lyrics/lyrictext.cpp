@@ -1,10 +1,9 @@
 #include "core/lyrics/lyrictext.h"
 
-#include "core/lyrics/timelineentry.h"
-
 namespace tb::lyrics {
 
-QStringList lyricTextLines(const LyricInputs& play, const QString& siteBase, const QStringList& timeline) {
+QStringList lyricTextLines(const LyricInputs& play, const QString& siteBase,
+                           const TimelineEntries& timeline) {
     QStringList lines;
     if (play.kind == QLatin1String("1")) {
         lines << QStringLiteral("歌曲名称：") + play.nowPlaying << QStringLiteral("收集整理：Lyrafon")
@@ -19,14 +18,19 @@ QStringList lyricTextLines(const LyricInputs& play, const QString& siteBase, con
     lines << kRuleLine;
     // Three entries or fewer are the message cases: nothing worth listing.
     if (timeline.size() > 3) {
-        for (const QString& entry : timeline)
-            lines << entryText(entry);
+        qsizetype listed = 0;
+        for (const TimelineEntry& entry : timeline) {
+            listed += entry.text.size();
+            if (listed > kMaxListedChars)
+                break;
+            lines << entry.text;
+        }
         lines << kRuleLine;
     }
     return lines;
 }
 
-QString lyricText(const LyricInputs& play, const QString& siteBase, const QStringList& timeline) {
+QString lyricText(const LyricInputs& play, const QString& siteBase, const TimelineEntries& timeline) {
     return lyricTextLines(play, siteBase, timeline).join(QStringLiteral("\r\n"));
 }
 

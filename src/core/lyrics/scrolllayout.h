@@ -2,7 +2,7 @@
 // Where the drawing step puts the timeline: the sung line starts at the middle when its
 // time is reached and rises by one line pitch until the next line's time.
 
-#include <QStringList>
+#include "core/lyrics/timelineentry.h"
 
 namespace tb::lyrics {
 
@@ -14,8 +14,8 @@ struct ScrollLayout {
 };
 
 // The layout of `timeline` at `positionMs` for a frame of `width` × `height` and line
-// pitch `lineHeight`.
-ScrollLayout scrollLayout(const QStringList& timeline, qint64 positionMs, int lineHeight, int width,
+// pitch `lineHeight`. `timeline` is in time order.
+ScrollLayout scrollLayout(const TimelineEntries& timeline, qint64 positionMs, int lineHeight, int width,
                           int height);
 
 }  // namespace tb::lyrics

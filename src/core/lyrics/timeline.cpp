@@ -3,22 +3,22 @@
 namespace tb::lyrics {
 
 Timeline::Timeline()
-    : list_(std::make_shared<const QStringList>()) {}
+    : list_(std::make_shared<const TimelineEntries>()) {}
 
-std::shared_ptr<const QStringList> Timeline::snapshot() const {
+std::shared_ptr<const TimelineEntries> Timeline::snapshot() const {
     std::lock_guard lock(mutex_);
     return list_;
 }
 
-std::uint64_t Timeline::replace(QStringList entries) {
-    auto list = std::make_shared<const QStringList>(std::move(entries));
+std::uint64_t Timeline::replace(TimelineEntries entries) {
+    auto list = std::make_shared<const TimelineEntries>(std::move(entries));
     std::lock_guard lock(mutex_);
     list_ = std::move(list);
     return ++generation_;
 }
 
-bool Timeline::replaceIf(std::uint64_t generation, QStringList entries) {
-    auto list = std::make_shared<const QStringList>(std::move(entries));
+bool Timeline::replaceIf(std::uint64_t generation, TimelineEntries entries) {
+    auto list = std::make_shared<const TimelineEntries>(std::move(entries));
     std::lock_guard lock(mutex_);
     if (generation_ != generation)
         return false;

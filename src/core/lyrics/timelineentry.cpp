@@ -7,22 +7,24 @@ QString timelineEntry(qint64 ms, const QString& text) {
     return QString::number(ms).rightJustified(kTimeWidth, u' ') + u',' + text;
 }
 
-QString endEntry() {
-    return timelineEntry(kEndTime, QStringLiteral("  "));
+QString entryString(const TimelineEntry& entry) {
+    return timelineEntry(entry.time, entry.text);
 }
 
-qint64 entryTime(const QString& entry) {
-    bool ok = false;
-    const qint64 t = QStringView(entry).left(kTimeWidth).trimmed().toLongLong(&ok);
-    return ok ? t : 0;
+QStringList entryStrings(const TimelineEntries& entries) {
+    QStringList out;
+    out.reserve(entries.size());
+    for (const TimelineEntry& entry : entries)
+        out << entryString(entry);
+    return out;
 }
 
-QString entryText(const QString& entry) {
-    return entry.mid(kTimeWidth + 1);
+TimelineEntry endEntry() {
+    return {kEndTime, QStringLiteral("  ")};
 }
 
-QStringList messageEntries(const QString& nowPlaying, const QString& message) {
-    return {timelineEntry(0, nowPlaying), timelineEntry(0, message)};
+TimelineEntries messageEntries(const QString& nowPlaying, const QString& message) {
+    return {{0, nowPlaying}, {0, message}};
 }
 
 }  // namespace tb::lyrics

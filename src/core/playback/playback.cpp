@@ -44,6 +44,8 @@ void Playback::report() {
     workers_.start([&client = reports_, address = url->toStdString()](std::stop_token stop) {
         ports::HttpRequest request;
         request.url = address;
+        // The answer is ignored; none is worth holding much of.
+        request.maxBody = ports::kWholeAnswerLimit;
         client.send(request, stop);
     });
 }

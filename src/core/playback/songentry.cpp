@@ -4,10 +4,12 @@
 
 #include "core/catalogue/section.h"
 
+#include <QFile>
+
 namespace tb::playback {
 
-QString encodeAddress(const QString& address) {
-    return QString::fromLatin1(base::percentEncodeText(address.toStdString()));
+QByteArray encodeAddress(const QString& address) {
+    return QByteArray::fromStdString(base::percentEncodeText(address.toStdString()));
 }
 
 CurrentItem itemForRow(int sourceList, const PlayRow& row, const QString& fileBase) {
@@ -33,7 +35,7 @@ CurrentItem itemForRow(int sourceList, const PlayRow& row, const QString& fileBa
             item.url = encodeAddress(fileBase + row.entry.mid(marker + kHostMarker.size()));
         } else {
             item.songId = kLocalId;
-            item.url = row.entry.mid(kLocalId.size());
+            item.url = QFile::encodeName(row.entry.mid(kLocalId.size()));
         }
         break;
     }

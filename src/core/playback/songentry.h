@@ -4,6 +4,7 @@
 //   favourites, the service: id "vst://remotehost/" Url
 //   favourites, local file:  "0000000" full path
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -21,7 +22,7 @@ struct CurrentItem {
     QString entry;       // `CurrentEntry`
     QString songId;      // `CurrentSongId`; "0000000" for a local song
     QString kind;        // `CurrentKind`: "0" song, "1" radio station, "2" magazine
-    QString url;         // `CurrentUrl`: the address handed to the player
+    QByteArray url;      // `CurrentUrl`: the address or path handed to the player, as bytes
     QString nowPlaying;  // `NowPlaying`: singer "-" title, or "网络电台-" station
 };
 
@@ -32,8 +33,9 @@ struct PlayRow {
     QString singer;  // "歌手名称"; empty for a station
 };
 
-// `PercentEncode` of the GBK form of a whole address.
-QString encodeAddress(const QString& address);
+// `PercentEncode` of the GBK form of a whole address. Bytes, not text: the encoding leaves
+// 0x80 as it is, and no text form holds that byte alone.
+QByteArray encodeAddress(const QString& address);
 
 // The current item for playing `row` from list `sourceList` (1, 2, 4, 5 songs, 6 radio,
 // 7 favourites); `fileBase` ends with "/". Keeps `sourceList` in the result.

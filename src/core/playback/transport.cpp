@@ -50,6 +50,12 @@ Transport::Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback
     zidong_.setInterval(1);
     zidong_.setSingleShot(true);
     connect(&zidong_, &QTimer::timeout, this, &Transport::autoNext);
+    // Row numbers of failures mean nothing once the rows change.
+    const auto forgetFailures = [this] { failedRows_.clear(); };
+    connect(&favourites_, &QAbstractItemModel::modelReset, this, forgetFailures);
+    connect(&favourites_, &QAbstractItemModel::rowsInserted, this, forgetFailures);
+    connect(&favourites_, &QAbstractItemModel::rowsRemoved, this, forgetFailures);
+    connect(&favourites_, &QAbstractItemModel::rowsMoved, this, forgetFailures);
 }
 
 Transport::~Transport() = default;
@@ -254,12 +260,28 @@ void Transport::playStateChanged(int) {
     const int state = player_->playState();
     if (const auto text = stateText(state))
         emit playStateText(*text);
+    if (state == Playing)
+        failedRows_.clear();
+    if (state == Ready)
+        itemFailed();
     if (state != Stopped) {
         stopping_ = false;
         return;
     }
     if (autoAdvance_ && !stopping_)
         zidong_.start();
+}
+
+void Transport::itemFailed() {
+    if (!autoAdvance_ || stopping_)
+        return;
+    const int row = currentFavourite();
+    if (row >= 0 && favourites_.row(row).entry == playback_.current().entry)
+        failedRows_.insert(row);
+    // Every row has failed in a row: trying on would only go round the failures again.
+    if (int(failedRows_.size()) >= favourites_.rowCount())
+        return;
+    zidong_.start();
 }
 
 }  // namespace tb::playback

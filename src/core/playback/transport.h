@@ -10,10 +10,10 @@
 // ignores a 1 that arrives later (for one that reports it afterwards), until the
 // player reports any other state.
 //
-// A failed item is reported by MpvPlayer as 10 alone: the play stops there, whatever
-// the mode, and no run of failures steps through the list. A player that reported 1
-// after a failure would start the next favourites row after each failed one, so a
-// list of unreachable items would be tried through in turn, one per failure.
+// A failed item (state 10: it cannot be opened or breaks off) counts as ended in modes 8
+// and 9: the next favourites row follows, as after an end. A run of failures stops once
+// every row of the list has failed in it, so a list of unreachable items is tried once
+// through and then left; any item that plays ends the run.
 
 #include "core/catalogue/cataloguelistmodel.h"
 
@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tb::config {
@@ -131,6 +132,8 @@ signals:
 
 private:
     void playStateChanged(int state);
+    // State 10: counts the failed favourites row and moves on, unless every row has failed.
+    void itemFailed();
     void applyMode(int mode);
     void startFavourite(int row);
     int randomRow(int rows);
@@ -166,6 +169,8 @@ private:
     int positionMs_ = 0;
     // A user's stop is under way: a 1 reported for it is no end of item.
     bool stopping_ = false;
+    // Favourites rows that failed since an item last played; emptied when the list changes.
+    std::set<int> failedRows_;
 };
 
 }  // namespace tb::playback

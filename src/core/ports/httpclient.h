@@ -13,6 +13,11 @@
 
 namespace tb::ports {
 
+// The most bytes of an answer that is read whole (a catalogue page, the login and presence
+// answers, the connection test, a lyric file). Generous for every one of them, and a bound
+// on what a broken or hostile server can make the client hold and convert.
+inline constexpr int64_t kWholeAnswerLimit = int64_t(4) << 20;
+
 // How requests reach the network.
 struct HttpProxy {
     bool enabled = false;  // false: straight to the server
@@ -30,6 +35,9 @@ struct HttpRequest {
     // Called now and then with the bytes received so far in this transfer and the bytes
     // the server announced for it (-1 when unknown); false aborts the transfer.
     std::function<bool(int64_t received, int64_t expected)> progress;
+    // The most body bytes accepted; a larger answer (announced or received) aborts the
+    // transfer with `tooLarge`. None: no limit (a song download).
+    std::optional<int64_t> maxBody;
 };
 
 struct HttpResponse {
@@ -41,7 +49,8 @@ struct HttpResponse {
     // A resume (`from`) answered with other bytes than asked for: the whole file (200) or a
     // range starting elsewhere. Nothing of that body reached the sink; ok is false.
     bool rangeRefused = false;
-    std::string error;  // what failed, for the developer; never shown to the user
+    bool tooLarge = false;  // the body passed `maxBody`: aborted, ok false, body dropped
+    std::string error;      // what failed, for the developer; never shown to the user
 };
 
 class HttpClient {

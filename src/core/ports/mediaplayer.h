@@ -3,6 +3,7 @@
 // once: nothing here waits for the network. Setting the address never starts
 // playback by itself; only play() does.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -14,10 +15,12 @@ public:
     using QObject::QObject;
     ~MediaPlayer() override = default;
 
-    // Opens a media address or a local file path, without playing it.
-    virtual void setUrl(const QString& url) = 0;
+    // Opens a media address or a local file path, without playing it. Both are bytes and
+    // go to the player as they are: an encoded address keeps the raw bytes its encoding
+    // left (a GBK 0x80), a path is in the file system's encoding.
+    virtual void setUrl(const QByteArray& url) = 0;
     // The item last opened.
-    virtual QString url() const = 0;
+    virtual QByteArray url() const = 0;
 
     // Starts or resumes the open item; a stopped item starts again from its beginning.
     virtual void play() = 0;

@@ -170,7 +170,7 @@ TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
     EXPECT_EQ(item.kind, QStringLiteral("0"));
     EXPECT_EQ(ui().qumuxinxi->text(), model->cell(1, 2) + u'-' + model->cell(1, 1));
     EXPECT_EQ(ui().qumuxinxi->toolTip(), ui().qumuxinxi->text());
-    EXPECT_TRUE(item.url.startsWith(service.fileBase()));
+    EXPECT_TRUE(item.url.startsWith(service.fileBase().toUtf8()));
     EXPECT_EQ(model->row(1).icon, 1);
     EXPECT_EQ(model->row(0).icon, 0);
     QTRY_VERIFY_WITH_TIMEOUT(player.playState() == playback::Playing, 20000);

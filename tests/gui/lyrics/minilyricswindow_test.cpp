@@ -7,6 +7,7 @@
 #include "core/config/skins.h"
 #include "core/lyrics/lrcparser.h"
 #include "core/lyrics/lyrics.h"
+#include "core/lyrics/lyrictext.h"
 #include "core/lyrics/timelineentry.h"
 #include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
@@ -89,7 +90,8 @@ protected:
     lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
     platform::CurlHttpClient http;
     shell::Workers workers;
-    lyrics::Lyrics lyrics{http, workers, [this] { return play; }, [this] { return dir.path(); }};
+    QString downloadDir = dir.path();
+    lyrics::Lyrics lyrics{http, workers, [this] { return play; }, [this] { return downloadDir; }};
     MiniLyricsParts parts;
     std::unique_ptr<MiniLyricsWindow> window;
 };
@@ -215,6 +217,55 @@ TEST_F(MiniLyricsWindowTest, LyricFolderShowsTheFileOrSaysItIsGone) {
     lyricFileWith("[00:01.00]a");
     item("N1")->trigger();
     EXPECT_EQ(desktop.calls.last(), "reveal " + folder + "/S-T.lrc");
+}
+
+TEST_F(MiniLyricsWindowTest, WithoutADownloadDirectoryTheLyricFolderIsOnlyAMessage) {
+    downloadDir.clear();
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path().toStdString());
+    fs::create_directories("Mylrc");
+    ASSERT_TRUE(base::replaceFile(fs::path("Mylrc") / "S-T.lrc", "[00:01.00]a"));
+    item("N1")->trigger();
+    fs::current_path(before);
+    EXPECT_EQ(prompts.shown, QStringList{"打开歌词所在目录|歌词文件可能已被移走或删除!"});
+    EXPECT_TRUE(desktop.calls.isEmpty());
+}
+
+TEST_F(MiniLyricsWindowTest, CentredOnceThenLeftWhereTheUserPutsIt) {
+    QWidget main;
+    main.setGeometry(200, 150, 800, 600);
+    window->centreOver(main);
+    EXPECT_EQ(window->pos(), main.frameGeometry().center() - QPoint(160, 90));
+    window->show();
+    window->move(10, 20);
+    window->close();
+    // Switched on again: the user's place stays.
+    window->centreOver(main);
+    window->show();
+    EXPECT_EQ(window->pos(), QPoint(10, 20));
+    window->close();
+}
+
+// The lyric file that once froze the client: one line of 5,000 time tags before 50 KB of text.
+TEST_F(MiniLyricsWindowTest, ALineOfThousandsOfTagsStaysSmall) {
+    const auto bytes = base::readFile(fs::path(TONEBROOK_SOURCE_DIR) / "tests" / "fixtures" /
+                                      "amplify-5000tags-50KBtext.lrc");
+    ASSERT_TRUE(bytes);
+    lyricFileWith(*bytes);
+    lyrics.prepare();
+    ASSERT_EQ(lyrics.timeline().snapshot()->size(), 5001);
+    // As wide as the line's first characters, no wider.
+    const QFontMetrics metrics(MiniLyricsWindow::lyricFont(10));
+    EXPECT_EQ(
+        window->width(),
+        metrics.horizontalAdvance(lyrics::timelineEntry(1000, QString(lyrics::kMaxDrawnChars, u'x'))) + 10);
+    // The text mode lists the line only up to its cap.
+    EXPECT_LE(window->findChild<QPlainTextEdit*>("lrc_memo")->toPlainText().size(),
+              lyrics::kMaxListedChars + 200);
+    window->show();
+    window->step(1500);
+    EXPECT_EQ(window->frame().size(), window->size());
+    window->close();
 }
 
 TEST_F(MiniLyricsWindowTest, DoubleClickAndTheCloseItemClose) {

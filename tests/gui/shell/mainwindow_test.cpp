@@ -89,8 +89,8 @@ TEST(MainWindow, CreationSetsTheStartState) {
     EXPECT_EQ(s.currentList, QStringLiteral("默认收藏夹"));
     const auto timeline = window.lyrics().timeline().snapshot();
     ASSERT_TRUE(timeline);
-    EXPECT_EQ(timeline->value(0), QStringLiteral("         0,Lyrafon欢迎您"));
-    EXPECT_EQ(timeline->value(1), QStringLiteral("         0,") + s.siteAddress);
+    EXPECT_EQ(lyrics::entryStrings(*timeline).value(0), QStringLiteral("         0,Lyrafon欢迎您"));
+    EXPECT_EQ(lyrics::entryStrings(*timeline).value(1), QStringLiteral("         0,") + s.siteAddress);
     EXPECT_FALSE(s.lyricStyleNames.isEmpty());
     EXPECT_EQ(window.skinName(), QStringLiteral("月神传说"));
     // The skins menu lists the shipped skins and checks the one in force.

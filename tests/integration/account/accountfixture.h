@@ -69,8 +69,8 @@ class RecordingPlayer : public ports::MediaPlayer {
 public:
     QStringList calls;  // "settings:2", "name:host", "port:80" in the order made
 
-    void setUrl(const QString&) override {}
-    QString url() const override { return {}; }
+    void setUrl(const QByteArray&) override {}
+    QByteArray url() const override { return {}; }
     void play() override {}
     void pause() override {}
     void stop() override {}

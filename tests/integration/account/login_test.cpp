@@ -9,6 +9,7 @@
 #include "core/config/configkeys.h"
 #include "core/config/password.h"
 #include "core/favourites/favouritesstore.h"
+#include "core/ports/httpclient.h"
 
 namespace tb::account_test {
 namespace {
@@ -301,6 +302,8 @@ TEST_F(LoginTest, PresenceChangesThePanesOnlyOnSeparator) {
         {answering("统计 乙"), {}},
         {answering(""), {}},
         {answering("A|||B", 500), {}},
+        // Past the limit of answers read whole: nothing is shown of it.
+        {answering("A|||" + std::string(size_t(ports::kWholeAnswerLimit), 'B')), {}},
     };
     for (const auto& c : cases) {
         service.answer("/online_info.php", c.handler);

@@ -5,6 +5,7 @@
 #include "core/catalogue/cataloguetexts.h"
 
 #include "base/gbk.h"
+#include "core/ports/httpclient.h"
 #include "core/shell/workers.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
@@ -270,6 +271,22 @@ TEST_F(CatalogueFetch, ExchangeFailuresShowTheTimeOutTextAndEmptyTheList) {
         }
         EXPECT_EQ(catalogue.state().sectionStatus(c.section), "kept");
     }
+}
+
+TEST_F(CatalogueFetch, APagePastTheLimitFailsLikeOneThatNeverCame) {
+    // A well-formed page, padded past the limit of answers read whole.
+    service.answer([](const httplib::Request&, httplib::Response& r) {
+        reply(r, songPage("total=\"1\" page=\"1\" pages=\"1\"", {"第一首"}) +
+                     std::string(size_t(ports::kWholeAnswerLimit), ' '));
+    });
+    catalogue.state().currentSection = NewSongs;
+    catalogue.state().newSongsPage = 1;
+    catalogue.list(NewSongs)->setRows({{{"old"}, "1|x", 0}});
+    catalogue.fetch();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(events, (QStringList{"text:　[新歌上榜] : 正在获取数据,请稍候...", "done",
+                                   "text:　[新歌上榜] : 请求超时,请重试...", "list:2"}));
+    EXPECT_EQ(catalogue.list(NewSongs)->rowCount(), 0);
 }
 
 TEST_F(CatalogueFetch, FailureWhileAnotherSectionIsShownWritesNoText) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -94,6 +95,27 @@ public:
                                               std::this_thread::sleep_for(std::chrono::milliseconds(20));
                                               return sink.write(kFile.data(), 64);
                                           });
+        });
+        // Announces a large body, then sends one byte every half second.
+        server.Get("/drip", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(1 << 20, "application/octet-stream",
+                                          [this](size_t, size_t, httplib::DataSink& sink) {
+                                              if (closing_)
+                                                  return false;
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                                              return sink.write(kFile.data(), 1);
+                                          });
+        });
+        // The file without a length: chunked, so only the bytes received tell its size.
+        server.Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                    const size_t n = std::min<size_t>(kFile.size() - offset, 4096);
+                    sink.write(kFile.data() + offset, n);
+                    if (offset + n >= kFile.size())
+                        sink.done();
+                    return true;
+                });
         });
         // Breaks the connection halfway through the announced body.
         server.Get("/reset", [](const httplib::Request&, httplib::Response& response) {
@@ -356,6 +378,51 @@ TEST(CurlHttpClient, TrickleIsAbortedByTokenSinkOrProgress) {
         EXPECT_FALSE(response.ok);
         EXPECT_LT(received, 1 << 20);
     }
+}
+
+TEST(CurlHttpClient, AnswersPastTheirLimitAreCutOff) {
+    TestServer server;
+    CurlHttpClient client;
+    const int64_t size = int64_t(TestServer::kFile.size());
+    struct Case {
+        const char* target;  // "/file" announces its length, "/chunked" does not
+        int64_t limit;
+        bool tooLarge;
+    };
+    for (const Case& c :
+         {Case{"/file", size - 1, true}, Case{"/chunked", size - 1, true}, Case{"/chunked", 1000, true},
+          Case{"/file", size, false}, Case{"/chunked", size, false}}) {
+        SCOPED_TRACE(std::string(c.target) + " " + std::to_string(c.limit));
+        HttpRequest request = get(server.url(c.target));
+        request.maxBody = c.limit;
+        const HttpResponse response = client.send(request);
+        EXPECT_EQ(response.tooLarge, c.tooLarge);
+        EXPECT_EQ(response.ok, !c.tooLarge);
+        EXPECT_FALSE(response.aborted);
+        if (c.tooLarge) {
+            EXPECT_TRUE(response.body.empty());
+            EXPECT_NE(response.error.find("larger"), std::string::npos) << response.error;
+        } else {
+            EXPECT_EQ(response.body, TestServer::kFile);
+        }
+    }
+}
+
+TEST(CurlHttpClient, AServerTricklingItsAnswerIsGivenUp) {
+    // A trickle of two bytes a second is too slow for the client as it is built.
+    EXPECT_GT(CurlHttpClient::Options{}.lowSpeedBytesPerSecond, 2);
+    TestServer server;
+    CurlHttpClient::Options options;
+    options.lowSpeedBytesPerSecond = 100;
+    options.lowSpeedSeconds = 2;
+    CurlHttpClient client(options);
+    auto result = std::async(std::launch::async, [&] { return client.send(get(server.url("/drip"))); });
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const HttpResponse response = result.get();
+    EXPECT_FALSE(response.ok);
+    EXPECT_FALSE(response.aborted);
+    EXPECT_FALSE(response.tooLarge);
+    EXPECT_NE(response.error.find("too slow"), std::string::npos) << response.error;
 }
 
 TEST(CurlHttpClient, ParallelSendsOfOneClient) {

@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/gbk.h"
 #include "core/lyrics/timelineentry.h"
+#include "core/ports/httpclient.h"
 #include "core/shell/workers.h"
 #include "fixtures/loopbackserver.h"
 #include "platform/curlhttpclient.h"
@@ -66,7 +67,7 @@ protected:
         std::lock_guard lock(mutex);
         return targets;
     }
-    QStringList timeline() const { return *lyrics.timeline().snapshot(); }
+    QStringList timeline() const { return entryStrings(*lyrics.timeline().snapshot()); }
     // Waits until the fetches have ended and their hand-overs have run.
     void settle() {
         QTRY_VERIFY_WITH_TIMEOUT(workers.running() == 0, 10000);
@@ -88,11 +89,13 @@ protected:
     LyricInputs play;
     platform::CurlHttpClient http;
     shell::Workers workers;
-    Lyrics lyrics{http, workers, [this] { return play; }, [this] { return dir.path(); }};
+    QString downloadDir = dir.path();
+    Lyrics lyrics{http, workers, [this] { return play; }, [this] { return downloadDir; }};
 };
 
 TEST_F(LyricsTest, FetchesCachesAndParsesTheRepairedText) {
-    serve("/files/lrc/123/123456.lrc", base::toGbk("[ti:歌]\r\n[[00:12.34]]Hello\r\n"));
+    const std::string body = base::toGbk("[ti:歌]\r\n[[00:12.34]]Hello\r\n");
+    serve("/files/lrc/123/123456.lrc", body);
     song("123456", "Singer-Title");
     QSignalSpy texts(&lyrics, &Lyrics::textChanged);
     lyrics.prepare();
@@ -101,7 +104,8 @@ TEST_F(LyricsTest, FetchesCachesAndParsesTheRepairedText) {
     settle();
     EXPECT_EQ(requests(), std::vector<std::string>{"/files/lrc/123/123456.lrc"});
     EXPECT_EQ(timeline(), (QStringList{"     12340,Hello", kEnd}));
-    EXPECT_EQ(base::readFile(mylrc() / "Singer-Title.lrc"), base::toGbk("[ti:歌]\r\n[00:12.34]Hello\r\n"));
+    // Cached as received; the repair is the parse's.
+    EXPECT_EQ(base::readFile(mylrc() / "Singer-Title.lrc"), body);
     ASSERT_EQ(texts.count(), 2);
     EXPECT_TRUE(lyrics.text().startsWith("歌曲名称：Singer-Title\r\n"));
 
@@ -114,6 +118,52 @@ TEST_F(LyricsTest, FetchesCachesAndParsesTheRepairedText) {
     settle();
     EXPECT_EQ(requests().size(), 2u);
     EXPECT_EQ(timeline(), (QStringList{"     12340,Hello", kEnd}));
+}
+
+TEST_F(LyricsTest, TheCacheKeepsTheBytesAsReceived) {
+    // UTF-8 text, a GBK character, a sequence that is neither, and lone line ends.
+    const std::string body = "[00:01.00]\xE6\xAD\x8C\n[00:02.00]\xB8\xE8\r[00:03.00]\x81\x20x\r\n";
+    serve("/files/lrc/0/5.lrc", body);
+    song("5", "S-T");
+    lyrics.prepare();
+    settle();
+    EXPECT_EQ(base::readFile(mylrc() / "S-T.lrc"), body);
+    const QStringList fetched = timeline();
+    ASSERT_EQ(fetched.size(), 4);
+    EXPECT_EQ(fetched[1], QStringLiteral("      2000,歌"));
+    // The cached copy gives the same timeline.
+    lyrics.prepare();
+    EXPECT_EQ(timeline(), fetched);
+    EXPECT_EQ(requests().size(), 1u);
+}
+
+TEST_F(LyricsTest, WithoutADownloadDirectoryTheLyricsShowFromMemory) {
+    serve("/files/lrc/0/7.lrc", "[00:01.00]x");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path().toStdString());
+    downloadDir.clear();
+    song("7", "S-T");
+    lyrics.prepare();
+    settle();
+    EXPECT_EQ(timeline(), (QStringList{"      1000,x", kEnd}));
+    EXPECT_TRUE(lyrics.lyricFile().empty());
+    EXPECT_TRUE(lyrics.lyricFolder().empty());
+    // Nothing is written, not even in the current directory; the next play asks again.
+    EXPECT_TRUE(fs::is_empty(dir.path().toStdString()));
+    lyrics.prepare();
+    settle();
+    EXPECT_EQ(timeline(), (QStringList{"      1000,x", kEnd}));
+    EXPECT_EQ(requests().size(), 2u);
+    fs::current_path(before);
+}
+
+TEST_F(LyricsTest, AnOversizedAnswerIsNoLyricFile) {
+    serve("/files/lrc/0/8.lrc", "[00:01.00]" + std::string(size_t(ports::kWholeAnswerLimit), 'x'));
+    song("8", "S-T");
+    lyrics.prepare();
+    settle();
+    EXPECT_EQ(timeline(), (QStringList{"         0,S-T", "         0,服务器未找到相关歌词，欢迎上传..."}));
+    EXPECT_FALSE(fs::exists(mylrc() / "S-T.lrc"));
 }
 
 TEST_F(LyricsTest, NoLyricsFoundCases) {
@@ -207,7 +257,7 @@ TEST_F(LyricsTest, AFetchOvertakenByTheNextSongLeavesItsTimelineAlone) {
     EXPECT_EQ(timeline(), (QStringList{"      2000,second", kEnd}));
     EXPECT_TRUE(lyrics.text().contains("second"));
     // Its own song's file is still cached for next time.
-    EXPECT_EQ(base::readFile(mylrc() / "A-first.lrc"), std::string("[00:01.00]first\r\n"));
+    EXPECT_EQ(base::readFile(mylrc() / "A-first.lrc"), std::string("[00:01.00]first"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "fixtures/wav.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,8 +67,8 @@ public:
         http_.start();
     }
     int port() const { return http_.port(); }
-    QString url(const char* path = "/song.wav") const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(http_.port()).arg(QLatin1String(path));
+    QByteArray url(const char* path = "/song.wav") const {
+        return "http://127.0.0.1:" + QByteArray::number(http_.port()) + path;
     }
     std::vector<std::string> targets() const {
         std::lock_guard lock(mutex_);
@@ -319,7 +320,7 @@ TEST_F(MpvPlayerTest, PlaysALocalFileAndShowsHoursInItsLength) {
     std::ofstream(path.toStdString(), std::ios::binary) << wav;
     std::filesystem::resize_file(path.toStdString(), 44 + dataBytes);
 
-    player->setUrl(path);
+    player->setUrl(QFile::encodeName(path));
     ASSERT_TRUE(waitForState(Paused));
     ASSERT_TRUE(waitFor([&] { return player->duration() > 0; }));
     EXPECT_EQ(player->durationString(), "1:02:05");
@@ -336,7 +337,7 @@ TEST_F(MpvPlayerTest, ManualProxyCarriesTheStream) {
     player->setProxyName(QStringLiteral("127.0.0.1"));
     player->setProxyPort(proxy.port());
     // A host that cannot be resolved: only the proxy can answer.
-    player->setUrl(QStringLiteral("http://tonebrook.invalid/song.wav"));
+    player->setUrl("http://tonebrook.invalid/song.wav");
     player->play();
     ASSERT_TRUE(waitForState(Playing));
     ASSERT_FALSE(proxy.targets().empty());
@@ -366,11 +367,11 @@ TEST_F(MpvPlayerTest, AnItemThatCannotBeOpenedReportsAFailedConnection) {
         FileServer gone("");
         refusedPort = gone.port();
     }
-    const QString addresses[] = {
-        QStringLiteral("http://127.0.0.1:%1/song.wav").arg(refusedPort),
+    const QByteArray addresses[] = {
+        "http://127.0.0.1:" + QByteArray::number(refusedPort) + "/song.wav",
         server.url("/missing.wav"),
     };
-    for (const QString& address : addresses) {
+    for (const QByteArray& address : addresses) {
         SCOPED_TRACE(address.toStdString());
         states.clear();
         player->setUrl(address);

@@ -26,6 +26,11 @@ protected:
                                 targets.push_back(req.target);
                                 res.set_content("ok", "text/plain");
                             });
+        server.server().Get(R"(/files/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            files.push_back(req.path);
+            res.status = 404;
+        });
         server.start();
         base = QString::fromStdString(server.base());
         playback.setBases(base + "tonebrook3.0/", base + "files/");
@@ -38,11 +43,16 @@ protected:
         std::lock_guard lock(mutex);
         return targets;
     }
+    std::vector<std::string> fileRequests() {
+        std::lock_guard lock(mutex);
+        return files;
+    }
 
     fixtures::LoopbackServer server;
     QString base;
     std::mutex mutex;
-    std::vector<std::string> targets;
+    std::vector<std::string> targets;  // report requests
+    std::vector<std::string> files;    // file host paths, percent-decoded
     platform::MpvPlayer player{nullptr, "null"};
     platform::CurlHttpClient reportsHttp;
     shell::Workers workers;
@@ -59,6 +69,14 @@ TEST_F(PlayReportTest, ARequestOpensPlaysReportsAndAsksForLyrics) {
     EXPECT_EQ(lyrics.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(reports().size(), size_t(1), 10000);
     EXPECT_EQ(reports()[0], "/tonebrook3.0/up_view.php?id=0000123&fenlei=0");
+}
+
+TEST_F(PlayReportTest, AGbkAddressReachesTheFileHostByteForByte) {
+    // 亐 is GBK 81 80; the encoding leaves the 0x80 as it is, and the player must too.
+    playback.playRequest(2, PlayRow{"0000124|music/亐.wav", "亐", "Singer"});
+    EXPECT_EQ(player.url(), (base + "files/music/%81").toUtf8() + "\x80.wav");
+    QTRY_VERIFY_WITH_TIMEOUT(!fileRequests().empty(), 10000);
+    EXPECT_EQ(fileRequests().front(), "/files/music/\x81\x80.wav");
 }
 
 TEST_F(PlayReportTest, WithoutARowTheCurrentItemStartsAgain) {

@@ -10,6 +10,7 @@
 #include "core/ports/volume.h"
 #include "core/shell/mainstate.h"
 #include "core/shell/workers.h"
+#include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
 #include "platform/alsavolume.h"
@@ -17,9 +18,11 @@
 #include "platform/mpvplayer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -192,6 +195,71 @@ TEST_F(TransportTest, OnlyTheEndOfAnItemStartsTheNextSong) {
     const auto ended = std::find(texts.begin(), texts.end(), QStringLiteral("播放结束"));
     ASSERT_NE(ended, texts.end());
     EXPECT_EQ(*(ended + 1), "停止播放");
+}
+
+// Rows that cannot be played: a song the file host does not have (or whose host is gone),
+// and a local file that is no sound.
+TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
+    fixtures::LoopbackServer host;
+    host.server().Get(".*",
+                      [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
+    host.start();
+    const QString liveHost = QString::fromStdString(host.base());
+    const QString goneHost = QStringLiteral("http://127.0.0.1:%1/").arg(fixtures::closedPort());
+    const CatalogueListModel::Row missing{
+        {"丢", "歌手", "专辑", "网络"}, QStringLiteral("0000001vst://remotehost/missing.wav"), 0};
+    const fs::path noSound = folder / "broken.wav";
+    std::ofstream(noSound, std::ios::binary) << std::string(4000, 'Z');
+    const CatalogueListModel::Row broken{
+        {"坏", "歌手", "专辑", "本地硬盘"}, "0000000" + QString::fromStdString(noSound.string()), 0};
+    std::ofstream(folder / "good.wav", std::ios::binary) << fixtures::sineWav(3.0);
+    const CatalogueListModel::Row good{{"好", "歌手", "专辑", "本地硬盘"},
+                                       "0000000" + QString::fromStdString((folder / "good.wav").string()),
+                                       0};
+    const CatalogueListModel::Row missingToo{
+        {"丢", "歌手", "专辑", "网络"}, QStringLiteral("0000002vst://remotehost/missing.wav"), 0};
+
+    struct Case {
+        const char* mode;
+        bool withGood;  // the third row plays; otherwise it fails too
+    };
+    for (const Case& c : {Case{"8", true}, Case{"9", true}, Case{"8", false}, Case{"9", false}}) {
+        SCOPED_TRACE(std::string("mode ") + c.mode + (c.withGood ? ", one good row" : ", all broken"));
+        setLoop(c.mode);
+        state.playedRows.clear();
+        started.clear();
+        texts.clear();
+        playback.setBases(QString(), c.withGood ? liveHost : goneHost);
+        favourites.setRows({missing, broken, c.withGood ? good : missingToo});
+        transport.next();
+        if (c.withGood) {
+            ASSERT_TRUE(waitForPlaying());
+            EXPECT_EQ(player.url(), QFile::encodeName(path(2)));
+            // The broken rows were stepped over, up to the good one.
+            ASSERT_FALSE(started.empty());
+            EXPECT_EQ(started.back(), 2);
+            EXPECT_EQ(std::count(started.begin(), started.end(), 2), 1);
+            if (*c.mode == '8')
+                EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("连接失败")),
+                      std::ptrdiff_t(started.size() - 1));
+        } else {
+            ASSERT_TRUE(waitFor([&] {
+                return std::set<int>(started.begin(), started.end()).size() == 3 &&
+                       player.playState() == Ready && !transport.autoNextPending();
+            }));
+            // Every row has failed: no second round, the failure stays on show.
+            const size_t tried = started.size();
+            runFor(1500);
+            EXPECT_EQ(started.size(), tried);
+            EXPECT_LT(tried, 6u);
+            if (*c.mode == '8')
+                EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+            EXPECT_FALSE(transport.autoNextPending());
+            EXPECT_EQ(texts.back(), "连接失败");
+        }
+        transport.stop();
+    }
 }
 
 TEST_F(TransportTest, LoopSettingsAtStartUp) {

@@ -160,19 +160,40 @@ TEST_F(CatalogueFetch, SearchOfNoKindSendsNothingAndEmptiesTheResults) {
     EXPECT_EQ(inputsRead, 1);
 }
 
+// Counts the queued calls the event loop delivers, to any object.
+class QueuedCalls : public QObject {
+public:
+    QueuedCalls() { QCoreApplication::instance()->installEventFilter(this); }
+    ~QueuedCalls() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::MetaCall;
+        return false;
+    }
+};
+
 TEST_F(CatalogueFetch, CatalogueMayGoWhileItsWorkerWaits) {
     GatedHttp http(false);
     shell::Workers workers;
     auto catalogue = std::make_unique<Catalogue>(http, workers, [] { return FetchInputs{}; });
+    QStringList texts;
+    QObject::connect(catalogue.get(), &Catalogue::statusText, [&](const QString& t) { texts << t; });
+    QueuedCalls calls;
     catalogue->state().currentSection = Charts;
     catalogue->fetch();
-    ASSERT_TRUE(waitFor([&] { return http.urls().size() == 1; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return http.urls().size() == 1 && !texts.isEmpty(); }));
+    // The getting text came through a queued call: the counter sees hand-overs.
+    ASSERT_GT(calls.count, 0);
     catalogue.reset();
+    calls.count = 0;
+    // The answer arrives for a catalogue that is gone: the worker ends and hands nothing over.
     http.answer(0, page("x"));
+    ASSERT_TRUE(waitFor([&] { return workers.running() == 0; }));
     workers.shutdown();
-    QCoreApplication::processEvents();  // nothing is left to deliver
-    SUCCEED();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls.count, 0);
 }
 
 }  // namespace

@@ -33,7 +33,14 @@ TEST(LyricFiles, FallbackIsThePlayersFileNameWithoutFolderAndExtension) {
 TEST(LyricFiles, NoDownloadDirectoryMeansNoCache) {
     EXPECT_TRUE(lyricFile(QString(), QStringLiteral("a-b")).empty());
     EXPECT_TRUE(fallbackFile(QString(), QStringLiteral("/x/song.mp3")).empty());
-    EXPECT_FALSE(saveLyricFile({}, {QStringLiteral("[00:01.00]x")}));
+    EXPECT_FALSE(saveLyricFile({}, "[00:01.00]x"));
+    EXPECT_TRUE(lyricFolder(QString()).empty());
+}
+
+TEST(LyricFiles, LinesAreDecodedAndRepairedOnlyForParsing) {
+    // GBK, doubled brackets, and any line end.
+    EXPECT_EQ(lyricLines("[[00:01.00]]\xB8\xE8\r\n[00:02.00]b\n[00:03.00]c\r"),
+              (QStringList{QStringLiteral("[00:01.00]歌"), "[00:02.00]b", "[00:03.00]c"}));
 }
 
 TEST(LyricFiles, RepairsDoubledBrackets) {

@@ -11,7 +11,7 @@ const QString kSite = QStringLiteral("http://site/");
 
 TEST(LyricText, ThreeEntriesShowNoLines) {
     const LyricInputs song{"0", "0000123", "S-T", "http://f/x.wma", ""};
-    const QStringList three{timelineEntry(1000, "a"), timelineEntry(2000, "b"), endEntry()};
+    const TimelineEntries three{{1000, "a"}, {2000, "b"}, endEntry()};
     EXPECT_EQ(lyricTextLines(song, kSite, three),
               (QStringList{"歌曲名称：S-T", "收集整理：Lyrafon",
                            "试听地址：http://site/enjoy.php?SID=0000123", kRule}));
@@ -19,8 +19,7 @@ TEST(LyricText, ThreeEntriesShowNoLines) {
 
 TEST(LyricText, FourEntriesShowEveryTextBetweenTwoRules) {
     const LyricInputs local{"0", "0000000", "S-abc", "/music/abc.mp3", "/music/abc.mp3"};
-    const QStringList four{timelineEntry(1000, "a"), timelineEntry(2005, "b"), timelineEntry(3000, ""),
-                           endEntry()};
+    const TimelineEntries four{{1000, "a"}, {2005, "b"}, {3000, ""}, endEntry()};
     EXPECT_EQ(
         lyricTextLines(local, kSite, four),
         (QStringList{"当前播放的是本地歌曲", "本地位置：/music/abc.mp3", kRule, "a", "b", "", "  ", kRule}));
@@ -32,6 +31,18 @@ TEST(LyricText, RadioHeader) {
     EXPECT_EQ(lyricTextLines(radio, kSite, messageEntries("网络电台-One", "")),
               (QStringList{"歌曲名称：网络电台-One", "收集整理：Lyrafon",
                            "试听地址：http://site/enjoy_radio.php?RID=42", kRule}));
+}
+
+TEST(LyricText, OneLineRepeatedByThousandsOfTagsIsListedOnlyUpToTheCap) {
+    const LyricInputs song{"0", "0000123", "S-T", "http://f/x.wma", ""};
+    const QString text(50000, u'x');
+    TimelineEntries timeline(5000, TimelineEntry{1000, text});
+    timeline.append(endEntry());
+    const QStringList lines = lyricTextLines(song, kSite, timeline);
+    // The header, as many whole texts as the cap holds, and the closing rule.
+    ASSERT_EQ(lines.size(), 4 + kMaxListedChars / text.size() + 1);
+    EXPECT_EQ(lines[4], text);
+    EXPECT_EQ(lines.back(), kRule);
 }
 
 }  // namespace

@@ -8,8 +8,7 @@ namespace {
 
 // Line pitch 20 in a 320 × 180 frame: cy = 90 - 10 = 80.
 TEST(ScrollLayout, PositionOfEntryZero) {
-    const QStringList timeline{timelineEntry(1000, "a"), timelineEntry(3000, "b"), timelineEntry(5000, "c"),
-                               endEntry()};
+    const TimelineEntries timeline{{1000, "a"}, {3000, "b"}, {5000, "c"}, endEntry()};
     const struct {
         qint64 position;
         int k;

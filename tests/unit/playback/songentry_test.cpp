@@ -12,7 +12,9 @@ TEST(SongEntry, TheThreeFormsBecomeTheirAddresses) {
     struct Case {
         int list;
         PlayRow row;
-        QString songId, url, kind, nowPlaying;
+        QString songId;
+        QByteArray url;
+        QString kind, nowPlaying;
     };
     const Case cases[] = {
         {2,
@@ -29,6 +31,8 @@ TEST(SongEntry, TheThreeFormsBecomeTheirAddresses) {
          "0",
          "歌手-茉莉花"},
         {5, {"5|a b#[1].mp3", "t", "s"}, "5", "http://files.example/a%20b%23%5B1%5D.mp3", "0", "s-t"},
+        // 亐 is GBK 81 80: the encoding leaves 0x80 as it is, and so does the address.
+        {2, {"6|亐.wav", "亐", "s"}, "6", QByteArray("http://files.example/%81\x80.wav"), "0", "s-亐"},
         // A station's address is complete: no file host in front.
         {6,
          {"9|http://radio.example/live", "民歌台", ""},
