@@ -36,7 +36,11 @@ QString sourceText(const QString& id) {
 }
 
 Row rowFromLine(const QString& line) {
-    QString rest = trimmed(line);
+    return rowFromUntrimmedLine(trimmed(line));
+}
+
+Row rowFromUntrimmedLine(const QString& line) {
+    QString rest = line;
     const QString id = cutField(rest);
     const QString title = cutField(rest);
     const QString singer = cutField(rest);

@@ -22,6 +22,8 @@ QString sourceText(const QString& id);
 // short of fields still makes a row (missing fields are empty); blanks and control
 // characters around the line are dropped first.
 Row rowFromLine(const QString& line);
+// As rowFromLine, but the line is cut as it stands (an import does not trim).
+Row rowFromUntrimmedLine(const QString& line);
 
 // The line for a row: id and rest from its entry, "|" taken out of the cells, the
 // singer and album trimmed (the title is not).
