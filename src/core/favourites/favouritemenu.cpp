@@ -4,6 +4,14 @@
 
 namespace tb::favourites {
 
+std::vector<ListMenuItem> listMenuItems(const QStringList& names, const QString& currentList) {
+    std::vector<ListMenuItem> items;
+    items.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        items.push_back({name, name == currentList});
+    return items;
+}
+
 std::optional<FavouriteMenuState> favouriteMenuState(const catalogue::CatalogueListModel::Row* selected) {
     if (!selected)
         return std::nullopt;

@@ -587,6 +587,20 @@ TEST_F(FavouriteCommandsTest, OpenFolderShowsOnlyLocalFilesThatExist) {
     EXPECT_EQ(closing.count(), 4);
 }
 
+TEST(FavouriteMenu, ListItemsFollowTheNamesAndCheckTheCurrentList) {
+    const auto items = listMenuItems({"默认收藏夹", "Rock", "老歌"}, "Rock");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].name, "默认收藏夹");
+    EXPECT_EQ(items[1].name, "Rock");
+    EXPECT_EQ(items[2].name, "老歌");
+    EXPECT_FALSE(items[0].checked);
+    EXPECT_TRUE(items[1].checked);
+    EXPECT_FALSE(items[2].checked);
+    EXPECT_TRUE(listMenuItems({}, "Rock").empty());
+    for (const auto& item : listMenuItems({"a", "b"}, "c"))
+        EXPECT_FALSE(item.checked) << item.name.toStdString();
+}
+
 TEST(FavouriteMenu, ServiceItemsFollowTheSelectedRowsSource) {
     EXPECT_FALSE(favouriteMenuState(nullptr));
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace tb::favourites {
 namespace {
 
@@ -95,6 +97,18 @@ TEST_F(SongFolderTest, AMissingFolderOrAFileGivesNothing) {
     touch("a.mp3");
     EXPECT_TRUE(scanned(root / "nowhere").empty());
     EXPECT_TRUE(scanned(root / "a.mp3").empty());
+}
+
+TEST_F(SongFolderTest, AFolderThatCannotBeReadIsSkipped) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold for root";
+    touch("a.mp3");
+    touch("closed/b.mp3");
+    touch("open/c.mp3");
+    fs::permissions(root / "closed", fs::perms::none);
+    const auto found = scanned(root);
+    fs::permissions(root / "closed", fs::perms::owner_all);
+    EXPECT_EQ(found, (std::vector<std::string>{"a.mp3", "open/c.mp3"}));
 }
 
 TEST_F(SongFolderTest, AStoppedScanEndsAtOnce) {
