@@ -1,5 +1,7 @@
 #include "core/catalogue/cataloguelistmodel.h"
 
+#include <algorithm>
+
 namespace tb::catalogue {
 
 namespace {
@@ -98,6 +100,28 @@ void CatalogueListModel::appendRow(Row row) {
     beginInsertRows({}, at, at);
     rows_.push_back(std::move(row));
     endInsertRows();
+}
+
+int CatalogueListModel::insertRow(int at, Row row) {
+    at = std::clamp(at, 0, rowCount());
+    beginInsertRows({}, at, at);
+    rows_.insert(rows_.begin() + at, std::move(row));
+    endInsertRows();
+    return at;
+}
+
+void CatalogueListModel::removeRowsAt(QList<int> indexes) {
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    // From the bottom up, so the positions still to come stay valid.
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+        const int at = *it;
+        if (at < 0 || at >= rowCount())
+            continue;
+        beginRemoveRows({}, at, at);
+        rows_.erase(rows_.begin() + at);
+        endRemoveRows();
+    }
 }
 
 void CatalogueListModel::clear() {

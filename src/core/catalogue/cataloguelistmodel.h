@@ -58,6 +58,10 @@ public:
     // Replaces every row at once.
     void setRows(std::vector<Row> rows);
     void appendRow(Row row);
+    // Inserts `row` before position `at` (clamped to the list); returns where it went.
+    int insertRow(int at, Row row);
+    // Removes the rows at `indexes` (any order, repeats and strays ignored).
+    void removeRowsAt(QList<int> indexes);
     void clear();
 
     const Row& row(int index) const { return rows_[size_t(index)]; }

@@ -3,6 +3,7 @@
 #include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
 #include "core/favourites/listfile.h"
+#include "core/favourites/listname.h"
 #include "core/shell/mainstate.h"
 
 namespace tb::favourites {
@@ -22,14 +23,31 @@ QString FavouritesStore::currentList() const {
     return state_.currentList;
 }
 
+void FavouritesStore::setCurrentList(const QString& name) {
+    state_.currentList = name;
+}
+
+void FavouritesStore::addName(const QString& name) {
+    names_.append(name);
+}
+
+void FavouritesStore::removeName(const QString& name) {
+    names_.removeAll(name);
+}
+
+bool FavouritesStore::storeIndex() {
+    config_.write(config::Favourites, QStringLiteral("Index"), state_.currentList);
+    return config_.save();
+}
+
 void FavouritesStore::collectNames() {
     folder_.ensure();
     names_ = folder_.names();
 }
 
 void FavouritesStore::load(const QString& currentEntry) {
-    if (state_.currentList.isEmpty())
-        state_.currentList = kDefaultList;
+    // Empty, or a name from `Config.xml` that would lead out of the folder: the default list.
+    state_.currentList = safeListName(state_.currentList);
     std::vector<Row> rows = readRows(folder_.file(state_.currentList));
     if (!currentEntry.isEmpty()) {
         for (Row& row : rows) {
@@ -39,8 +57,7 @@ void FavouritesStore::load(const QString& currentEntry) {
         }
     }
     rows_->setRows(std::move(rows));
-    config_.write(config::Favourites, QStringLiteral("Index"), state_.currentList);
-    config_.save();
+    storeIndex();
 }
 
 bool FavouritesStore::save() const {

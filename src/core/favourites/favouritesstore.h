@@ -34,6 +34,14 @@ public:
     const QStringList& names() const { return names_; }
     // `CurrentList`.
     QString currentList() const;
+    // `CurrentList` := `name`, nothing loaded or stored.
+    void setCurrentList(const QString& name);
+    // Appends `name` to `FavouriteNames`.
+    void addName(const QString& name);
+    // Removes `name` from `FavouriteNames` when it is there (exact spelling).
+    void removeName(const QString& name);
+    // `Index` := `CurrentList` in `Config.xml`, which is saved; false when the save failed.
+    bool storeIndex();
 
     // List names (at login): makes sure the folder exists, then collects the names.
     void collectNames();

@@ -36,8 +36,11 @@ QString sourceText(const QString& id) {
 }
 
 Row rowFromLine(const QString& line) {
-    const QString whole = trimmed(line);
-    QString rest = whole;
+    return rowFromUntrimmedLine(trimmed(line));
+}
+
+Row rowFromUntrimmedLine(const QString& line) {
+    QString rest = line;
     const QString id = cutField(rest);
     const QString title = cutField(rest);
     const QString singer = cutField(rest);
@@ -45,13 +48,13 @@ Row rowFromLine(const QString& line) {
     Row row;
     row.cells = {title, singer, album, sourceText(id)};
     row.entry = id + rest;
-    row.line = whole;
+    row.line = line;
     return row;
 }
 
 QString lineFromRow(const Row& row) {
     if (row.line) {
-        const Row read = rowFromLine(*row.line);
+        const Row read = rowFromUntrimmedLine(*row.line);
         if (read.cells == row.cells && read.entry == row.entry)
             return *row.line;
     }

@@ -22,6 +22,8 @@ QString sourceText(const QString& id);
 // short of fields still makes a row (missing fields are empty); blanks and control
 // characters around the line are dropped first. The row keeps that trimmed line.
 Row rowFromLine(const QString& line);
+// As rowFromLine, but the line is cut as it stands (an import does not trim).
+Row rowFromUntrimmedLine(const QString& line);
 
 // The line for a row: the line it was read from while that still reads as this row, so
 // loading and saving never changes a line. Otherwise id and rest from its entry, "|"

@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "core/favourites/listname.h"
 
 #include <algorithm>
 #include <system_error>
@@ -66,7 +67,8 @@ QStringList ListFolder::names() const {
 
 fs::path ListFolder::file(const QString& name) const {
     const fs::path folder = path();
-    const std::string fileName = name.toStdString() + std::string(kSuffix);
+    // A name from `Index` or a hand-made file never leads out of the folder.
+    const std::string fileName = safeListName(name).toStdString() + std::string(kSuffix);
     if (const auto found = base::findIgnoringCase(folder, fileName))
         return *found;
     return folder / fileName;

@@ -27,7 +27,8 @@ public:
     // and without repeats; only "默认收藏夹" when there is none.
     QStringList names() const;
 
-    // The file of list `name` as spelt on disk, else the name it gets when written.
+    // The file of list `name` as spelt on disk, else the name it gets when written. A
+    // name that could leave the folder stands for the default list.
     std::filesystem::path file(const QString& name) const;
 
 private:

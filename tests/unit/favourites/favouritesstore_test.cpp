@@ -143,5 +143,20 @@ TEST_F(FavouritesStoreTest, AFailedSaveLeavesWhatIsOnDiskWhole) {
     EXPECT_EQ(base::readFile(otherDir / "MLS").value(), "not a folder");
 }
 
+TEST_F(FavouritesStoreTest, AnIndexThatWouldLeaveTheFolderStandsForTheDefaultList) {
+    write("secret.Mls", "1|secret|s|a|vst://remotehost/s.wav\r\n");
+    write("Mls/默认收藏夹.Mls", "2|default|s|a|vst://remotehost/d.wav\r\n");
+    for (const char* index : {"../secret", "/tmp/x", "..", "a/b"}) {
+        state.currentList = index;
+        store.load({});
+        EXPECT_EQ(state.currentList, "默认收藏夹") << index;
+        ASSERT_EQ(store.rows().rowCount(), 1) << index;
+        EXPECT_EQ(store.rows().row(0).cells.value(0), "default") << index;
+        EXPECT_EQ(savedIndex(), "默认收藏夹") << index;
+    }
+    // The folder never hands out a file outside itself, whoever asks.
+    EXPECT_EQ(store.folder().file("../secret").parent_path(), store.folder().path());
+}
+
 }  // namespace
 }  // namespace tb::favourites

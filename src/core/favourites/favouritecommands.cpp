@@ -1,0 +1,323 @@
+#include "core/favourites/favouritecommands.h"
+
+#include "base/files.h"
+#include "base/gbk.h"
+#include "core/catalogue/section.h"
+#include "core/favourites/favouritesstore.h"
+#include "core/favourites/listfile.h"
+#include "core/favourites/listname.h"
+#include "core/playback/songentry.h"
+#include "core/ports/desktop.h"
+#include "core/ports/prompts.h"
+
+#include <QItemSelectionModel>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace tb::favourites {
+
+namespace fs = std::filesystem;
+using catalogue::CatalogueListModel;
+using Icon = ports::Prompts::Icon;
+using Buttons = ports::Prompts::Buttons;
+
+namespace {
+
+const QString kLocalSource = QStringLiteral("本地硬盘");
+
+// Captions of the message boxes.
+const QString kRenameCaption = QStringLiteral("修改收藏夹名称");
+const QString kNewCaption = QStringLiteral("新建收藏夹");
+const QString kFolderCaption = QStringLiteral("打开本地歌曲所在目录");
+const QString kExportTitle = QStringLiteral("导出Lyrafon收藏夹(*.Mls)");
+const QString kImportTitle = QStringLiteral("导入Lyrafon收藏列表(*.mls)");
+// The dialogs' filters; file names are matched by letter case here, so every common spelling is offered.
+const QString kExportFilter = QStringLiteral("Lyrafon收藏夹(Media List) (*.Mls)");
+const QString kImportFilter = QStringLiteral("Lyrafon收藏列表 (Media List) (*.mls *.Mls *.MLS)");
+
+fs::path toPath(const QString& text) {
+    return fs::path(text.toStdString());
+}
+
+// The text before the first "|"; empty without one.
+QString beforeBar(const QString& text) {
+    const qsizetype bar = text.indexOf(u'|');
+    return bar < 0 ? QString() : text.left(bar);
+}
+
+}  // namespace
+
+QString lineForSong(const SongListRow& row) {
+    const qsizetype bar = row.entry.indexOf(u'|');
+    const QString id = bar < 0 ? QString() : row.entry.left(bar);
+    const QString url = bar < 0 ? row.entry : row.entry.mid(bar + 1);
+    return id + u'|' + row.title + u'|' + row.singer + u'|' + row.album + u'|' + playback::kHostMarker + url;
+}
+
+QString lineForDownload(const DownloadedRow& row) {
+    const qsizetype dash = row.fileCell.indexOf(u'-');
+    const QString singer = dash < 0 ? QString() : row.fileCell.left(dash);
+    QString title = row.fileCell.mid(dash + 1);
+    title.chop(4);  // ".wma"
+    QString dir = beforeBar(row.data);
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    // The folder the downloads write: one spelling, "Mywma".
+    const QString path = dir + QStringLiteral("/Mywma/") + row.fileCell;
+    return playback::kLocalId + u'|' + title + u'|' + singer + QStringLiteral("|-|") + path;
+}
+
+FavouriteCommands::FavouriteCommands(FavouritesStore& store, ports::Prompts& prompts, ports::Desktop& desktop,
+                                     std::function<QString()> currentEntry, QObject* parent)
+    : QObject(parent),
+      store_(store),
+      prompts_(prompts),
+      desktop_(desktop),
+      currentEntry_(std::move(currentEntry)) {}
+
+bool FavouriteCommands::addSelectedSongs(int section, const QString& target, const CatalogueListModel& list,
+                                         QItemSelectionModel& selection) {
+    using namespace catalogue;
+    if (section != SearchResults && section != NewSongs && section != Recommended && section != Charts)
+        return false;
+    QList<int> rows;
+    for (const QModelIndex& index : selection.selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty())
+        return false;
+    std::sort(rows.begin(), rows.end());
+    QStringList lines;
+    for (const int row : rows) {
+        // Cells counted as the list counts them: 1 title, 2 singer, 3 album.
+        lines.append(
+            lineForSong({list.cell(row, 1), list.cell(row, 2), list.cell(row, 3), list.row(row).entry}));
+    }
+    selection.clearSelection();
+    return addLines(target, lines);
+}
+
+bool FavouriteCommands::addDownloadedSongs(const QString& target, const std::vector<DownloadedRow>& rows) {
+    if (rows.empty())
+        return false;
+    QStringList lines;
+    for (const DownloadedRow& row : rows)
+        lines.append(lineForDownload(row));
+    return addLines(target, lines);
+}
+
+bool FavouriteCommands::addLines(const QString& target, const QStringList& lines) {
+    if (lines.isEmpty() || !store_.folder().ensure())
+        return false;
+    const fs::path file = store_.folder().file(target);
+    std::string bytes;
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        // A list that is there but cannot be read is not replaced by the new lines alone.
+        const auto old = base::readFile(file);
+        if (!old)
+            return false;
+        bytes = *old;
+        if (!bytes.empty() && bytes.back() != '\n')
+            bytes += "\r\n";
+    }
+    for (const QString& line : lines)
+        bytes += base::toGbk(line.toStdString()) + "\r\n";
+    const bool written = base::replaceFile(file, bytes);
+    if (target.compare(store_.currentList(), Qt::CaseInsensitive) == 0) {
+        store_.load(currentEntry_());
+        emit sectionStatusChanged(store_.statusText());
+    }
+    return written;
+}
+
+void FavouriteCommands::removeRows(const QList<int>& rows) {
+    store_.rows().removeRowsAt(rows);
+    saveAndRefresh();
+}
+
+int FavouriteCommands::moveRow(int from, int to) {
+    CatalogueListModel& model = store_.rows();
+    const CatalogueListModel::Row copy = model.row(from);
+    model.removeRowsAt({from});
+    const int at = model.insertRow(to, copy);
+    store_.save();
+    return at;
+}
+
+std::optional<int> FavouriteCommands::moveToTop(std::optional<int> row) {
+    if (!row || *row < 0 || *row >= store_.rows().rowCount())
+        return std::nullopt;
+    return moveRow(*row, 0);
+}
+
+std::optional<int> FavouriteCommands::moveToBottom(std::optional<int> row) {
+    if (!row || *row < 0 || *row >= store_.rows().rowCount())
+        return std::nullopt;
+    return moveRow(*row, store_.rows().rowCount() - 1);
+}
+
+std::optional<int> FavouriteCommands::drop(std::optional<int> source, std::optional<int> target) {
+    const int count = store_.rows().rowCount();
+    if (!source || !target || *source < 0 || *source >= count || *target < 0 || *target >= count)
+        return std::nullopt;
+    return moveRow(*source, *target);
+}
+
+void FavouriteCommands::newList() {
+    emit lyricsWindowCloseRequested();
+    const std::optional<QString> name = prompts_.inputText(QStringLiteral("请输入新建收藏夹名称"), {}, {});
+    if (!name || name->isEmpty())
+        return;
+    switch (checkNewName(store_.names(), *name)) {
+    case NameProblem::Duplicate:
+        return inform(QStringLiteral("新建收藏夹失败：已经有此收藏夹!"), kNewCaption);
+    case NameProblem::Forbidden:
+        return inform(QStringLiteral("新建收藏夹失败：收藏夹名称包含不允许字符!"), kNewCaption);
+    case NameProblem::TooLong: return inform(QStringLiteral("新建收藏夹失败：收藏夹名称太长!"), kNewCaption);
+    case NameProblem::None: break;
+    }
+    store_.setCurrentList(*name);
+    store_.addName(*name);
+    store_.rows().clear();
+    emit statusRefreshed(store_.statusText());
+    store_.save();
+    store_.storeIndex();
+}
+
+void FavouriteCommands::renameList() {
+    emit lyricsWindowCloseRequested();
+    const QString old = store_.currentList();
+    if (old == kDefaultList)
+        return inform(QStringLiteral("重命名失败：不能重命名默认收藏夹!"), kRenameCaption);
+    const std::optional<QString> name = prompts_.inputText(QStringLiteral("请输入收藏夹新名称"), {}, {});
+    if (!name || name->isEmpty())
+        return;
+    switch (checkNewName(store_.names(), *name)) {
+    case NameProblem::Duplicate: return inform(QStringLiteral("重命名失败：存在重名收藏夹!"), kRenameCaption);
+    case NameProblem::Forbidden:
+        return inform(QStringLiteral("新建收藏夹失败：收藏夹名称包含不允许字符!"), kNewCaption);
+    case NameProblem::TooLong: return inform(QStringLiteral("重命名失败：收藏夹名称太长!"), kRenameCaption);
+    case NameProblem::None: break;
+    }
+    const fs::path from = store_.folder().file(old);
+    const fs::path to = store_.folder().file(*name);
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    store_.removeName(old);
+    store_.addName(*name);
+    store_.setCurrentList(*name);
+    // A list whose file was missing (or could not be moved) keeps its rows under the new name.
+    if (ec)
+        store_.save();
+    emit statusRefreshed(store_.statusText());
+    store_.storeIndex();
+}
+
+void FavouriteCommands::emptyList() {
+    emit lyricsWindowCloseRequested();
+    if (!confirm(QStringLiteral("你真的要清空此收藏夹吗?"), QStringLiteral(" 清空确认")))
+        return;
+    store_.rows().clear();
+    emit statusRefreshed(store_.statusText());
+    store_.save();
+}
+
+void FavouriteCommands::deleteList() {
+    emit lyricsWindowCloseRequested();
+    const QString name = store_.currentList();
+    if (name == kDefaultList)
+        return inform(QStringLiteral("删除操作失败：不能删除默认的收藏夹!"), QStringLiteral("删除收藏夹"));
+    if (!confirm(QStringLiteral("你真的要删除此收藏夹吗?"), QStringLiteral(" 删除确认")))
+        return;
+    std::error_code ec;
+    fs::remove(store_.folder().file(name), ec);
+    store_.removeName(name);
+    store_.setCurrentList(kDefaultList);
+    store_.load(currentEntry_());
+    emit statusRefreshed(store_.statusText());
+}
+
+void FavouriteCommands::exportList() {
+    emit lyricsWindowCloseRequested();
+    QString chosen = prompts_.saveFileName(kExportTitle, kExportFilter);
+    if (chosen.isEmpty())
+        return;
+    // A name typed with its ending keeps it once.
+    if (!chosen.endsWith(QStringLiteral(".Mls"), Qt::CaseInsensitive))
+        chosen += QStringLiteral(".Mls");
+    const fs::path target = toPath(chosen);
+    std::error_code ec;
+    if (fs::exists(target, ec) &&
+        !confirm(QStringLiteral("已经存在一个同名收藏夹文件，确定用新的收藏夹文件覆盖它吗?"),
+                 QStringLiteral(" 确认覆盖")))
+        return;
+    bool written = false;
+    if (const auto bytes = base::readFile(store_.folder().file(store_.currentList()))) {
+        written = base::replaceFile(target, *bytes);
+    } else {
+        // A list not saved yet is exported as it stands.
+        std::vector<Row> rows;
+        for (int i = 0; i < store_.rows().rowCount(); ++i)
+            rows.push_back(store_.rows().row(i));
+        written = writeRows(target, rows);
+    }
+    if (!written)
+        prompts_.message(QStringLiteral("导出失败：无法写入文件 ") + chosen, kExportTitle, Icon::Warning,
+                         Buttons::Ok);
+}
+
+void FavouriteCommands::importList() {
+    const QString chosen = prompts_.openFileName(kImportTitle, kImportFilter);
+    if (chosen.isEmpty())
+        return;
+    if (!importFile(chosen))
+        prompts_.message(QStringLiteral("导入失败：无法读取文件 ") + chosen, kImportTitle, Icon::Warning,
+                         Buttons::Ok);
+}
+
+bool FavouriteCommands::importFile(const QString& file) {
+    const auto lines = base::readGbkLines(toPath(file));
+    if (!lines)
+        return false;
+    CatalogueListModel& model = store_.rows();
+    std::vector<Row> rows;
+    rows.reserve(size_t(model.rowCount()) + lines->size());
+    for (int i = 0; i < model.rowCount(); ++i)
+        rows.push_back(model.row(i));
+    for (const std::string& line : *lines)
+        rows.push_back(rowFromUntrimmedLine(QString::fromStdString(line)));
+    model.setRows(std::move(rows));
+    store_.save();
+    return true;
+}
+
+void FavouriteCommands::openFolder(std::optional<int> row) {
+    emit lyricsWindowCloseRequested();
+    if (!row || *row < 0 || *row >= store_.rows().rowCount())
+        return;
+    const Row& selected = store_.rows().row(*row);
+    if (selected.cells.value(3) != kLocalSource)
+        return inform(QStringLiteral("这首歌曲不在您的电脑硬盘中!"), kFolderCaption);
+    const QString path = selected.entry.mid(playback::kLocalId.size());
+    std::error_code ec;
+    if (!fs::exists(toPath(path), ec))
+        return inform(QStringLiteral("歌曲可能已被移走或删除!"), kFolderCaption);
+    desktop_.revealFile(path);
+}
+
+void FavouriteCommands::inform(const QString& text, const QString& caption) {
+    prompts_.message(text, caption, Icon::Information, Buttons::Ok);
+}
+
+bool FavouriteCommands::confirm(const QString& text, const QString& caption) {
+    return prompts_.message(text, caption, Icon::Question, Buttons::YesNo) == ports::Prompts::Answer::Yes;
+}
+
+void FavouriteCommands::saveAndRefresh() {
+    store_.save();
+    emit statusRefreshed(store_.statusText());
+}
+
+}  // namespace tb::favourites

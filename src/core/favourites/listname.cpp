@@ -1,0 +1,58 @@
+#include "core/favourites/listname.h"
+
+#include "base/gbk.h"
+#include "core/favourites/listfolder.h"
+
+#include <string_view>
+
+namespace tb::favourites {
+
+namespace {
+
+// The longest file name the file systems here take, in bytes.
+constexpr qsizetype kMaxFileName = 255;
+// What a list's file name adds to its name: ".Mls", and room for the temporary file
+// an atomic save writes beside it (".", ".tmp.", the process id and a counter).
+constexpr qsizetype kFileNameExtra = 4 + 32;
+
+}  // namespace
+
+bool hasForbiddenByte(const QString& name) {
+    constexpr std::string_view kForbidden = "*./:<>?\\|";
+    for (const char byte : base::toGbk(name.toStdString()))
+        if (kForbidden.find(byte) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+bool containsName(const QStringList& names, const QString& name) {
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+NameProblem checkNewName(const QStringList& names, const QString& name) {
+    if (containsName(names, name))
+        return NameProblem::Duplicate;
+    if (hasForbiddenByte(name))
+        return NameProblem::Forbidden;
+    if (!isSafeListName(name))
+        return NameProblem::TooLong;
+    return NameProblem::None;
+}
+
+bool isSafeListName(const QString& name) {
+    if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) ||
+        name.contains(QStringLiteral("..")))
+        return false;
+    if (name == QStringLiteral("."))
+        return false;
+    // Temporary files beside a list begin with "."; a list name never does.
+    if (name.startsWith(u'.'))
+        return false;
+    return name.toUtf8().size() + kFileNameExtra <= kMaxFileName;
+}
+
+QString safeListName(const QString& name) {
+    return isSafeListName(name) ? name : kDefaultList;
+}
+
+}  // namespace tb::favourites

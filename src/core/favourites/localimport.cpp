@@ -1,0 +1,126 @@
+#include "core/favourites/localimport.h"
+
+#include "base/files.h"
+#include "core/favourites/favouritesstore.h"
+#include "core/favourites/listfile.h"
+#include "core/favourites/songfiles.h"
+#include "core/ports/prompts.h"
+#include "core/ports/tagreader.h"
+#include "core/shell/workers.h"
+
+#include <QDir>
+
+#include <mutex>
+#include <system_error>
+
+namespace tb::favourites {
+
+namespace fs = std::filesystem;
+
+// Workers hand over through this, never through a bare pointer: the pointer is cut under
+// the lock before the object goes, and Qt drops the calls already queued for it.
+struct LocalImport::Link {
+    std::mutex mutex;               // held while a call is queued and while the pointer is cut
+    LocalImport* target = nullptr;  // null once the object is being destroyed
+};
+
+LocalImport::LocalImport(FavouritesStore& store, ports::TagReader& tags, ports::Prompts& prompts,
+                         shell::Workers& workers, QObject* parent)
+    : QObject(parent),
+      store_(store),
+      tags_(tags),
+      prompts_(prompts),
+      workers_(workers),
+      link_(std::make_shared<Link>()) {
+    link_->target = this;
+}
+
+LocalImport::~LocalImport() {
+    std::lock_guard lock(link_->mutex);
+    link_->target = nullptr;
+}
+
+void LocalImport::chooseFiles() {
+    const QStringList files =
+        prompts_.openFileNames(QStringLiteral("添加本地歌曲"), songFileFilter(), QDir::homePath());
+    if (!files.isEmpty())
+        addFiles(files);
+}
+
+void LocalImport::chooseFolder() {
+    emit lyricsWindowCloseRequested();
+    const QString folder = prompts_.pickFolder(QStringLiteral("请选择本地歌曲目录"), {});
+    if (!folder.isEmpty())
+        addFolder(folder);
+}
+
+void LocalImport::addFiles(const QStringList& files) {
+    std::vector<fs::path> paths;
+    for (const QString& file : files)
+        paths.emplace_back(file.toStdString());
+    start(std::move(paths), {});
+}
+
+void LocalImport::addFolder(const QString& folder) {
+    start({}, fs::path(folder.toStdString()));
+}
+
+void LocalImport::start(std::vector<fs::path> files, fs::path folder) {
+    if (running_++ == 0)
+        emit busyChanged(true);
+    // The rows go to the list that was current when the command was given.
+    const QString list = store_.currentList();
+    workers_.start([link = link_, tags = &tags_, list, files = std::move(files),
+                    folder = std::move(folder)](std::stop_token stop) mutable {
+        if (!folder.empty())
+            files = scanSongFolder(folder.lexically_normal(), stop);
+        Rows rows;
+        rows.reserve(files.size());
+        for (const fs::path& file : files) {
+            if (stop.stop_requested())
+                return;
+            rows.push_back(rowForSongFile(file, tags->read(file)));
+        }
+        std::lock_guard lock(link->mutex);
+        if (LocalImport* target = link->target) {
+            QMetaObject::invokeMethod(
+                target,
+                [target, list, rows = std::move(rows)]() mutable { target->deliver(list, std::move(rows)); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void LocalImport::deliver(const QString& list, Rows rows) {
+    const int count = int(rows.size());
+    // Each file goes to the top in turn, so the last one ends first.
+    Rows top(std::make_move_iterator(rows.rbegin()), std::make_move_iterator(rows.rend()));
+    if (list.compare(store_.currentList(), Qt::CaseInsensitive) == 0) {
+        catalogue::CatalogueListModel& model = store_.rows();
+        top.reserve(top.size() + size_t(model.rowCount()));
+        for (int i = 0; i < model.rowCount(); ++i)
+            top.push_back(model.row(i));
+        model.setRows(std::move(top));
+        store_.save();
+        emit statusRefreshed(store_.statusText());
+    } else {
+        // The user switched lists meanwhile: the rows still go where they were sent.
+        const fs::path file = store_.folder().file(list);
+        std::error_code ec;
+        // A list that is there but cannot be read is not replaced by the new rows alone.
+        if (fs::exists(file, ec) && !base::readFile(file)) {
+            emit imported(list, 0);
+            if (--running_ == 0)
+                emit busyChanged(false);
+            return;
+        }
+        Rows old = readRows(file);
+        top.insert(top.end(), std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()));
+        writeRows(file, top);
+    }
+    emit imported(list, count);
+    if (--running_ == 0)
+        emit busyChanged(false);
+}
+
+}  // namespace tb::favourites

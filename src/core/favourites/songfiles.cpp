@@ -1,0 +1,95 @@
+#include "core/favourites/songfiles.h"
+
+#include "base/text.h"
+#include "core/favourites/listfile.h"
+#include "core/playback/songentry.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace tb::favourites {
+
+namespace fs = std::filesystem;
+
+const QStringList& songSuffixes() {
+    static const QStringList suffixes{QStringLiteral(".mp3"),  QStringLiteral(".wma"),
+                                      QStringLiteral(".flac"), QStringLiteral(".ogg"),
+                                      QStringLiteral(".opus"), QStringLiteral(".m4a")};
+    return suffixes;
+}
+
+std::optional<int> songSuffixIndex(const fs::path& path) {
+    const std::string ending = base::asciiLower(path.extension().string());
+    const int index = int(songSuffixes().indexOf(QString::fromStdString(ending)));
+    if (index < 0)
+        return std::nullopt;
+    return index;
+}
+
+QString songFileFilter() {
+    return QStringLiteral(
+        "所有支持的文件格式(*.mp3,*.wma) (*.mp3 *.MP3 *.wma *.WMA *.flac *.FLAC *.ogg *.OGG *.opus *.OPUS "
+        "*.m4a "
+        "*.M4A);;"
+        "Mp3 歌曲文件 (*.mp3 *.MP3);;"
+        "Windows Media Audio File 歌曲文件 (*.wma *.WMA);;"
+        "FLAC 歌曲文件 (*.flac *.FLAC);;"
+        "Ogg 歌曲文件 (*.ogg *.OGG *.opus *.OPUS);;"
+        "M4A 歌曲文件 (*.m4a *.M4A)");
+}
+
+catalogue::CatalogueListModel::Row rowForSongFile(const fs::path& path,
+                                                  const std::optional<ports::SongTags>& tags) {
+    const ports::SongTags found = tags.value_or(ports::SongTags{});
+    const QString title = found.title.isEmpty() ? QString::fromStdString(path.stem().string()) : found.title;
+    const QString artist = found.artist.isEmpty() ? QStringLiteral("未知歌手") : found.artist;
+    const QString album = found.album.isEmpty() ? QStringLiteral("未知专辑") : found.album;
+    catalogue::CatalogueListModel::Row row;
+    row.cells = {title, artist, album, sourceText(playback::kLocalId)};
+    row.entry = playback::kLocalId + QString::fromStdString(path.string());
+    return row;
+}
+
+std::vector<fs::path> scanSongFolder(const fs::path& root, std::stop_token stop) {
+    std::vector<std::vector<fs::path>> byFormat(size_t(songSuffixes().size()));
+    // Real folders already entered, by device and inode: a link back up the tree ends there.
+    std::set<std::pair<dev_t, ino_t>> seen;
+    // Folders still to enter; the top one next, so the walk is depth first.
+    std::vector<fs::path> pending{root};
+    while (!pending.empty() && !stop.stop_requested()) {
+        const fs::path dir = pending.back();
+        pending.pop_back();
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            !seen.insert({st.st_dev, st.st_ino}).second)
+            continue;
+        std::vector<fs::path> files;
+        std::vector<fs::path> folders;
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (it->is_directory(typeError))
+                folders.push_back(it->path());
+            else if (songSuffixIndex(it->path()) && it->is_regular_file(typeError))
+                files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        std::sort(folders.begin(), folders.end());
+        for (const fs::path& file : files)
+            byFormat[size_t(*songSuffixIndex(file))].push_back(file);
+        // Reversed onto the stack, so the first folder by name is entered first.
+        pending.insert(pending.end(), folders.rbegin(), folders.rend());
+    }
+    std::vector<fs::path> found;
+    for (auto& format : byFormat)
+        found.insert(found.end(), std::make_move_iterator(format.begin()),
+                     std::make_move_iterator(format.end()));
+    return found;
+}
+
+}  // namespace tb::favourites
