@@ -80,7 +80,7 @@ TEST_F(CreditCheck, AnAccountWithCreditMayDownloadUntilItRunsOut) {
 }
 
 TEST_F(CreditCheck, NoCreditIsRefusedInTheServicesOwnWords) {
-    logIn(QStringLiteral("歌迷"), QStringLiteral("情歌123"));
+    logIn(QStringLiteral("歌迷"), QStringLiteral("music~123"));
     EXPECT_EQ(run(), TallyOutcome::Refused);
     EXPECT_EQ(events, (QStringList{"busy", "free"}));
     EXPECT_EQ(notices.code(), 15);

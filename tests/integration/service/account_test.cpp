@@ -114,7 +114,7 @@ TEST_F(AccountTest, CreditCheckSpendsTheAccountsStarDiamonds) {
 
     // An account without 星钻 is refused with how many it has.
     const std::string fan = tb::base::toGbk("歌迷");
-    EXPECT_EQ(check(fan, login(fan, "情歌123")),
+    EXPECT_EQ(check(fan, login(fan, "music~123")),
               "对不起，您的星钻不足（剩余0颗），直接下载一首歌曲需要1颗星钻。");
 }
 
