@@ -9,21 +9,13 @@
 #include "core/ports/volume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
+#include "platform/mpvsounds.h"
 #include "platform/sodiumsecretstore.h"
 #include "support/recordinghotkey.h"
 
 #include <QFile>
 
 namespace tb::test {
-namespace {
-
-// Notice sounds are heard, not seen: the notice view's own tests check them.
-class SilentSounds : public ports::Sounds {
-public:
-    void play(const QString&) override {}
-};
-
-}  // namespace
 
 TestProgram::TestProgram(std::unique_ptr<ports::HotKey> key, int lowestMajor)
     : lowestPlayerMajor(lowestMajor) {
@@ -46,7 +38,7 @@ TestProgram::TestProgram(std::unique_ptr<ports::HotKey> key, int lowestMajor)
         keys.filePath(QStringLiteral("machine-id")).toStdString());
     secrets = store.get();
     ports.secrets = std::move(store);
-    ports.sounds = std::make_unique<SilentSounds>();
+    ports.sounds = std::make_unique<platform::MpvSounds>([] {}, QStringLiteral("null"));
     ports.catalogueHttp = std::make_unique<platform::CurlHttpClient>();
     ports.reportHttp = std::make_unique<platform::CurlHttpClient>();
     ports.loginHttp = std::make_unique<platform::CurlHttpClient>();
@@ -59,10 +51,12 @@ TestProgram::TestProgram(std::unique_ptr<ports::HotKey> key, int lowestMajor)
     ports.hotKey = std::move(key);
 }
 
-bool TestProgram::create() {
-    ports.lowestPlayerMajor = lowestPlayerMajor;
-    program = std::make_unique<gui::Program>(dir.path(), std::move(ports));
-    return program->create();
+gui::Program& TestProgram::make() {
+    if (!program) {
+        ports.lowestPlayerMajor = lowestPlayerMajor;
+        program = std::make_unique<gui::Program>(dir.path(), std::move(ports));
+    }
+    return *program;
 }
 
 TestProgram::~TestProgram() {

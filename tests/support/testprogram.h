@@ -1,7 +1,8 @@
 #pragma once
-// A program over a temporary program folder, built from the real adapters (the player
-// with null audio, libcurl clients, the secret store with a key of its own), except the
-// ports a test cannot drive for real: the user's answers, the desktop and the sounds.
+// A program over a temporary program folder, built from the real adapters (the player and
+// the notice sounds with null audio, libcurl clients, the secret store with a key of its
+// own), except the ports a test cannot drive for real: the user's answers, the desktop and
+// the hot key's grab.
 
 #include "app/shell/program.h"
 #include "core/ports/hotkey.h"
@@ -27,9 +28,11 @@ public:
     explicit TestProgram(std::unique_ptr<ports::HotKey> hotKey = nullptr, int lowestPlayerMajor = 2);
     ~TestProgram();
 
-    // Makes the program from the ports and runs its create(): reads Config.xml, makes the
-    // core and the windows, shows nothing.
-    bool create();
+    // Makes the program from the ports, once; nothing of it is created yet.
+    gui::Program& make();
+    // make(), then the program's create(): reads Config.xml, makes the core and the
+    // windows, shows nothing.
+    bool create() { return make().create(); }
     gui::MainWindow& window() const { return *program->mainWindow(); }
 
     AppDir dir;                                      // the program folder, from dist/

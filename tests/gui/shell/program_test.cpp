@@ -35,27 +35,11 @@ namespace {
 
 class ProgramTest : public ::testing::Test {
 protected:
+    // The program with the real boss key grab, which fails quietly without an X display.
     Program* make() {
-        ProgramPorts ports;
-        auto player = std::make_unique<platform::MpvPlayer>(nullptr, "null");
-        player_ = player.get();
-        ports.player = std::move(player);
-        auto prompts = std::make_unique<tb::test::RecordingPrompts>();
-        prompts_ = prompts.get();
-        ports.prompts = std::move(prompts);
-        ports.desktop = std::make_unique<tb::test::QuietDesktop>();
-        ports.sounds = std::make_unique<platform::MpvSounds>([] {}, "null");
-        ports.catalogueHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.reportHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.lyricHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.loginHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.onlineInfoHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.makeClient = [] { return std::make_unique<platform::CurlHttpClient>(); };
-        ports.hotKey = std::make_unique<platform::X11HotKey>();
-        ports.secrets = std::make_unique<platform::SodiumSecretStore>(
-            (dir.path() + "secret.key").toStdString(), "/etc/machine-id");
-        program = std::make_unique<Program>(dir.path(), std::move(ports));
-        return program.get();
+        player_ = run.player.data();
+        prompts_ = run.prompts;
+        return &run.make();
     }
     static bool anyVisibleWindow() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -63,8 +47,9 @@ protected:
                 return true;
         return false;
     }
-    tb::test::AppDir dir;
-    std::unique_ptr<Program> program;
+    tb::test::TestProgram run{std::make_unique<platform::X11HotKey>()};
+    tb::test::AppDir& dir = run.dir;
+    std::unique_ptr<Program>& program = run.program;
     QPointer<ports::MediaPlayer> player_;
     tb::test::RecordingPrompts* prompts_ = nullptr;
 };
