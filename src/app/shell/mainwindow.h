@@ -92,7 +92,7 @@ private:
     void connectItems();
     void trayActivated(int reason);
 
-    MainWindowUi ui_;
+    MainWindowUi ui_;                    // the frame's widgets
     QActionGroup* skinGroup_ = nullptr;  // the items of "皮肤"
     QPointer<QWidget> loginDialog_;      // blocks the tray double click while visible
     bool sessionEnding_ = false;         // `SessionEnding`: closing is real

@@ -143,38 +143,38 @@ private:
     void chooseSkin(const QString& name);
     void showLogin();
 
-    QString appDir_;
-    ProgramPorts ports_;
-    shell::Workers workers_;
-    config::ConfigDocument config_;     // Config.xml
-    shell::MainState state_;            // the session's shared fields
-    config::Skins skins_;               // the skins folder
-    config::LyricLook look_;            // the lyric colours and `LyricStyle`
-    QString skinName_;                  // `SkinName`
-    config::SessionSettings settings_;  // page size and download folder in force
-    shell::Notices notices_;            // `NoticeCode`, raised by the core
-    std::unique_ptr<shell::WebLinks> links_;
-    std::unique_ptr<catalogue::Catalogue> catalogue_;
-    std::unique_ptr<playback::Playback> playback_;
-    std::unique_ptr<lyrics::Lyrics> lyrics_;
-    std::unique_ptr<favourites::FavouritesStore> favourites_;
-    std::unique_ptr<playback::Transport> transport_;
-    std::unique_ptr<config::Presence> presence_;
-    std::unique_ptr<config::Login> account_;
-    std::unique_ptr<config::ProxySettings> proxy_;
-    std::unique_ptr<config::ConnectionTest> connectionTest_;
-    std::unique_ptr<MainWindow> main_;
-    std::unique_ptr<CataloguePages> pages_;  // the catalogue's widgets, owned by the window
-    PlayPanel* playPanel_ = nullptr;         // owned by the window
-    std::unique_ptr<CatalogueView> catalogueView_;
-    std::unique_ptr<FavouritesView> favouritesView_;
-    std::unique_ptr<TransportView> transportView_;
-    std::unique_ptr<MiniLyricsWindow> lyricsWindow_;
-    std::unique_ptr<LoginDialog> login_;
-    std::unique_ptr<AboutBox> about_;
-    std::unique_ptr<NoticeView> noticeView_;
-    std::unique_ptr<BossKey> bossKey_;
-    bool ended_ = false;
+    QString appDir_;                                   // `AppDir`, ending with "/"
+    ProgramPorts ports_;                               // the adapters; the player goes first at the end
+    shell::Workers workers_;                           // every worker of the run
+    config::ConfigDocument config_;                    // Config.xml
+    shell::MainState state_;                           // the session's shared fields
+    config::Skins skins_;                              // the skins folder
+    config::LyricLook look_;                           // the lyric colours and `LyricStyle`
+    QString skinName_;                                 // `SkinName`
+    config::SessionSettings settings_;                 // page size and download folder in force
+    shell::Notices notices_;                           // `NoticeCode`, raised by the core
+    std::unique_ptr<shell::WebLinks> links_;           // the site's pages by link code
+    std::unique_ptr<catalogue::Catalogue> catalogue_;  // fetches and lists
+    std::unique_ptr<playback::Playback> playback_;     // play requests and reports
+    std::unique_ptr<lyrics::Lyrics> lyrics_;           // the timeline and its downloads
+    std::unique_ptr<favourites::FavouritesStore> favourites_;  // the Mls lists
+    std::unique_ptr<playback::Transport> transport_;           // play, pause, modes, volume
+    std::unique_ptr<config::Presence> presence_;               // the online statistics exchange
+    std::unique_ptr<config::Login> account_;                   // the login worker
+    std::unique_ptr<config::ProxySettings> proxy_;             // `ApplyProxy`
+    std::unique_ptr<config::ConnectionTest> connectionTest_;   // the worker of "测试"
+    std::unique_ptr<MainWindow> main_;                         // the frame
+    std::unique_ptr<CataloguePages> pages_;                    // the catalogue's widgets, owned by the window
+    PlayPanel* playPanel_ = nullptr;                           // owned by the window
+    std::unique_ptr<CatalogueView> catalogueView_;             // the catalogue on screen
+    std::unique_ptr<FavouritesView> favouritesView_;           // the favourites on screen
+    std::unique_ptr<TransportView> transportView_;             // the play panel bound to the transport
+    std::unique_ptr<MiniLyricsWindow> lyricsWindow_;           // `TForm3`
+    std::unique_ptr<LoginDialog> login_;                       // `TForm2`
+    std::unique_ptr<AboutBox> about_;                          // "关于软件"
+    std::unique_ptr<NoticeView> noticeView_;                   // notices as boxes, toasts, sounds
+    std::unique_ptr<BossKey> bossKey_;                         // hides and brings back
+    bool ended_ = false;                                       // `EndProgram` has run
 };
 
 }  // namespace tb::gui
