@@ -1,15 +1,25 @@
 #include "app/catalogue/catalogueview.h"
 
+#include "app/catalogue/cataloguepages.h"
+#include "app/catalogue/loadingpanel.h"
 #include "app/catalogue/rowdelegate.h"
-#include "app/shell/mainwindowui.h"
+#include "app/catalogue/searchpage.h"
+#include "app/widgets/listcolumns.h"
+#include "app/widgets/listpage.h"
 #include "core/catalogue/catalogue.h"
 #include "core/playback/playback.h"
 #include "core/shell/weblinks.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QToolTip>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -69,22 +79,23 @@ bool isEnter(QEvent* event) {
 
 }  // namespace
 
-CatalogueView::CatalogueView(MainWindowUi& ui, catalogue::Catalogue& catalogue, playback::Playback& playback,
-                             shell::WebLinks& links, std::function<void(int)> raiseNotice, QObject* parent)
+CatalogueView::CatalogueView(CataloguePages& pages, catalogue::Catalogue& catalogue,
+                             playback::Playback& playback, shell::WebLinks& links,
+                             std::function<void(int)> raiseNotice, QObject* parent)
     : QObject(parent),
-      ui_(ui),
+      pages_(pages),
       catalogue_(catalogue),
       playback_(playback),
       links_(links),
       raiseNotice_(std::move(raiseNotice)) {
     for (int section :
          {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
-        MainWindowUi::setListModel(view(section), catalogue_.list(section));
+        ListColumns::setModel(view(section), catalogue_.list(section));
         view(section)->setItemDelegate(new RowDelegate(true, view(section)));
     }
-    QTreeView* singerLists[] = {ui_.man_lv, ui_.woman_lv, ui_.team_lv, ui_.other_lv};
+    const QList<QTreeView*> singerLists = pages_.searchPage->singerLists();
     for (int kind = 0; kind < 4; ++kind) {
-        MainWindowUi::setListModel(singerLists[kind], catalogue_.singers(kind));
+        ListColumns::setModel(singerLists[kind], catalogue_.singers(kind));
         singerLists[kind]->setItemDelegate(new RowDelegate(false, singerLists[kind]));
     }
     buildMenus();
@@ -92,75 +103,67 @@ CatalogueView::CatalogueView(MainWindowUi& ui, catalogue::Catalogue& catalogue, 
 }
 
 QTreeView* CatalogueView::view(int section) const {
-    switch (section) {
-    case sec::SearchResults: return ui_.sousuo_lv;
-    case sec::NewSongs: return ui_.xinge_lv;
-    case sec::Recommended: return ui_.tuijian_lv;
-    case sec::Charts: return ui_.paihang_lv;
-    case sec::Radio: return ui_.diantai_lv;
-    case sec::Magazines: return ui_.zazhi_lv;
-    default: return nullptr;
-    }
+    return pages_.list(section);
 }
 
 void CatalogueView::buildMenus() {
-    QWidget* owner = ui_.list_page;
-    list_pm_ = new QMenu(owner);
-    list_pm_->setObjectName(QStringLiteral("list_pm"));
+    QWidget* owner = pages_.searchPage;
+    listMenu_ = new QMenu(owner);
+    listMenu_->setObjectName(QStringLiteral("list_pm"));
     auto add = [](QMenu* menu, const char* name, const QString& caption) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    connect(add(list_pm_, "maing_listplay", QStringLiteral("立即播放")), &QAction::triggered, this,
+    connect(add(listMenu_, "maing_listplay", QStringLiteral("立即播放")), &QAction::triggered, this,
             &CatalogueView::playNow);
-    list_pm_->addSeparator();
-    connect(add(list_pm_, "MenuItem6", QStringLiteral("回首页")), &QAction::triggered, this,
+    listMenu_->addSeparator();
+    connect(add(listMenu_, "MenuItem6", QStringLiteral("回首页")), &QAction::triggered, this,
             &CatalogueView::firstPage);
-    connect(add(list_pm_, "MenuItem7", QStringLiteral("上一页")), &QAction::triggered, this,
+    connect(add(listMenu_, "MenuItem7", QStringLiteral("上一页")), &QAction::triggered, this,
             &CatalogueView::previousPage);
-    connect(add(list_pm_, "MenuItem8", QStringLiteral("下一页")), &QAction::triggered, this,
+    connect(add(listMenu_, "MenuItem8", QStringLiteral("下一页")), &QAction::triggered, this,
             &CatalogueView::nextPage);
-    list_pm_->addSeparator();
-    connect(add(list_pm_, "N28", QStringLiteral("搜索此歌手的所有歌曲")), &QAction::triggered, this,
+    listMenu_->addSeparator();
+    connect(add(listMenu_, "N28", QStringLiteral("搜索此歌手的所有歌曲")), &QAction::triggered, this,
             &CatalogueView::searchSelectedSinger);
-    connect(add(list_pm_, "N32", QStringLiteral("搜索此专辑里的所有歌曲")), &QAction::triggered, this,
+    connect(add(listMenu_, "N32", QStringLiteral("搜索此专辑里的所有歌曲")), &QAction::triggered, this,
             &CatalogueView::searchSelectedAlbum);
 
-    diantai_pm_ = new QMenu(owner);
-    diantai_pm_->setObjectName(QStringLiteral("diantai_pm"));
-    connect(add(diantai_pm_, "MenuItem1", QStringLiteral("立即收听")), &QAction::triggered, this,
+    radioMenu_ = new QMenu(owner);
+    radioMenu_->setObjectName(QStringLiteral("diantai_pm"));
+    connect(add(radioMenu_, "MenuItem1", QStringLiteral("立即收听")), &QAction::triggered, this,
             [this] { activateList(sec::Radio); });
-    diantai_pm_->addSeparator();
-    connect(add(diantai_pm_, "N34", QStringLiteral("回首页")), &QAction::triggered, this,
+    radioMenu_->addSeparator();
+    connect(add(radioMenu_, "N34", QStringLiteral("回首页")), &QAction::triggered, this,
             [this] { firstPageOf(sec::Radio); });
-    connect(add(diantai_pm_, "N36", QStringLiteral("上一页")), &QAction::triggered, this,
+    connect(add(radioMenu_, "N36", QStringLiteral("上一页")), &QAction::triggered, this,
             [this] { previousPageOf(sec::Radio); });
-    connect(add(diantai_pm_, "N37", QStringLiteral("下一页")), &QAction::triggered, this,
+    connect(add(radioMenu_, "N37", QStringLiteral("下一页")), &QAction::triggered, this,
             [this] { nextPageOf(sec::Radio); });
-    diantai_pm_->addSeparator();
-    connect(add(diantai_pm_, "N54", QStringLiteral("浏览此电台评论")), &QAction::triggered, this,
+    radioMenu_->addSeparator();
+    connect(add(radioMenu_, "N54", QStringLiteral("浏览此电台评论")), &QAction::triggered, this,
             [this] { openSelectedPage(sec::Radio, RadioPage); });
 
-    zazhi_pm_ = new QMenu(owner);
-    zazhi_pm_->setObjectName(QStringLiteral("zazhi_pm"));
-    connect(add(zazhi_pm_, "MenuItem3", QStringLiteral("搜索此杂志")), &QAction::triggered, this,
+    magazineMenu_ = new QMenu(owner);
+    magazineMenu_->setObjectName(QStringLiteral("zazhi_pm"));
+    connect(add(magazineMenu_, "MenuItem3", QStringLiteral("搜索此杂志")), &QAction::triggered, this,
             [this] { activateList(sec::Magazines); });
-    connect(add(zazhi_pm_, "N5", QStringLiteral("浏览杂志详细内容")), &QAction::triggered, this,
+    connect(add(magazineMenu_, "N5", QStringLiteral("浏览杂志详细内容")), &QAction::triggered, this,
             [this] { openSelectedPage(sec::Magazines, MagazinePage); });
-    zazhi_pm_->addSeparator();
-    connect(add(zazhi_pm_, "MenuItem16", QStringLiteral("回首页")), &QAction::triggered, this,
+    magazineMenu_->addSeparator();
+    connect(add(magazineMenu_, "MenuItem16", QStringLiteral("回首页")), &QAction::triggered, this,
             [this] { firstPageOf(sec::Magazines); });
-    connect(add(zazhi_pm_, "MenuItem17", QStringLiteral("上一页")), &QAction::triggered, this,
+    connect(add(magazineMenu_, "MenuItem17", QStringLiteral("上一页")), &QAction::triggered, this,
             [this] { previousPageOf(sec::Magazines); });
-    connect(add(zazhi_pm_, "MenuItem18", QStringLiteral("下一页")), &QAction::triggered, this,
+    connect(add(magazineMenu_, "MenuItem18", QStringLiteral("下一页")), &QAction::triggered, this,
             [this] { nextPageOf(sec::Magazines); });
-    zazhi_pm_->addSeparator();
-    connect(add(zazhi_pm_, "N10", QStringLiteral("我要发布杂志")), &QAction::triggered, this,
+    magazineMenu_->addSeparator();
+    connect(add(magazineMenu_, "N10", QStringLiteral("我要发布杂志")), &QAction::triggered, this,
             [this] { links_.open(PublishMagazine); });
 
-    zonghe_pm_ = new QMenu(owner);
-    zonghe_pm_->setObjectName(QStringLiteral("zonghe_pm"));
+    servicesMenu_ = new QMenu(owner);
+    servicesMenu_->setObjectName(QStringLiteral("zonghe_pm"));
     const struct {
         const char* name;
         const char* caption;
@@ -184,10 +187,10 @@ void CatalogueView::buildMenus() {
     };
     for (const auto& item : services) {
         if (item.link == -1) {
-            zonghe_pm_->addSeparator();
+            servicesMenu_->addSeparator();
             continue;
         }
-        QAction* a = add(zonghe_pm_, item.name, QString::fromUtf8(item.caption));
+        QAction* a = add(servicesMenu_, item.name, QString::fromUtf8(item.caption));
         const int link = item.link;
         connect(a, &QAction::triggered, this, [this, link] {
             if (link == -2)
@@ -199,24 +202,7 @@ void CatalogueView::buildMenus() {
 }
 
 void CatalogueView::connectControls() {
-    connect(ui_.xinge_b, &QToolButton::clicked, this, [this] { openSection(sec::NewSongs); });
-    connect(ui_.tuijian_b, &QToolButton::clicked, this, [this] { openSection(sec::Recommended); });
-    connect(ui_.paihang_b, &QToolButton::clicked, this, [this] { openSection(sec::Charts); });
-    connect(ui_.diantai_b, &QToolButton::clicked, this, [this] { openSection(sec::Radio); });
-    connect(ui_.zazhi_b, &QToolButton::clicked, this, [this] { openSection(sec::Magazines); });
-    connect(ui_.sousuo_b, &QToolButton::clicked, this, &CatalogueView::openSearchResults);
-    connect(ui_.fenlei_b, &QToolButton::clicked, this, &CatalogueView::openSearchPage);
-    connect(ui_.zonghe_b, &QToolButton::clicked, this, &CatalogueView::openServicesMenu);
-    // The File menu repeats the buttons.
-    const std::pair<QAction*, QToolButton*> fileItems[] = {
-        {ui_.N21, ui_.zazhi_b},    {ui_.N25, ui_.fenlei_b},  {ui_.N35, ui_.xinge_b},
-        {ui_.N24, ui_.tuijian_b},  {ui_.N23, ui_.paihang_b}, {ui_.N44, ui_.diantai_b},
-        {ui_.N49, ui_.shoucang_b}, {ui_.N45, ui_.zonghe_b},
-    };
-    for (const auto& [item, button] : fileItems)
-        connect(item, &QAction::triggered, button, &QToolButton::click);
-
-    connect(&catalogue_, &catalogue::Catalogue::statusText, ui_.statusl, &QLabel::setText);
+    connect(&catalogue_, &catalogue::Catalogue::statusText, pages_.statusLine, &QLabel::setText);
     connect(&catalogue_, &catalogue::Catalogue::loadingDone, this, &CatalogueView::hideLoading);
     connect(&catalogue_, &catalogue::Catalogue::notice, this, [this](int code) { raiseNotice_(code); });
 
@@ -226,55 +212,50 @@ void CatalogueView::connectControls() {
         connect(list, &QTreeView::doubleClicked, this, [this, section] { activateList(section); });
         list->installEventFilter(this);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        QMenu* menu = section == sec::Radio ? diantai_pm_ : section == sec::Magazines ? zazhi_pm_ : list_pm_;
+        QMenu* menu = section == sec::Radio       ? radioMenu_
+                      : section == sec::Magazines ? magazineMenu_
+                                                  : listMenu_;
         connect(list, &QTreeView::customContextMenuRequested, this,
                 [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
     }
     // These two lists show no tooltip of their own, so the page's must not show through.
-    for (QTreeView* list : {ui_.tuijian_lv, ui_.diantai_lv})
+    for (QTreeView* list : {pages_.recommended->list(), pages_.radio->list()})
         list->viewport()->installEventFilter(this);
 
-    for (QTreeView* list : {ui_.man_lv, ui_.woman_lv, ui_.team_lv, ui_.other_lv}) {
+    for (QTreeView* list : pages_.searchPage->singerLists()) {
         connect(list, &QTreeView::doubleClicked, this, [this, list] { activateSingerList(list); });
         list->installEventFilter(this);
     }
 
-    ui_.q->installEventFilter(this);
-    ui_.q_by->installEventFilter(this);
-    connect(ui_.start_q, &QPushButton::clicked, this, &CatalogueView::startSearch);
-    for (QLabel* link : ui_.letter_links)
+    pages_.searchPage->searchBox->installEventFilter(this);
+    pages_.searchPage->searchField->installEventFilter(this);
+    connect(pages_.searchPage->searchButton, &QPushButton::clicked, this, &CatalogueView::startSearch);
+    for (QLabel* link : pages_.searchPage->letterLinks)
         connect(link, &QLabel::linkActivated, this, &CatalogueView::guideByLetter);
-    for (QLabel* link : ui_.region_links)
+    for (QLabel* link : pages_.searchPage->regionLinks)
         connect(link, &QLabel::linkActivated, this, &CatalogueView::guideByRegion);
-    for (QLabel* link : ui_.category_links)
+    for (QLabel* link : pages_.searchPage->categoryLinks)
         connect(link, &QLabel::linkActivated, this, &CatalogueView::searchCategory);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_.loadingp, ui_.loading_picture, ui_.loading_caption})
-        w->installEventFilter(this);
 }
 
 bool CatalogueView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip &&
-        (watched == ui_.tuijian_lv->viewport() || watched == ui_.diantai_lv->viewport())) {
+        (watched == pages_.recommended->list()->viewport() || watched == pages_.radio->list()->viewport())) {
         QToolTip::hideText();
         return true;
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == ui_.loadingp || watched == ui_.loading_picture || watched == ui_.loading_caption) {
-            hideLoading();
-            return true;
-        }
-        if (watched == ui_.q && ui_.q->text() == kSearchInitial)
-            ui_.q->clear();
+        if (watched == pages_.searchPage->searchBox && pages_.searchPage->searchBox->text() == kSearchInitial)
+            pages_.searchPage->searchBox->clear();
         return false;
     }
     if (!isEnter(event))
         return false;
-    if (watched == ui_.q) {
-        ui_.q_by->setFocus();
+    if (watched == pages_.searchPage->searchBox) {
+        pages_.searchPage->searchField->setFocus();
         return true;
     }
-    if (watched == ui_.q_by) {
+    if (watched == pages_.searchPage->searchField) {
         startSearch();
         return true;
     }
@@ -285,7 +266,7 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    for (QTreeView* list : {ui_.man_lv, ui_.woman_lv, ui_.team_lv, ui_.other_lv}) {
+    for (QTreeView* list : pages_.searchPage->singerLists()) {
         if (watched == list) {
             activateSingerList(list);
             return true;
@@ -295,10 +276,10 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CatalogueView::showPage(int section) {
-    QWidget* pages[] = {nullptr,  ui_.mts1, ui_.mts2, ui_.mts3, ui_.mts4, ui_.mts5,
-                        ui_.mts6, ui_.mts7, ui_.mts8, ui_.mts9, ui_.mts9};
-    if (section >= 1 && section <= 10)
-        ui_.list_page->setCurrentWidget(pages[section]);
+    if (section == sec::GuideByLetter || section == sec::GuideByRegion)
+        emit pageRequested(pages_.searchPage);
+    else if (ListPage* page = pages_.page(section))
+        emit pageRequested(page);
 }
 
 void CatalogueView::startFetch() {
@@ -311,7 +292,7 @@ void CatalogueView::openSection(int section) {
     showPage(section);
     state.currentSection = section;
     const QString status = state.sectionStatus(section);
-    ui_.statusl->setText(status.isEmpty() ? sectionLabel(section) : status);
+    pages_.statusLine->setText(status.isEmpty() ? sectionLabel(section) : status);
     if (catalogue_.list(section) && catalogue_.list(section)->rowCount() > 0)
         return;
     if (int* page = state.page(section))
@@ -324,17 +305,17 @@ void CatalogueView::openSearchResults() {
     showPage(sec::SearchResults);
     state.currentSection = sec::SearchResults;
     const QString status = state.sectionStatus(sec::SearchResults);
-    ui_.statusl->setText(status.isEmpty() ? sectionLabel(sec::SearchResults) : status);
+    pages_.statusLine->setText(status.isEmpty() ? sectionLabel(sec::SearchResults) : status);
 }
 
 void CatalogueView::openSearchPage() {
     showPage(sec::GuideByLetter);
     const QString status = catalogue_.state().sectionStatus(sec::GuideByLetter);
-    ui_.statusl->setText(status.isEmpty() ? kGuideLabel : status);
+    pages_.statusLine->setText(status.isEmpty() ? kGuideLabel : status);
 }
 
-void CatalogueView::openServicesMenu() {
-    zonghe_pm_->popup(ui_.zonghe_b->mapToGlobal(QPoint(0, 0)) - QPoint(80, 240));
+void CatalogueView::openServicesMenu(QPoint buttonAt) {
+    servicesMenu_->popup(buttonAt - QPoint(80, 240));
 }
 
 void CatalogueView::page(int section, int step) {
@@ -418,7 +399,7 @@ std::optional<playback::PlayRow> CatalogueView::playRow(int section) const {
 void CatalogueView::activateList(int section) {
     if (section == sec::Magazines) {
         // A magazine's songs are searched; the view is reported either way.
-        if (const auto row = selectedRow(ui_.zazhi_lv)) {
+        if (const auto row = selectedRow(pages_.magazines->list())) {
             const QString entry = catalogue_.list(sec::Magazines)->row(*row).entry;
             auto& state = catalogue_.state();
             state.searchMagazineIds = entry.mid(entry.indexOf(u'|') + 1);
@@ -472,7 +453,7 @@ void CatalogueView::startSearch() {
     state.currentSection = sec::SearchResults;
     state.searchPage = 1;
     state.searchKind = sec::Keyword;
-    const QString text = ui_.q->text();
+    const QString text = pages_.searchPage->searchBox->text();
     if (!trimmed(text).isEmpty() && text != kSearchInitial) {
         showPage(sec::SearchResults);
         startFetch();
@@ -540,16 +521,11 @@ void CatalogueView::openSelectedPage(int section, int linkCode) {
 }
 
 void CatalogueView::showLoading() {
-    QWidget* area = ui_.loadingp->parentWidget();
-    const QPoint centre = ui_.list_page->geometry().center();
-    ui_.loadingp->move(centre - QPoint(ui_.loadingp->width() / 2, ui_.loadingp->height() / 2));
-    if (area)
-        ui_.loadingp->raise();
-    ui_.loadingp->show();
+    pages_.loading->popUp();
 }
 
 void CatalogueView::hideLoading() {
-    ui_.loadingp->hide();
+    pages_.loading->hide();
 }
 
 }  // namespace tb::gui

@@ -1,9 +1,10 @@
 #pragma once
-// The catalogue on screen: section buttons and the File menu, paging menus, the loading
-// indicator, the status line, double click and Enter on every list, and the search page
-// with its links and singer lists.
+// The catalogue on screen: opening sections, the paging menus, the loading indicator, the
+// status line, double click and Enter on every list, and the search page with its links
+// and singer lists. The frame's section buttons reach it through the program.
 
 #include <QObject>
+#include <QPoint>
 
 #include <functional>
 #include <optional>
@@ -26,13 +27,13 @@ class WebLinks;
 
 namespace tb::gui {
 
-class MainWindowUi;
+class CataloguePages;
 
 class CatalogueView : public QObject {
     Q_OBJECT
 public:
     // `raiseNotice` sets `NoticeCode`; `links` opens the site's pages.
-    CatalogueView(MainWindowUi& ui, catalogue::Catalogue& catalogue, playback::Playback& playback,
+    CatalogueView(CataloguePages& pages, catalogue::Catalogue& catalogue, playback::Playback& playback,
                   shell::WebLinks& links, std::function<void(int)> raiseNotice, QObject* parent = nullptr);
 
     // Opening a section by its button (or File menu item).
@@ -41,8 +42,8 @@ public:
     void openSearchPage();
     // The search results ("搜索结果"), without a fetch.
     void openSearchResults();
-    // "综合服务": pops up the services menu near its button.
-    void openServicesMenu();
+    // "综合服务": pops up the services menu near `buttonAt`, the global top left of its button.
+    void openServicesMenu(QPoint buttonAt);
 
     // Paging of the song-list menu, by `CurrentSection`.
     void firstPage();
@@ -72,14 +73,16 @@ public:
     void showLoading();
     void hideLoading();
 
-    QMenu* listMenu() const { return list_pm_; }
-    QMenu* radioMenu() const { return diantai_pm_; }
-    QMenu* magazineMenu() const { return zazhi_pm_; }
-    QMenu* servicesMenu() const { return zonghe_pm_; }
+    QMenu* listMenu() const { return listMenu_; }
+    QMenu* radioMenu() const { return radioMenu_; }
+    QMenu* magazineMenu() const { return magazineMenu_; }
+    QMenu* servicesMenu() const { return servicesMenu_; }
 
 signals:
     // Fires when "下载管理" of the services menu asks for the downloads section.
     void downloadsRequested();
+    // Fires when a section's page must come to the front of the list area.
+    void pageRequested(QWidget* page);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,15 +100,15 @@ private:
     // Opens the page of the selected row of `list` (its id before the first "|"); nothing without one.
     void openSelectedPage(int section, int linkCode);
 
-    MainWindowUi& ui_;
+    CataloguePages& pages_;
     catalogue::Catalogue& catalogue_;
     playback::Playback& playback_;
     shell::WebLinks& links_;
     std::function<void(int)> raiseNotice_;
-    QMenu* list_pm_ = nullptr;
-    QMenu* diantai_pm_ = nullptr;
-    QMenu* zazhi_pm_ = nullptr;
-    QMenu* zonghe_pm_ = nullptr;
+    QMenu* listMenu_ = nullptr;      // the song lists' context menu (`list_pm`)
+    QMenu* radioMenu_ = nullptr;     // the radio list's context menu (`diantai_pm`)
+    QMenu* magazineMenu_ = nullptr;  // the magazine list's context menu (`zazhi_pm`)
+    QMenu* servicesMenu_ = nullptr;  // "综合服务" (`zonghe_pm`)
 };
 
 }  // namespace tb::gui

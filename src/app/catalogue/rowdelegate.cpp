@@ -1,6 +1,6 @@
 #include "app/catalogue/rowdelegate.h"
 
-#include "app/shell/pictures.h"
+#include "app/widgets/pictures.h"
 #include "core/catalogue/cataloguelistmodel.h"
 
 namespace tb::gui {

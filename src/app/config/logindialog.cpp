@@ -1,19 +1,21 @@
 #include "app/config/logindialog.h"
 
-#include "app/shell/mainwindow.h"
 #include "base/files.h"
 #include "core/config/colour.h"
+#include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
 #include "core/config/connectiontest.h"
 #include "core/config/login.h"
 #include "core/config/password.h"
 #include "core/config/proxy.h"
+#include "core/config/sessionsettings.h"
 #include "core/config/shortcut.h"
 #include "core/config/skins.h"
 #include "core/config/values.h"
 #include "core/ports/hotkey.h"
 #include "core/ports/mediaplayer.h"
 #include "core/ports/prompts.h"
+#include "core/shell/mainstate.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,10 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QToolButton>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -183,106 +182,106 @@ void LoginDialog::buildUi() {
     banner = place(new QLabel(this), "banner", 0, 0, kWidth, 60);
     banner->setPixmap(bannerPicture());
 
-    account_group = place(new QGroupBox(this), "account_group", 8, 62, 332, 130);
-    caption(account_group, QStringLiteral("用户名："), 16, 14);
-    login_name = place(new QLineEdit(account_group), "login_name", 76, 14, 160, 22);
-    login_name->setMaxLength(12);
-    caption(account_group, QStringLiteral("密　码："), 16, 44);
-    login_password = place(new QLineEdit(account_group), "login_password", 76, 44, 160, 22);
-    login_password->setMaxLength(12);
-    login_password->setEchoMode(QLineEdit::Password);
+    accountGroup = place(new QGroupBox(this), "account_group", 8, 62, 332, 130);
+    caption(accountGroup, QStringLiteral("用户名："), 16, 14);
+    nameEdit = place(new QLineEdit(accountGroup), "login_name", 76, 14, 160, 22);
+    nameEdit->setMaxLength(12);
+    caption(accountGroup, QStringLiteral("密　码："), 16, 44);
+    passwordEdit = place(new QLineEdit(accountGroup), "login_password", 76, 44, 160, 22);
+    passwordEdit->setMaxLength(12);
+    passwordEdit->setEchoMode(QLineEdit::Password);
     // Characters above 0xB0 are never typed into the password.
-    login_password->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[\\x{0}-\\x{B0}]*")), login_password));
-    SpeedButton1 = place(new QToolButton(account_group), "SpeedButton1", 246, 14, 76, 22);
-    SpeedButton1->setText(QStringLiteral("免费申请"));
-    SpeedButton2 = place(new QToolButton(account_group), "SpeedButton2", 246, 44, 76, 22);
-    SpeedButton2->setText(QStringLiteral("忘记密码"));
-    cb = place(new QCheckBox(QStringLiteral("记住密码"), account_group), "cb", 76, 72, 100, 22);
-    Label3 = place(new QLabel(QStringLiteral("疑难帮助"), account_group), "Label3", 252, 72, 64, 22);
-    QFont link = Label3->font();
+    passwordEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[\\x{0}-\\x{B0}]*")), passwordEdit));
+    registerButton = place(new QToolButton(accountGroup), "SpeedButton1", 246, 14, 76, 22);
+    registerButton->setText(QStringLiteral("免费申请"));
+    forgotButton = place(new QToolButton(accountGroup), "SpeedButton2", 246, 44, 76, 22);
+    forgotButton->setText(QStringLiteral("忘记密码"));
+    rememberBox = place(new QCheckBox(QStringLiteral("记住密码"), accountGroup), "cb", 76, 72, 100, 22);
+    helpLink = place(new QLabel(QStringLiteral("疑难帮助"), accountGroup), "Label3", 252, 72, 64, 22);
+    QFont link = helpLink->font();
     link.setUnderline(true);
-    Label3->setFont(link);
-    Label3->setCursor(Qt::PointingHandCursor);
-    note = place(new QLabel(account_group), "note", 16, 100, 300, 22);
+    helpLink->setFont(link);
+    helpLink->setCursor(Qt::PointingHandCursor);
+    note = place(new QLabel(accountGroup), "note", 16, 100, 300, 22);
 
-    gaojishezhi = place(new QPushButton(kCollapsedCaption, this), "gaojishezhi", 16, 200, 96, 26);
-    gaojishezhi->setProperty("tag", 0);
-    login_submit = place(new QPushButton(QStringLiteral("登　陆"), this), "login_submit", 126, 200, 96, 26);
-    login_close = place(new QPushButton(QStringLiteral("退　出"), this), "login_close", 236, 200, 96, 26);
+    advancedButton = place(new QPushButton(kCollapsedCaption, this), "gaojishezhi", 16, 200, 96, 26);
+    advancedButton->setProperty("tag", 0);
+    loginButton = place(new QPushButton(QStringLiteral("登　陆"), this), "login_submit", 126, 200, 96, 26);
+    quitButton = place(new QPushButton(QStringLiteral("退　出"), this), "login_close", 236, 200, 96, 26);
     // Enter belongs to the fields' own rules, never to a default button.
-    for (QPushButton* button : {gaojishezhi, login_submit, login_close}) {
+    for (QPushButton* button : {advancedButton, loginButton, quitButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
 
-    general_group = place(new QGroupBox(QStringLiteral(" 常规配置"), this), "general_group", 8, 256, 332, 78);
-    caption(general_group, QStringLiteral("歌曲每页"), 16, 20);
-    nc = place(new QComboBox(general_group), "nc", 76, 20, 70, 22);
-    nc->addItems({QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("150"),
-                  QStringLiteral("200")});
-    nc->setToolTip(QStringLiteral("显示的条数越多,显示速度越慢,请根据您网络速度选择最优条数!"));
-    caption(general_group, QStringLiteral("条"), 152, 20, 20);
-    caption(general_group, QStringLiteral("下载目录"), 16, 48);
-    my_download = place(new QLineEdit(general_group), "my_download", 76, 48, 180, 22);
+    generalGroup = place(new QGroupBox(QStringLiteral(" 常规配置"), this), "general_group", 8, 256, 332, 78);
+    caption(generalGroup, QStringLiteral("歌曲每页"), 16, 20);
+    pageSizeBox = place(new QComboBox(generalGroup), "nc", 76, 20, 70, 22);
+    pageSizeBox->addItems({QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"),
+                           QStringLiteral("150"), QStringLiteral("200")});
+    pageSizeBox->setToolTip(QStringLiteral("显示的条数越多,显示速度越慢,请根据您网络速度选择最优条数!"));
+    caption(generalGroup, QStringLiteral("条"), 152, 20, 20);
+    caption(generalGroup, QStringLiteral("下载目录"), 16, 48);
+    downloadDirEdit = place(new QLineEdit(generalGroup), "my_download", 76, 48, 180, 22);
     // "C:\My Download" of the original form, in the user's home here.
-    my_download->setText(QDir::homePath() + QStringLiteral("/My Download"));
-    SpeedButton3 = place(new QToolButton(general_group), "SpeedButton3", 262, 48, 56, 22);
-    SpeedButton3->setText(QStringLiteral("浏览"));
+    downloadDirEdit->setText(QDir::homePath() + QStringLiteral("/My Download"));
+    browseButton = place(new QToolButton(generalGroup), "SpeedButton3", 262, 48, 56, 22);
+    browseButton->setText(QStringLiteral("浏览"));
 
-    network_group =
-        place(new QGroupBox(QStringLiteral(" 网络设置 "), this), "network_group", 8, 338, 332, 78);
-    caption(network_group, QStringLiteral("类型："), 16, 20, 44);
-    daili_list = place(new QComboBox(network_group), "daili_list", 60, 20, 180, 22);
-    daili_list->addItems(
+    networkGroup = place(new QGroupBox(QStringLiteral(" 网络设置 "), this), "network_group", 8, 338, 332, 78);
+    caption(networkGroup, QStringLiteral("类型："), 16, 20, 44);
+    proxyModeBox = place(new QComboBox(networkGroup), "daili_list", 60, 20, 180, 22);
+    proxyModeBox->addItems(
         {QStringLiteral("不使用代理"), QStringLiteral("使用浏览器的代理设置"), QStringLiteral("HTTP代理")});
-    caption(network_group, QStringLiteral("地址："), 16, 48, 44);
-    daili_ip = place(new QLineEdit(network_group), "daili_ip", 60, 48, 120, 22);
-    daili_ip->setMaxLength(15);
-    caption(network_group, QStringLiteral("端口："), 188, 48, 44);
-    daili_port = place(new QLineEdit(network_group), "daili_port", 230, 48, 50, 22);
-    daili_port->setMaxLength(5);
+    caption(networkGroup, QStringLiteral("地址："), 16, 48, 44);
+    proxyAddressEdit = place(new QLineEdit(networkGroup), "daili_ip", 60, 48, 120, 22);
+    proxyAddressEdit->setMaxLength(15);
+    caption(networkGroup, QStringLiteral("端口："), 188, 48, 44);
+    proxyPortEdit = place(new QLineEdit(networkGroup), "daili_port", 230, 48, 50, 22);
+    proxyPortEdit->setMaxLength(5);
     // Only digits: the key filter of the port field.
-    daili_port->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), daili_port));
-    daili_test = place(new QPushButton(QStringLiteral("测试"), network_group), "daili_test", 262, 20, 56, 22);
-    daili_test->setAutoDefault(false);
+    proxyPortEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), proxyPortEdit));
+    proxyTestButton =
+        place(new QPushButton(QStringLiteral("测试"), networkGroup), "daili_test", 262, 20, 56, 22);
+    proxyTestButton->setAutoDefault(false);
 
-    hotkey_group = place(new QGroupBox(QStringLiteral("热键隐藏"), this), "hotkey_group", 8, 420, 332, 50);
-    caption(hotkey_group, QStringLiteral("老板键："), 16, 20);
-    boss_HotKey = place(new QKeySequenceEdit(hotkey_group), "boss_HotKey", 76, 20, 160, 22);
-    boss_HotKey->setKeySequence(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_M)));
+    hotKeyGroup = place(new QGroupBox(QStringLiteral("热键隐藏"), this), "hotkey_group", 8, 420, 332, 50);
+    caption(hotKeyGroup, QStringLiteral("老板键："), 16, 20);
+    bossKeyEdit = place(new QKeySequenceEdit(hotKeyGroup), "boss_HotKey", 76, 20, 160, 22);
+    bossKeyEdit->setKeySequence(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_M)));
 
-    login_name->installEventFilter(this);
-    login_password->installEventFilter(this);
-    boss_HotKey->installEventFilter(this);
-    Label3->installEventFilter(this);
+    nameEdit->installEventFilter(this);
+    passwordEdit->installEventFilter(this);
+    bossKeyEdit->installEventFilter(this);
+    helpLink->installEventFilter(this);
 }
 
 void LoginDialog::loadSettings() {
-    const config::ConfigDocument& doc = parts_.main->config();
+    const config::ConfigDocument& doc = *parts_.config;
     const auto read = [&doc](int child, const char* name) {
         return doc.read(child, QString::fromLatin1(name));
     };
 
     const int mode = config::proxyMode(read(config::Proxy, "ProxyEnable"));
-    daili_list->setCurrentIndex(mode);
-    daili_ip->setText(read(config::Proxy, "ProxyIp"));
-    daili_port->setText(QString::number(config::proxyPort(read(config::Proxy, "ProxyPort"))));
+    proxyModeBox->setCurrentIndex(mode);
+    proxyAddressEdit->setText(read(config::Proxy, "ProxyIp"));
+    proxyPortEdit->setText(QString::number(config::proxyPort(read(config::Proxy, "ProxyPort"))));
 
     const int remember = config::readInteger(read(config::Account, "Rec"), 0);
-    login_name->setText(read(config::Account, "Name"));
+    nameEdit->setText(read(config::Account, "Name"));
     const QString stored = read(config::Account, "Pwd");
-    cb->setChecked(remember == 1);
-    login_password->setText(remember == 1 && parts_.secrets ? config::Password(*parts_.secrets).read(stored)
-                                                            : QString());
+    rememberBox->setChecked(remember == 1);
+    passwordEdit->setText(remember == 1 && parts_.secrets ? config::Password(*parts_.secrets).read(stored)
+                                                          : QString());
 
     // An empty setting leaves the design text, so there is always a directory to create.
     const QString dir = read(config::Download, "Mydownload");
     if (!dir.isEmpty())
-        my_download->setText(dir);
+        downloadDirEdit->setText(dir);
 
-    nc->setCurrentText(QString::number(config::songsPerPage(read(config::General, "N"))));
+    pageSizeBox->setCurrentText(QString::number(config::songsPerPage(read(config::General, "N"))));
 
     if (parts_.look) {
         if (const auto normal = config::Colour::parse(read(config::LyricColours, "Normal")))
@@ -300,32 +299,40 @@ void LoginDialog::loadSettings() {
         move(screen->availableGeometry().center() - QPoint(kWidth / 2, kCollapsedHeight / 2));
 
     const QKeyCombination boss = combinationOf(read(config::Keys, "Boss_key"));
-    boss_HotKey->setKeySequence(hasKey(boss) ? QKeySequence(boss) : QKeySequence());
+    bossKeyEdit->setKeySequence(hasKey(boss) ? QKeySequence(boss) : QKeySequence());
     registerBossKey();
 }
 
 void LoginDialog::connectControls() {
-    connect(gaojishezhi, &QPushButton::clicked, this, &LoginDialog::toggleAdvanced);
-    connect(login_submit, &QPushButton::clicked, this, &LoginDialog::submit);
-    connect(login_close, &QPushButton::clicked, this, &LoginDialog::endProgramRequested);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { emit openWebPageRequested(3); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { emit openWebPageRequested(4); });
-    connect(SpeedButton3, &QToolButton::clicked, this, &LoginDialog::browseFolder);
-    connect(daili_list, &QComboBox::currentIndexChanged, this,
+    connect(advancedButton, &QPushButton::clicked, this, &LoginDialog::toggleAdvanced);
+    connect(loginButton, &QPushButton::clicked, this, &LoginDialog::submit);
+    connect(quitButton, &QPushButton::clicked, this, &LoginDialog::endProgramRequested);
+    connect(registerButton, &QToolButton::clicked, this, [this] { emit openWebPageRequested(3); });
+    connect(forgotButton, &QToolButton::clicked, this, [this] { emit openWebPageRequested(4); });
+    connect(browseButton, &QToolButton::clicked, this, &LoginDialog::browseFolder);
+    connect(proxyModeBox, &QComboBox::currentIndexChanged, this,
             [this](int mode) { applyProxyMode(mode, true); });
-    connect(daili_test, &QPushButton::clicked, this, &LoginDialog::testConnection);
-    connect(boss_HotKey, &QKeySequenceEdit::keySequenceChanged, this, &LoginDialog::registerBossKey);
+    connect(proxyTestButton, &QPushButton::clicked, this, &LoginDialog::testConnection);
+    connect(bossKeyEdit, &QKeySequenceEdit::keySequenceChanged, this, &LoginDialog::registerBossKey);
     if (parts_.hotKey)
         connect(parts_.hotKey, &ports::HotKey::pressed, this, &LoginDialog::bossKeyPressed);
+    // The folder and the page size count for everyone from the moment they change.
+    if (config::SessionSettings* settings = parts_.settings) {
+        settings->setPageSize(pageSizeBox->currentText());
+        settings->setDownloadDir(downloadDirEdit->text());
+        connect(pageSizeBox, &QComboBox::currentTextChanged, this,
+                [settings](const QString& text) { settings->setPageSize(text); });
+        connect(downloadDirEdit, &QLineEdit::textChanged, this,
+                [settings](const QString& text) { settings->setDownloadDir(text); });
+    }
 
     if (config::Login* login = parts_.login) {
         connect(login, &config::Login::fieldsReadOnly, this, [this](bool readOnly) {
-            login_name->setReadOnly(readOnly);
-            login_password->setReadOnly(readOnly);
+            nameEdit->setReadOnly(readOnly);
+            passwordEdit->setReadOnly(readOnly);
         });
         connect(login, &config::Login::noteChanged, note, &QLabel::setText);
-        connect(login, &config::Login::downloadDirChanged, my_download, &QLineEdit::setText);
-        connect(login, &config::Login::userNameChanged, parts_.main->ui().sp1, &QLabel::setText);
+        connect(login, &config::Login::downloadDirChanged, downloadDirEdit, &QLineEdit::setText);
         connect(login, &config::Login::closeRequested, this, &LoginDialog::closeAfterLogin);
     }
     if (config::ConnectionTest* test = parts_.connectionTest) {
@@ -335,7 +342,7 @@ void LoginDialog::connectControls() {
 }
 
 QString LoginDialog::downloadDir() const {
-    return my_download->text();
+    return downloadDirEdit->text();
 }
 
 QString LoginDialog::bossKeyText() const {
@@ -343,7 +350,7 @@ QString LoginDialog::bossKeyText() const {
 }
 
 bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label3) {
+    if (watched == helpLink) {
         if (event->type() == QEvent::MouseButtonRelease)
             emit openWebPageRequested(19);
         return false;
@@ -353,7 +360,7 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 
-    if (watched == boss_HotKey) {
+    if (watched == bossKeyEdit) {
         // The field holds one combination, taken at the key's press.
         if (event->type() == QEvent::KeyPress && !isModifierKey(key->key())) {
             const int code = key->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : key->key();
@@ -362,11 +369,11 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::KeyPress && enter) {
-        if (watched == login_name) {
-            login_password->setFocus();
+        if (watched == nameEdit) {
+            passwordEdit->setFocus();
             return true;
         }
-        if (watched == login_password) {
+        if (watched == passwordEdit) {
             submit();
             return true;
         }
@@ -375,87 +382,86 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LoginDialog::toggleAdvanced() {
-    const bool expand = gaojishezhi->property("tag").toInt() == 0;
+    const bool expand = advancedButton->property("tag").toInt() == 0;
     setCollapsed(!expand);
     move(x(), expand ? y() - kMoveBy : y() + kMoveBy);
 }
 
 void LoginDialog::setCollapsed(bool collapsed) {
-    gaojishezhi->setText(collapsed ? kCollapsedCaption : kExpandedCaption);
-    gaojishezhi->setProperty("tag", collapsed ? 0 : 1);
+    advancedButton->setText(collapsed ? kCollapsedCaption : kExpandedCaption);
+    advancedButton->setProperty("tag", collapsed ? 0 : 1);
     setFixedSize(kWidth, collapsed ? kCollapsedHeight : kExpandedHeight);
 }
 
 void LoginDialog::applyProxyMode(int mode, bool focusAddress) {
     const bool typed = mode == 2;
-    daili_ip->setEnabled(typed);
-    daili_port->setEnabled(typed);
-    daili_test->setEnabled(typed);
+    proxyAddressEdit->setEnabled(typed);
+    proxyPortEdit->setEnabled(typed);
+    proxyTestButton->setEnabled(typed);
     if (typed && focusAddress)
-        daili_ip->setFocus();
+        proxyAddressEdit->setFocus();
 }
 
 bool LoginDialog::proxyChecksPass() {
-    if (!config::isValidIp(daili_ip->text())) {
+    if (!config::isValidIp(proxyAddressEdit->text())) {
         say(kBadIp, kLoginCaption, Icon::Warning, Buttons::Ok);
-        daili_ip->setFocus();
+        proxyAddressEdit->setFocus();
         return false;
     }
-    if (daili_port->text().isEmpty()) {
+    if (proxyPortEdit->text().isEmpty()) {
         say(kNoPort, kTestCaption, Icon::Warning, Buttons::Ok);
-        daili_port->setFocus();
+        proxyPortEdit->setFocus();
         return false;
     }
     return true;
 }
 
 void LoginDialog::testConnection() {
-    if (!config::isValidIp(daili_ip->text())) {
+    if (!config::isValidIp(proxyAddressEdit->text())) {
         say(kBadIp, kTestCaption, Icon::Warning, Buttons::Ok);
-        daili_ip->setFocus();
+        proxyAddressEdit->setFocus();
         return;
     }
-    if (daili_port->text().isEmpty()) {
+    if (proxyPortEdit->text().isEmpty()) {
         say(kNoPort, kTestCaption, Icon::Warning, Buttons::Ok);
-        daili_port->setFocus();
+        proxyPortEdit->setFocus();
         return;
     }
     if (parts_.connectionTest)
-        parts_.connectionTest->start(daili_ip->text(), daili_port->text().toInt());
+        parts_.connectionTest->start(proxyAddressEdit->text(), proxyPortEdit->text().toInt());
 }
 
 void LoginDialog::browseFolder() {
     if (!parts_.prompts)
         return;
     const QString folder =
-        parts_.prompts->pickFolder(QStringLiteral("请选择歌曲和歌词下载后保存目录"), my_download->text());
+        parts_.prompts->pickFolder(QStringLiteral("请选择歌曲和歌词下载后保存目录"), downloadDirEdit->text());
     if (!folder.isEmpty())
-        my_download->setText(QDir::toNativeSeparators(folder));
+        downloadDirEdit->setText(QDir::toNativeSeparators(folder));
 }
 
 void LoginDialog::submit() {
     if (!prepareDownloadDir())
         return;
 
-    char host[200] = {};
-    if (gethostname(host, sizeof host - 1) == 0)
-        parts_.main->state().clientName = QString::fromLocal8Bit(host);
+    if (const QString host = config::computerName(); !host.isEmpty())
+        parts_.state->clientName = host;
 
-    const int mode = daili_list->currentIndex();
+    const int mode = proxyModeBox->currentIndex();
     if (mode != 2 || proxyChecksPass()) {
         if (parts_.proxy)
-            parts_.proxy->applyMode(mode, daili_ip->text(), daili_port->text().toInt(),
+            parts_.proxy->applyMode(mode, proxyAddressEdit->text(), proxyPortEdit->text().toInt(),
                                     config::desktopProxy());
         if (parts_.login) {
             config::LoginForm form;
-            form.name = login_name->text();
-            form.password = login_password->text();
-            form.remember = cb->isChecked();
+            form.name = nameEdit->text();
+            form.password = passwordEdit->text();
+            form.remember = rememberBox->isChecked();
             form.proxyMode = mode;
-            form.proxyIp = daili_ip->text();
-            form.proxyPort = daili_port->text();
-            form.pageSize = nc->currentText();
-            form.downloadDir = my_download->text();
+            form.proxyIp = proxyAddressEdit->text();
+            form.proxyPort = proxyPortEdit->text();
+            form.pageSize = pageSizeBox->currentText();
+            form.downloadDir = downloadDirEdit->text();
             form.bossKey = bossKeyText();
             parts_.login->start(form);
         }
@@ -464,7 +470,7 @@ void LoginDialog::submit() {
 }
 
 bool LoginDialog::prepareDownloadDir() {
-    const QString dir = my_download->text();
+    const QString dir = downloadDirEdit->text();
     if (!dir.isEmpty() && QFileInfo(dir).isDir())
         return true;
     if (dir.isEmpty() || !QDir().mkpath(dir)) {
@@ -488,10 +494,10 @@ void LoginDialog::postLoginSetup() {
     emit favouriteNamesRequested();
     emit downloadListRequested();
     emit currentListRequested();
-    emit bannerRequested(parts_.main->state().serviceBase + QStringLiteral("get_need.php"));
+    emit bannerRequested(parts_.state->serviceBase + QStringLiteral("get_need.php"));
     if (!checkPlayerVersion())
         return;
-    parts_.main->ui().xinge_b->click();
+    emit loggedIn();
 }
 
 bool LoginDialog::checkPlayerVersion() {
@@ -516,11 +522,11 @@ void LoginDialog::setBossKey(QKeyCombination key) {
     // Like a hot-key field: a bare key, or one with Shift alone, gets Ctrl.
     if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
         modifiers |= Qt::ControlModifier;
-    boss_HotKey->setKeySequence(QKeySequence(QKeyCombination(modifiers, key.key())));
+    bossKeyEdit->setKeySequence(QKeySequence(QKeyCombination(modifiers, key.key())));
 }
 
 void LoginDialog::registerBossKey() {
-    const QKeySequence sequence = boss_HotKey->keySequence();
+    const QKeySequence sequence = bossKeyEdit->keySequence();
     bossKey_ = sequence.isEmpty() ? QKeyCombination::fromCombined(0) : sequence[0];
     bossKeyRegistered_ = false;
     if (!parts_.hotKey)
@@ -530,31 +536,6 @@ void LoginDialog::registerBossKey() {
         bossKeyRegistered_ = parts_.hotKey->registerKey(bossKey_);
 }
 
-void LoginDialog::bossKeyPressed() {
-    MainWindow& main = *parts_.main;
-    QSystemTrayIcon* tray = main.ui().tray;
-    if (tray->isVisible()) {
-        if (player_ && !player_->mute())
-            main.toggleMute();
-        if (parts_.miniLyrics && parts_.miniLyrics->isVisible())
-            parts_.miniLyrics->close();
-        if (!isVisible()) {
-            // Gone for real, even where there is no tray to hide into: the key brings it back.
-            if (main.isVisible())
-                main.hide();
-            tray->hide();
-        }
-        return;
-    }
-    if (player_ && player_->mute())
-        main.toggleMute();
-    if (!isVisible()) {
-        if (!main.isVisible())
-            main.showFromTray();
-        tray->show();
-    }
-}
-
 ports::Prompts::Answer LoginDialog::say(const QString& text, const QString& caption, Icon icon,
                                         Buttons buttons) {
     return parts_.prompts ? parts_.prompts->message(text, caption, icon, buttons)
@@ -562,19 +543,19 @@ ports::Prompts::Answer LoginDialog::say(const QString& text, const QString& capt
 }
 
 bool LoginDialog::closeAllowed() const {
-    return parts_.main->state().sessionKey.size() == 40;
+    return parts_.state->sessionKey.size() == 40;
 }
 
 void LoginDialog::closeAfterLogin() {
     if (!closeAllowed())
         return;
-    loggedIn_ = true;
+    closedByLogin_ = true;
     done(QDialog::Accepted);
 }
 
 void LoginDialog::closeEvent(QCloseEvent* event) {
     if (closeAllowed()) {
-        loggedIn_ = true;
+        closedByLogin_ = true;
         event->accept();
         return;
     }

@@ -17,9 +17,11 @@ class QPushButton;
 class QToolButton;
 
 namespace tb::config {
+class ConfigDocument;
 class ConnectionTest;
 class Login;
 class ProxySettings;
+class SessionSettings;
 class Shortcut;
 struct LyricLook;
 }  // namespace tb::config
@@ -29,20 +31,23 @@ class MediaPlayer;
 class SecretStore;
 }  // namespace tb::ports
 
-namespace tb::gui {
+namespace tb::shell {
+struct MainState;
+}
 
-class MainWindow;
+namespace tb::gui {
 
 // What the dialog works with. The program owns all of it; the dialog only uses it.
 struct LoginDialogParts {
-    MainWindow* main = nullptr;              // account state, Config.xml, tray, mute, banner, sections
-    QWidget* miniLyrics = nullptr;           // closed by the boss key when it is visible
-    ports::MediaPlayer* player = nullptr;    // mute state and version; may go before the dialog
-    ports::Prompts* prompts = nullptr;       // message boxes and the folder picker
-    ports::SecretStore* secrets = nullptr;   // reads the remembered password
-    ports::HotKey* hotKey = nullptr;         // the boss key's registration
-    config::Login* login = nullptr;          // runs the login worker
-    config::ProxySettings* proxy = nullptr;  // `ApplyProxy` over every named client and the player
+    config::ConfigDocument* config = nullptr;          // the settings read at creation
+    config::SessionSettings* settings = nullptr;       // kept current with the page size and folder
+    shell::MainState* state = nullptr;                 // the session key, client name, service base
+    ports::MediaPlayer* player = nullptr;              // mute state and version; may go before the dialog
+    ports::Prompts* prompts = nullptr;                 // message boxes and the folder picker
+    ports::SecretStore* secrets = nullptr;             // reads the remembered password
+    ports::HotKey* hotKey = nullptr;                   // the boss key's registration
+    config::Login* login = nullptr;                    // runs the login worker
+    config::ProxySettings* proxy = nullptr;            // `ApplyProxy` over every named client and the player
     config::ConnectionTest* connectionTest = nullptr;  // the worker of "测试"
     config::LyricLook* look = nullptr;                 // the main window's lyric colours, set at creation
     // The player's lowest major version that needs no warning: the libmpv client API
@@ -56,13 +61,13 @@ struct LoginDialogParts {
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    // `appDir` ends with "/". Reads the settings from the main window's Config.xml,
-    // collapses and registers the boss key.
+    // `appDir` ends with "/". Reads the settings from Config.xml, collapses and
+    // registers the boss key.
     LoginDialog(const QString& appDir, LoginDialogParts parts, QWidget* parent = nullptr);
     ~LoginDialog() override;
 
     // True once a login has succeeded, which is the only way the dialog may close.
-    bool loggedIn() const { return loggedIn_; }
+    bool closedByLogin() const { return closedByLogin_; }
 
     // `DownloadDir`: the text of the directory field.
     QString downloadDir() const;
@@ -79,33 +84,32 @@ public:
 
     // The login command of "登　陆".
     void submit();
-    // The boss key action: hide everything, or bring it back.
-    void bossKeyPressed();
 
-    // Components by their form names.
-    QLabel* banner = nullptr;                 // the picture across the top
-    QGroupBox* account_group = nullptr;       // the account fields
-    QLineEdit* login_name = nullptr;          // "用户名：", at most 12 characters
-    QLineEdit* login_password = nullptr;      // "密　码：", at most 12 characters, shown as "*"
-    QCheckBox* cb = nullptr;                  // "记住密码"
-    QToolButton* SpeedButton1 = nullptr;      // "免费申请"
-    QToolButton* SpeedButton2 = nullptr;      // "忘记密码"
-    QLabel* Label3 = nullptr;                 // "疑难帮助" link
-    QLabel* note = nullptr;                   // status label written by the workers
-    QPushButton* gaojishezhi = nullptr;       // "高　级↓" / "高　级↑", its tag in property "tag"
-    QPushButton* login_submit = nullptr;      // "登　陆"
-    QPushButton* login_close = nullptr;       // "退　出"
-    QGroupBox* general_group = nullptr;       // " 常规配置"
-    QComboBox* nc = nullptr;                  // songs per page
-    QLineEdit* my_download = nullptr;         // `DownloadDir`
-    QToolButton* SpeedButton3 = nullptr;      // "浏览"
-    QGroupBox* network_group = nullptr;       // " 网络设置 "
-    QComboBox* daili_list = nullptr;          // `ProxyMode`
-    QLineEdit* daili_ip = nullptr;            // proxy address, at most 15 characters
-    QLineEdit* daili_port = nullptr;          // proxy port, at most 5 digits
-    QPushButton* daili_test = nullptr;        // "测试"
-    QGroupBox* hotkey_group = nullptr;        // "热键隐藏"
-    QKeySequenceEdit* boss_HotKey = nullptr;  // "老板键："
+    // Components; each keeps its form name as object name.
+    QLabel* banner = nullptr;           // the picture across the top
+    QGroupBox* accountGroup = nullptr;  // the account fields (`account_group`)
+    QLineEdit* nameEdit = nullptr;      // "用户名：", at most 12 characters (`login_name`)
+    QLineEdit* passwordEdit = nullptr;  // "密　码：", at most 12 characters, shown as "*" (`login_password`)
+    QCheckBox* rememberBox = nullptr;       // "记住密码" (`cb`)
+    QToolButton* registerButton = nullptr;  // "免费申请" (`SpeedButton1`)
+    QToolButton* forgotButton = nullptr;    // "忘记密码" (`SpeedButton2`)
+    QLabel* helpLink = nullptr;             // "疑难帮助" link (`Label3`)
+    QLabel* note = nullptr;                 // status label written by the workers
+    QPushButton* advancedButton =
+        nullptr;  // "高　级↓" / "高　级↑", its tag in property "tag" (`gaojishezhi`)
+    QPushButton* loginButton = nullptr;       // "登　陆" (`login_submit`)
+    QPushButton* quitButton = nullptr;        // "退　出" (`login_close`)
+    QGroupBox* generalGroup = nullptr;        // " 常规配置" (`general_group`)
+    QComboBox* pageSizeBox = nullptr;         // songs per page (`nc`)
+    QLineEdit* downloadDirEdit = nullptr;     // `DownloadDir` (`my_download`)
+    QToolButton* browseButton = nullptr;      // "浏览" (`SpeedButton3`)
+    QGroupBox* networkGroup = nullptr;        // " 网络设置 " (`network_group`)
+    QComboBox* proxyModeBox = nullptr;        // `ProxyMode` (`daili_list`)
+    QLineEdit* proxyAddressEdit = nullptr;    // proxy address, at most 15 characters (`daili_ip`)
+    QLineEdit* proxyPortEdit = nullptr;       // proxy port, at most 5 digits (`daili_port`)
+    QPushButton* proxyTestButton = nullptr;   // "测试" (`daili_test`)
+    QGroupBox* hotKeyGroup = nullptr;         // "热键隐藏" (`hotkey_group`)
+    QKeySequenceEdit* bossKeyEdit = nullptr;  // "老板键：" (`boss_HotKey`)
 
     static constexpr int kWidth = 348;            // inside width
     static constexpr int kCollapsedHeight = 252;  // banner, account and button row only
@@ -125,6 +129,11 @@ signals:
     void currentListRequested();
     // Fires right after currentListRequested: the banner must open `url` (get_need.php).
     void bannerRequested(const QString& url);
+    // Fires at the end of each login command's set-up (`PostLoginSetup`) unless the player
+    // check ended the program; the login itself may still be running: the new songs open.
+    void loggedIn();
+    // Fires when the boss key registered in the field is pressed anywhere on the desktop.
+    void bossKeyPressed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,7 +147,7 @@ private:
     void connectControls();
     // Creation: the settings of Config.xml, collapse, the proxy enabling, the boss key.
     void loadSettings();
-    // Collapse or expand by the tag of `gaojishezhi`.
+    // Collapse or expand by the tag of the advanced button.
     void toggleAdvanced();
     void setCollapsed(bool collapsed);
     // Modes 0 and 1 disable the proxy address, port and test; 2 enables them.
@@ -174,7 +183,7 @@ private:
     bool bossKeyRegistered_ = false;       // whether that registration held
     int loopMode_ = 8;                     // `Loop`
     QString localVersion_;                 // `Version`
-    bool loggedIn_ = false;                // a login closed the dialog
+    bool closedByLogin_ = false;           // a login closed the dialog
 };
 
 }  // namespace tb::gui

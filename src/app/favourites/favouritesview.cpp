@@ -1,13 +1,15 @@
 #include "app/favourites/favouritesview.h"
 
 #include "app/favourites/favouritedelegate.h"
-#include "app/shell/mainwindowui.h"
+#include "app/favourites/favouritespage.h"
+#include "app/widgets/listcolumns.h"
 #include "core/catalogue/cataloguestate.h"
 #include "core/catalogue/section.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/playback/playback.h"
 
 #include <QKeyEvent>
+#include <QTreeView>
 
 namespace tb::gui {
 
@@ -17,16 +19,16 @@ const QString kSectionLabel = QStringLiteral("　[我的收藏]");
 
 }  // namespace
 
-FavouritesView::FavouritesView(MainWindowUi& ui, favourites::FavouritesStore& store,
+FavouritesView::FavouritesView(FavouritesPage& page, favourites::FavouritesStore& store,
                                playback::Playback& playback, catalogue::CatalogueState& catalogueState,
                                QObject* parent)
     : QObject(parent),
-      ui_(ui),
+      page_(page),
       store_(store),
       playback_(playback),
       catalogueState_(catalogueState) {
-    QTreeView* list = ui_.shoucang_lv;
-    MainWindowUi::setListModel(list, &store_.rows());
+    QTreeView* list = page_.list();
+    ListColumns::setModel(list, &store_.rows());
     list->setItemDelegate(new FavouriteDelegate(list));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -35,11 +37,10 @@ FavouritesView::FavouritesView(MainWindowUi& ui, favourites::FavouritesStore& st
     list->setAlternatingRowColors(false);
     list->installEventFilter(this);
     connect(list, &QTreeView::doubleClicked, this, &FavouritesView::playSelected);
-    connect(ui_.shoucang_b, &QToolButton::clicked, this, &FavouritesView::showSection);
 }
 
 std::optional<int> FavouritesView::selectedRow() const {
-    const QItemSelectionModel* selection = ui_.shoucang_lv->selectionModel();
+    const QItemSelectionModel* selection = page_.list()->selectionModel();
     if (!selection)
         return std::nullopt;
     std::optional<int> first;
@@ -65,15 +66,15 @@ void FavouritesView::playSelected() {
 }
 
 void FavouritesView::showSection() {
-    ui_.list_page->setCurrentWidget(ui_.mts7);
-    ui_.shoucang_lv->setFocus();
+    emit pageRequested(&page_);
+    page_.list()->setFocus();
     catalogueState_.currentSection = catalogue::Favourites;
     const QString status = catalogueState_.sectionStatus(catalogue::Favourites);
     if (!status.isEmpty()) {
-        ui_.statusl->setText(status);
+        emit statusText(status);
         return;
     }
-    ui_.statusl->setText(kSectionLabel);
+    emit statusText(kSectionLabel);
     if (store_.rows().rowCount() == 0)
         loadCurrentList();
     refreshStatus();
@@ -82,7 +83,7 @@ void FavouritesView::showSection() {
 void FavouritesView::refreshStatus() {
     QString& status = catalogueState_.sectionStatus(catalogue::Favourites);
     status = store_.statusText();
-    ui_.statusl->setText(status);
+    emit statusText(status);
 }
 
 void FavouritesView::switchList(const QString& name) {
@@ -99,7 +100,7 @@ void FavouritesView::loadCurrentList() {
 }
 
 bool FavouritesView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != ui_.shoucang_lv || event->type() != QEvent::KeyPress)
+    if (watched != page_.list() || event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter)

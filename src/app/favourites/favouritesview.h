@@ -1,6 +1,6 @@
 #pragma once
-// The favourites section on screen: `shoucang_lv` over the current list's rows, double
-// click and Enter to play a row, the section button and the status line.
+// The favourites section on screen: the favourites page's list over the current list's
+// rows, double click and Enter to play a row; its page and status text go up by signals.
 
 #include <QObject>
 
@@ -18,13 +18,13 @@ class Playback;
 
 namespace tb::gui {
 
-class MainWindowUi;
+class FavouritesPage;
 
 class FavouritesView : public QObject {
     Q_OBJECT
 public:
-    // Shows `store`'s rows in `shoucang_lv` and connects the list and `shoucang_b`.
-    FavouritesView(MainWindowUi& ui, favourites::FavouritesStore& store, playback::Playback& playback,
+    // Shows `store`'s rows in the page's list and connects it.
+    FavouritesView(FavouritesPage& page, favourites::FavouritesStore& store, playback::Playback& playback,
                    catalogue::CatalogueState& catalogueState, QObject* parent = nullptr);
 
     // Double click, Enter or "立即播放": the play request of list 7 for the first
@@ -43,6 +43,12 @@ public:
     void collectNames();
     void loadCurrentList();
 
+signals:
+    // Fires when the favourites page must come to the front of the list area.
+    void pageRequested(QWidget* page);
+    // Fires when the status line must show `text`.
+    void statusText(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,7 +56,7 @@ private:
     // The first selected row, if any.
     std::optional<int> selectedRow() const;
 
-    MainWindowUi& ui_;
+    FavouritesPage& page_;
     favourites::FavouritesStore& store_;
     playback::Playback& playback_;
     catalogue::CatalogueState& catalogueState_;

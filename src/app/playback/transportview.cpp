@@ -1,11 +1,14 @@
 #include "app/playback/transportview.h"
 
-#include "app/shell/mainwindowui.h"
+#include "app/playback/playpanel.h"
 #include "core/playback/transport.h"
 
+#include <QLabel>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 
 namespace tb::gui {
 
@@ -16,74 +19,68 @@ const QString kCloseLyrics = QStringLiteral("关闭Mini歌词秀");
 
 }  // namespace
 
-TransportView::TransportView(MainWindowUi& ui, playback::Transport& transport, QObject* parent)
+TransportView::TransportView(PlayPanel& panel, playback::Transport& transport, QObject* parent)
     : QObject(parent),
-      ui_(ui),
+      panel_(panel),
       transport_(transport) {
     using playback::Transport;
-    struct Command {
-        QToolButton* button;
-        QAction* trayItem;
-        void (Transport::*run)();
-    };
-    const Command commands[] = {{ui_.play_b, ui_.tray_play, &Transport::play},
-                                {ui_.pause_b, ui_.tray_pause, &Transport::pause},
-                                {ui_.stop_b, ui_.tray_stop, &Transport::stop},
-                                {ui_.next_b, ui_.tray_next, &Transport::next},
-                                {ui_.prev_b, ui_.tray_prev, &Transport::previous}};
-    for (const Command& command : commands) {
-        connect(command.button, &QToolButton::clicked, &transport_, command.run);
-        connect(command.trayItem, &QAction::triggered, &transport_, command.run);
-    }
-    connect(ui_.mute_b, &QToolButton::clicked, &transport_, &Transport::toggleMute);
-    connect(ui_.xunhuan_b, &QToolButton::clicked, &transport_, &Transport::nextMode);
-    connect(ui_.geci_button, &QToolButton::clicked, this, &TransportView::switchLyrics);
+    const std::pair<QToolButton*, void (Transport::*)()> commands[] = {
+        {panel_.playButton, &Transport::play},
+        {panel_.pauseButton, &Transport::pause},
+        {panel_.stopButton, &Transport::stop},
+        {panel_.nextButton, &Transport::next},
+        {panel_.previousButton, &Transport::previous}};
+    for (const auto& [button, run] : commands)
+        connect(button, &QToolButton::clicked, &transport_, run);
+    connect(panel_.muteButton, &QToolButton::clicked, &transport_, &Transport::toggleMute);
+    connect(panel_.loopButton, &QToolButton::clicked, &transport_, &Transport::nextMode);
+    connect(panel_.lyricsButton, &QToolButton::clicked, this, &TransportView::switchLyrics);
 
-    connect(&transport_, &Transport::playStateText, ui_.zhuangtai, &QLabel::setText);
+    connect(&transport_, &Transport::playStateText, panel_.playState, &QLabel::setText);
     connect(&transport_, &Transport::modeShown, this, &TransportView::showMode);
     connect(&transport_, &Transport::muteChanged, this,
-            [this](bool muted) { ui_.mute_b->setIcon(ui_.muteIcon(muted)); });
+            [this](bool muted) { panel_.muteButton->setIcon(panel_.muteIcon(muted)); });
     connect(&transport_, &Transport::positionChanged, this, &TransportView::showPosition);
 
     showMode(transport_.loopMode(), transport_.modeHint(), transport_.modeStatus());
-    ui_.mute_b->setIcon(ui_.muteIcon(transport_.muted()));
+    panel_.muteButton->setIcon(panel_.muteIcon(transport_.muted()));
 
     // A start value other than 0 is a change, and so sets the volume again.
-    connect(ui_.vol, &QSlider::valueChanged, &transport_, &Transport::setVolume);
-    ui_.vol->setValue(transport_.startVolume());
+    connect(panel_.volume, &QSlider::valueChanged, &transport_, &Transport::setVolume);
+    panel_.volume->setValue(transport_.startVolume());
 
-    ui_.jindu->installEventFilter(this);
+    panel_.position->installEventFilter(this);
 }
 
 void TransportView::showMode(int image, const QString& hint, const QString& status) {
-    ui_.xunhuan_b->setIcon(ui_.loopIcon(image));
-    ui_.xunhuan_b->setToolTip(hint);
-    ui_.sp2->setText(status);
+    panel_.loopButton->setIcon(panel_.loopIcon(image));
+    panel_.loopButton->setToolTip(hint);
+    emit modeStatusChanged(status);
 }
 
 void TransportView::showPosition(int lengthSeconds, int positionSeconds, const QString& elapsed,
                                  const QString& total) {
-    ui_.jindu->setMaximum(lengthSeconds);
-    ui_.jindu->setValue(positionSeconds);
-    ui_.yi->setText(elapsed);
-    ui_.zong->setText(total);
-    ui_.tray->setToolTip(ui_.qumuxinxi->text());
+    panel_.position->setMaximum(lengthSeconds);
+    panel_.position->setValue(positionSeconds);
+    panel_.elapsed->setText(elapsed);
+    panel_.total->setText(total);
+    emit trayHintChanged(panel_.nowPlaying->text());
 }
 
 void TransportView::switchLyrics() {
-    const bool show = ui_.geci_button->text() == kShowLyrics;
-    ui_.geci_button->setText(show ? kCloseLyrics : kShowLyrics);
+    const bool show = panel_.lyricsButton->text() == kShowLyrics;
+    panel_.lyricsButton->setText(show ? kCloseLyrics : kShowLyrics);
     transport_.setLyricsShown(show);
     emit miniLyricsRequested(show);
 }
 
 void TransportView::lyricsWindowClosed() {
-    ui_.geci_button->setText(kShowLyrics);
+    panel_.lyricsButton->setText(kShowLyrics);
     transport_.setLyricsShown(false);
 }
 
 bool TransportView::moveToPress(const QPoint& at) {
-    QSlider* slider = ui_.jindu;
+    QSlider* slider = panel_.position;
     QStyleOptionSlider option;
     option.initFrom(slider);
     option.orientation = slider->orientation();
@@ -107,11 +104,11 @@ bool TransportView::moveToPress(const QPoint& at) {
 }
 
 bool TransportView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_.jindu && event->type() == QEvent::MouseButtonPress) {
+    if (watched == panel_.position && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const bool moved = press->button() == Qt::LeftButton && moveToPress(press->position().toPoint());
         // Only the press seeks; dragging the thumb and letting it go do not.
-        transport_.seek(ui_.jindu->value());
+        transport_.seek(panel_.position->value());
         // A press on the track is ours alone: the slider would step a page on from there.
         return moved;
     }

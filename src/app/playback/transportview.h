@@ -1,7 +1,6 @@
 #pragma once
-// The play panel on screen: the transport buttons and the tray's five transport items,
-// the mute and loop buttons, the volume and position sliders, the play-state and time
-// labels and the lyrics switch, bound to a Transport.
+// The play panel bound to a Transport: the transport buttons, the mute and loop buttons,
+// the volume and position sliders, the play-state and time labels and the lyrics switch.
 
 #include <QObject>
 
@@ -11,14 +10,14 @@ class Transport;
 
 namespace tb::gui {
 
-class MainWindowUi;
+class PlayPanel;
 
 class TransportView : public QObject {
     Q_OBJECT
 public:
-    // Connects the widgets of `ui` to `transport`, shows its mode and mute state, and
+    // Connects the widgets of `panel` to `transport`, shows its mode and mute state, and
     // sets the volume slider from the system volume.
-    TransportView(MainWindowUi& ui, playback::Transport& transport, QObject* parent = nullptr);
+    TransportView(PlayPanel& panel, playback::Transport& transport, QObject* parent = nullptr);
 
     // The lyrics switch (`geci_button`): opens the mini lyrics window when the label
     // reads "显示Mini歌词秀", else closes it.
@@ -29,6 +28,10 @@ public:
 signals:
     // Fires when the lyrics switch opens (true) or closes (false) the mini lyrics window.
     void miniLyricsRequested(bool show);
+    // Fires when the play mode changes: the status bar's mode pane shows `status`.
+    void modeStatusChanged(const QString& status);
+    // Fires with each position step: the tray's tooltip shows the now-playing text.
+    void trayHintChanged(const QString& hint);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,10 +39,10 @@ protected:
 private:
     void showMode(int image, const QString& hint, const QString& status);
     void showPosition(int lengthSeconds, int positionSeconds, const QString& elapsed, const QString& total);
-    // Moves `jindu` to where a left press landed on its track; false when it landed on the thumb.
+    // Moves the position slider to where a left press landed on its track; false when it landed on the thumb.
     bool moveToPress(const QPoint& at);
 
-    MainWindowUi& ui_;
+    PlayPanel& panel_;
     playback::Transport& transport_;
 };
 

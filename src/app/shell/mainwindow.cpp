@@ -1,55 +1,21 @@
 #include "app/shell/mainwindow.h"
 
-#include "app/catalogue/catalogueview.h"
-#include "app/config/logindialog.h"
-#include "app/favourites/favouritesview.h"
-#include "app/playback/transportview.h"
-#include "app/shell/marquee.h"
-#include "core/catalogue/catalogue.h"
-#include "core/config/configkeys.h"
-#include "core/config/values.h"
-#include "core/favourites/favouritesstore.h"
-#include "core/lyrics/lyrics.h"
-#include "core/playback/playback.h"
-#include "core/playback/transport.h"
-#include "core/ports/mediaplayer.h"
-#include "core/ports/prompts.h"
+#include "app/widgets/marquee.h"
+#include "core/catalogue/section.h"
 
-#include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
-#include <QStackedWidget>
-#include <QSystemTrayIcon>
-#include <QTextBrowser>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 
 namespace tb::gui {
-namespace {
 
-const QString kConfigError = QStringLiteral("读取系统配置文件出错，请重新安装！");
-const QString kConfigCaption = QStringLiteral("系统配置初始化");
-
-QString withSlash(QString url) {
-    if (!url.isEmpty() && !url.endsWith(u'/'))
-        url += u'/';
-    return url;
-}
-
-}  // namespace
-
-MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* parent)
-    : QMainWindow(parent),
-      appDir_(appDir),
-      player_(ports.player),
-      prompts_(*ports.prompts),
-      skins_(std::filesystem::path((appDir + QStringLiteral("skins")).toStdString())) {
+MainWindow::MainWindow(const QString& appDir, const QStringList& skins, const QString& skin, QWidget* parent)
+    : QMainWindow(parent) {
     setObjectName(QStringLiteral("Lyrafon"));
     setWindowTitle(QStringLiteral("Lyrafon"));
     ui_.setupUi(this);
@@ -57,138 +23,107 @@ MainWindow::MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* pa
     setMinimumSize(796, 595);
     resize(796, 595);
 
-    ui_.list_page->setCurrentWidget(ui_.mts9);
-
-    state_.playedRows.clear();
-    if (player_)
-        player_->setLoop(false);
-
-    ui_.ad_web->setSource(QUrl::fromLocalFile(appDir_ + QStringLiteral("load_top.vsh")),
+    ui_.banner->setSource(QUrl::fromLocalFile(appDir + QStringLiteral("load_top.vsh")),
                           QTextDocument::HtmlResource);
-
-    if (!loadConfiguration()) {
-        prompts_.message(kConfigError, kConfigCaption, ports::Prompts::Icon::Warning,
-                         ports::Prompts::Buttons::Ok);
-        emit endProgramRequested();
-        return;
-    }
-    buildSkinsMenu();
-
-    links_ = std::make_unique<shell::WebLinks>(ports.desktop, state_);
-    catalogue_ = std::make_unique<catalogue::Catalogue>(*ports.http.catalogue, *ports.workers, [this] {
-        return catalogue::FetchInputs{ui_.q->text(), ui_.q_by->currentIndex(), pageSize()};
-    });
-    catalogue_->setServiceBase(state_.serviceBase);
-    playback_ = std::make_unique<playback::Playback>(player_, *ports.http.reports, *ports.workers);
-    playback_->setBases(state_.serviceBase, state_.fileBase);
-    catalogueView_ = std::make_unique<CatalogueView>(ui_, *catalogue_, *playback_, *links_,
-                                                     [this](int code) { notices_.raise(code); });
-    // The menus and the tray's web items.
-    const std::pair<QAction*, int> pages[] = {{ui_.website, 0}, {ui_.bbs, 1},  {ui_.MP31, 1},
-                                              {ui_.helpb, 2},   {ui_.N15, 15}, {ui_.N57, 19}};
-    for (const auto& [item, code] : pages)
-        connect(item, &QAction::triggered, this, [this, code = code] { links_->open(code); });
-    connect(playback_.get(), &playback::Playback::nowPlayingChanged, this, [this](const QString& text) {
-        ui_.qumuxinxi->setText(text);
-        ui_.qumuxinxi->setToolTip(text);
-    });
-    lyrics_ = std::make_unique<lyrics::Lyrics>(
-        *ports.http.lyrics, *ports.workers,
-        [this] {
-            const playback::CurrentItem& item = playback_->current();
-            return lyrics::LyricInputs{item.kind, item.songId, item.nowPlaying, item.url,
-                                       player_ ? player_->url() : QString()};
-        },
-        [this] {
-            auto* login = qobject_cast<LoginDialog*>(loginDialog_.data());
-            return login ? login->downloadDir() : QString();
-        });
-    lyrics_->setBases(state_.siteBase, state_.fileBase);
-    lyrics_->reset(state_.siteAddress);
-    connect(playback_.get(), &playback::Playback::lyricPreparationRequested, lyrics_.get(),
-            &lyrics::Lyrics::prepare);
-
-    favourites_ = std::make_unique<favourites::FavouritesStore>(std::filesystem::path(appDir_.toStdString()),
-                                                                config_, state_);
-    favouritesView_ = std::make_unique<FavouritesView>(ui_, *favourites_, *playback_, catalogue_->state());
-    transport_ = std::make_unique<playback::Transport>(player_, ports.volume, *playback_, favourites_->rows(),
-                                                       config_, state_);
-    transport_->setSongLists({catalogue_->list(catalogue::SearchResults),
-                              catalogue_->list(catalogue::NewSongs), catalogue_->list(catalogue::Recommended),
-                              catalogue_->list(catalogue::Charts)});
-    transportView_ = std::make_unique<TransportView>(ui_, *transport_);
-    // The play mode stored in Loop, applied without saving.
-    transport_->applyStartMode();
-
-    state_.lyricStyleNames = config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"));
-    state_.transferIdle = true;
-    state_.remoteFound = false;
-
+    buildSkinsMenu(skins, skin);
+    connectItems();
     ui_.tray->show();
-    connect(ui_.tray, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason r) { trayActivated(int(r)); });
-    connect(ui_.showmain, &QAction::triggered, this, &MainWindow::showFromTray);
-    connect(ui_.exittonebrook, &QAction::triggered, this, &MainWindow::endProgramRequested);
-    connect(ui_.N27, &QAction::triggered, ui_.exittonebrook, &QAction::trigger);
-    connect(ui_.sp3, &Marquee::clicked, this,
-            [this] { ui_.sp3->setScrollDelay(ui_.sp3->scrollDelay() == 30 ? 0 : 30); });
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { sessionEnding(); });
-    created_ = true;
 }
 
 MainWindow::~MainWindow() = default;
 
-QString MainWindow::pageSize() const {
-    // The dialog's choice counts from the moment it is made; Config.xml only until then.
-    if (auto* login = qobject_cast<LoginDialog*>(loginDialog_.data()); login && login->nc)
-        return login->nc->currentText();
-    return QString::number(config::songsPerPage(config_.read(config::General, QStringLiteral("N"))));
-}
-bool MainWindow::loadConfiguration() {
-    if (!config_.load(std::filesystem::path((appDir_ + QStringLiteral("Config.xml")).toStdString())))
-        return false;
-    const auto skin = skins_.startupStep(config_);
-    skinName_ = skin.skinName;
-    look_.style = skin.lyricStyle;
-    if (skin.normal)
-        look_.normal = *skin.normal;
-    if (skin.current)
-        look_.current = *skin.current;
-    applySkin(skinName_);
-    state_.currentList = config_.read(config::Favourites, QStringLiteral("Index"));
+void MainWindow::connectItems() {
+    // The menus and the tray's web items.
+    const std::pair<QAction*, int> pages[] = {{ui_.trayWebsite, 0},     {ui_.trayForum, 1},
+                                              {ui_.forumAction, 1},     {ui_.guideAction, 2},
+                                              {ui_.ringtoneAction, 15}, {ui_.questionsAction, 19}};
+    for (const auto& [item, code] : pages)
+        connect(item, &QAction::triggered, this, [this, code = code] { emit webPageRequested(code); });
 
-    // The hosts are settings of Config.xml, so the base addresses follow its load.
-    state_.siteBase = withSlash(config_.read(config::General, QStringLiteral("SiteBase")));
-    state_.fileBase = withSlash(config_.read(config::General, QStringLiteral("FileBase")));
-    state_.serviceBase = state_.siteBase + QStringLiteral("tonebrook3.0/");
-    state_.siteAddress = config_.read(config::General, QStringLiteral("SiteAddress"));
-    return true;
+    const std::pair<QToolButton*, int> sections[] = {
+        {ui_.newSongsButton, catalogue::NewSongs},    {ui_.recommendedButton, catalogue::Recommended},
+        {ui_.chartsButton, catalogue::Charts},        {ui_.radioButton, catalogue::Radio},
+        {ui_.magazinesButton, catalogue::Magazines},  {ui_.resultsButton, catalogue::SearchResults},
+        {ui_.searchButton, catalogue::GuideByLetter}, {ui_.favouritesButton, catalogue::Favourites}};
+    for (const auto& [button, section] : sections)
+        connect(button, &QToolButton::clicked, this,
+                [this, section = section] { emit sectionRequested(section); });
+    connect(ui_.servicesButton, &QToolButton::clicked, this,
+            [this] { emit servicesMenuRequested(ui_.servicesButton->mapToGlobal(QPoint(0, 0))); });
+    // The File menu repeats the buttons.
+    const std::pair<QAction*, QToolButton*> fileItems[] = {
+        {ui_.magazinesAction, ui_.magazinesButton},   {ui_.searchAction, ui_.searchButton},
+        {ui_.newSongsAction, ui_.newSongsButton},     {ui_.recommendedAction, ui_.recommendedButton},
+        {ui_.chartsAction, ui_.chartsButton},         {ui_.radioAction, ui_.radioButton},
+        {ui_.favouritesAction, ui_.favouritesButton}, {ui_.servicesAction, ui_.servicesButton},
+    };
+    for (const auto& [item, button] : fileItems)
+        connect(item, &QAction::triggered, button, &QToolButton::click);
+
+    const std::pair<QAction*, void (MainWindow::*)()> transport[] = {
+        {ui_.trayPlay, &MainWindow::playRequested},
+        {ui_.trayPause, &MainWindow::pauseRequested},
+        {ui_.trayStop, &MainWindow::stopRequested},
+        {ui_.trayNext, &MainWindow::nextRequested},
+        {ui_.trayPrevious, &MainWindow::previousRequested}};
+    for (const auto& [item, request] : transport)
+        connect(item, &QAction::triggered, this, request);
+    for (QAction* item : {ui_.aboutAction, ui_.trayAbout})
+        connect(item, &QAction::triggered, this, &MainWindow::aboutRequested);
+
+    connect(ui_.tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) { trayActivated(int(r)); });
+    connect(ui_.showAction, &QAction::triggered, this, &MainWindow::showFromTray);
+    connect(ui_.trayQuit, &QAction::triggered, this, &MainWindow::endProgramRequested);
+    connect(ui_.quitAction, &QAction::triggered, ui_.trayQuit, &QAction::trigger);
+    connect(ui_.broadcastPane, &Marquee::clicked, this,
+            [this] { ui_.broadcastPane->setScrollDelay(ui_.broadcastPane->scrollDelay() == 30 ? 0 : 30); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
 }
 
-void MainWindow::applySkin(const QString& name) {
-    if (const auto sheet = skins_.styleSheet(name))
-        qApp->setStyleSheet(*sheet);
-}
-
-void MainWindow::buildSkinsMenu() {
+void MainWindow::buildSkinsMenu(const QStringList& skins, const QString& skin) {
     skinGroup_ = new QActionGroup(this);
     skinGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const QString& name : skins_.names()) {
-        QAction* item = ui_.skin_menu->addAction(name);
+    for (const QString& name : skins) {
+        QAction* item = ui_.skinMenu->addAction(name);
         item->setCheckable(true);
-        item->setChecked(name == skinName_);
+        item->setChecked(name == skin);
         skinGroup_->addAction(item);
-        connect(item, &QAction::triggered, this, [this, name] { chooseSkin(name); });
+        connect(item, &QAction::triggered, this, [this, name] {
+            for (QAction* other : skinGroup_->actions())
+                other->setChecked(other->text() == name);
+            emit skinChosen(name);
+        });
     }
 }
 
-void MainWindow::chooseSkin(const QString& name) {
-    for (QAction* item : skinGroup_->actions())
-        item->setChecked(item->text() == name);
-    skinName_ = name;
-    applySkin(name);
-    skins_.choose(config_, name, look_);
-    emit skinChosen();
+void MainWindow::showPage(QWidget* page) {
+    ui_.pages->setCurrentWidget(page);
+}
+
+void MainWindow::showPresence(const QString& statistics, const QString& line) {
+    ui_.statisticsPane->setText(statistics);
+    ui_.broadcastPane->setText(line);
+}
+
+void MainWindow::showUserName(const QString& name) {
+    ui_.userPane->setText(name);
+}
+
+void MainWindow::showModeStatus(const QString& status) {
+    ui_.modePane->setText(status);
+}
+
+void MainWindow::setTrayHint(const QString& hint) {
+    ui_.tray->setToolTip(hint);
+}
+
+bool MainWindow::trayShown() const {
+    return ui_.tray->isVisible();
+}
+
+void MainWindow::setTrayShown(bool shown) {
+    ui_.tray->setVisible(shown);
 }
 
 void MainWindow::showAtStart() {
@@ -213,7 +148,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (state_.sessionEnding) {
+    if (sessionEnding_) {
         event->accept();
         return;
     }
@@ -225,7 +160,7 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
         return;
-    ui_.list_page->setFocus();
+    ui_.pages->setFocus();
     if (QSystemTrayIcon::isSystemTrayAvailable() && ui_.tray->isVisible())
         QTimer::singleShot(0, this, &QWidget::hide);
 }
@@ -244,17 +179,6 @@ void MainWindow::showFromTray() {
     activateWindow();
 }
 
-void MainWindow::activate() {
-    showFromTray();
-    if (player_ && player_->mute())
-        toggleMute();
-}
-
-void MainWindow::toggleMute() {
-    if (transport_)
-        transport_->toggleMute();
-}
-
 void MainWindow::trayActivated(int reason) {
     if (reason != QSystemTrayIcon::DoubleClick)
         return;
@@ -266,8 +190,8 @@ void MainWindow::trayActivated(int reason) {
         showFromTray();
 }
 
-void MainWindow::sessionEnding() {
-    state_.sessionEnding = true;
+void MainWindow::endSession() {
+    sessionEnding_ = true;
     if (close())
         emit endProgramRequested();
 }

@@ -1,74 +1,26 @@
 #pragma once
 
 #include "app/shell/mainwindowui.h"
-#include "core/config/configdocument.h"
-#include "core/config/skins.h"
-#include "core/shell/httpclients.h"
-#include "core/shell/mainstate.h"
-#include "core/shell/notices.h"
-#include "core/shell/weblinks.h"
 
 #include <QMainWindow>
 #include <QPointer>
-
-#include <memory>
+#include <QStringList>
 
 class QActionGroup;
 
-namespace tb::catalogue {
-class Catalogue;
-}
-namespace tb::playback {
-class Playback;
-}
-namespace tb::favourites {
-class FavouritesStore;
-}
-namespace tb::lyrics {
-class Lyrics;
-}
-namespace tb::playback {
-class Transport;
-}
-namespace tb::ports {
-class Volume;
-class Desktop;
-class MediaPlayer;
-class Prompts;
-}  // namespace tb::ports
-namespace tb::shell {
-class Workers;
-}
-
 namespace tb::gui {
 
-class CatalogueView;
-class FavouritesView;
-class TransportView;
-
-// What the main window works with; main.cpp hands in the real adapters.
-struct MainWindowPorts {
-    ports::MediaPlayer* player = nullptr;  // may be destroyed before the window
-    ports::Prompts* prompts = nullptr;
-    ports::Desktop* desktop = nullptr;  // opens the site's pages
-    ports::Volume* volume = nullptr;    // the system volume; the player's own stands in without it
-    shell::HttpClients http;
-    shell::Workers* workers = nullptr;
-};
-
-// The main window (`TForm1`): owns the client's shared state and lives from start-up
-// to the end of the program, shown, hidden in the tray or hidden by the boss key.
+// The main window (`TForm1`): the frame the features' widgets are placed in. It lives from
+// start-up to the end of the program, shown, hidden in the tray or hidden by the boss key.
+// What its menus, buttons and tray ask for goes up by signals; the program acts on them.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `appDir` holds Config.xml, skins/ and load_top.vsh. The player may be destroyed
-    // before the window; the window then leaves it alone.
-    MainWindow(const QString& appDir, MainWindowPorts ports, QWidget* parent = nullptr);
+    // `appDir` holds load_top.vsh, the banner's page; `skins` fill the skin menu with
+    // `skin`, the one in force, checked.
+    MainWindow(const QString& appDir, const QStringList& skins, const QString& skin,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
-
-    // False when Config.xml could not be read: the message has been shown and the
-    // program must end without showing any other window.
-    bool created() const { return created_; }
 
     // Shows the window for the first time: maximised on an 800 × 600 screen, else centred.
     void showAtStart();
@@ -77,37 +29,58 @@ public:
     void hideToTray();
     // Restores and raises the window.
     void showFromTray();
-    // A later start of the program handed over: show the window and bring the sound back.
-    void activate();
     // The window whose visibility blocks the tray double click (the login dialog).
     void setLoginDialog(QWidget* dialog) { loginDialog_ = dialog; }
-    // Sound on or off, as the mute button shows it.
-    void toggleMute();
+    // The desktop session ends: the window closes for real and the program must end.
+    void endSession();
 
-    shell::MainState& state() { return state_; }
-    shell::Notices& notices() { return notices_; }
-    catalogue::Catalogue& catalogue() { return *catalogue_; }
-    playback::Playback& playback() { return *playback_; }
-    CatalogueView& catalogueView() { return *catalogueView_; }
-    favourites::FavouritesStore& favourites() { return *favourites_; }
-    FavouritesView& favouritesView() { return *favouritesView_; }
-    playback::Transport& transport() { return *transport_; }
-    TransportView& transportView() { return *transportView_; }
-    lyrics::Lyrics& lyrics() { return *lyrics_; }
-    config::ConfigDocument& config() { return config_; }
-    MainWindowUi& ui() { return ui_; }
-    const config::LyricLook& lyricLook() const { return look_; }
-    config::LyricLook& lyricLook() { return look_; }
-    shell::WebLinks& webLinks() { return *links_; }
-    QString skinName() const { return skinName_; }
+    // Adds a section's page to the list area, after those added before it.
+    void addPage(QWidget* page) { ui_.addPage(page); }
+    // Brings `page` to the front of the list area.
+    void showPage(QWidget* page);
+    // Floats the loading indicator over the middle of the list area.
+    void placeLoadingPanel(QWidget* panel) { ui_.placeOverlay(panel); }
+    // Puts the status line under the list area.
+    void placeStatusLine(QWidget* line) { ui_.placeStatusLine(line); }
+    // Puts the play panel at the bottom of the frame.
+    void placePlayPanel(QWidget* panel) { ui_.placePlayPanel(panel); }
+
+    // The presence exchange's answer: the statistics pane and the broadcast line.
+    void showPresence(const QString& statistics, const QString& line);
+    // The user name pane.
+    void showUserName(const QString& name);
+    // The play mode pane.
+    void showModeStatus(const QString& status);
+    // The tray icon's tooltip.
+    void setTrayHint(const QString& hint);
+    // Whether the tray icon shows; the boss key hides and brings it back.
+    bool trayShown() const;
+    void setTrayShown(bool shown);
+
+    // The frame's widgets, for looking at.
+    const MainWindowUi& ui() const { return ui_; }
 
 signals:
-    // Fires when the user picks "退出" or the configuration cannot be read: the program must end.
+    // Fires when the user picks "退出" or the desktop session ends: the program must end.
     void endProgramRequested();
     // Fires once, the first time the window is shown.
     void firstShown();
-    // Fires after a skin choice: the mini lyrics window marks its colour scheme again.
-    void skinChosen();
+    // Fires when the user picks skin `name` from the skin menu.
+    void skinChosen(const QString& name);
+    // Fires when a section button or its File menu item is pressed: the section's number.
+    void sectionRequested(int section);
+    // Fires when "综合服务" is pressed: `buttonAt` is the global top left of its button.
+    void servicesMenuRequested(QPoint buttonAt);
+    // Fires when a menu or tray item asks for a web page of the site by its link code.
+    void webPageRequested(int linkCode);
+    // Fires when "关于软件" or "关于本软件" is picked.
+    void aboutRequested();
+    // Fire when the tray's transport items are picked.
+    void playRequested();
+    void pauseRequested();
+    void stopRequested();
+    void nextRequested();
+    void previousRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,38 +88,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    bool loadConfiguration();
-    // The songs-per-page text a catalogue fetch sends.
-    QString pageSize() const;
-    void buildSkinsMenu();
-    void applySkin(const QString& name);
-    void chooseSkin(const QString& name);
+    void buildSkinsMenu(const QStringList& skins, const QString& skin);
+    void connectItems();
     void trayActivated(int reason);
-    void sessionEnding();
 
-    QString appDir_;
-    QPointer<ports::MediaPlayer> player_;
-    ports::Prompts& prompts_;
-    MainWindowUi ui_;
-    shell::Notices notices_;
-    config::ConfigDocument config_;
-    shell::MainState state_;
-    config::Skins skins_;
-    config::LyricLook look_;
-    QString skinName_;                   // `SkinName`
+    MainWindowUi ui_;                    // the frame's widgets
     QActionGroup* skinGroup_ = nullptr;  // the items of "皮肤"
-    QPointer<QWidget> loginDialog_;
-    std::unique_ptr<shell::WebLinks> links_;
-    std::unique_ptr<catalogue::Catalogue> catalogue_;
-    std::unique_ptr<playback::Playback> playback_;
-    std::unique_ptr<CatalogueView> catalogueView_;
-    std::unique_ptr<lyrics::Lyrics> lyrics_;
-    std::unique_ptr<favourites::FavouritesStore> favourites_;
-    std::unique_ptr<FavouritesView> favouritesView_;
-    std::unique_ptr<playback::Transport> transport_;
-    std::unique_ptr<TransportView> transportView_;
-    bool created_ = false;
-    bool shownOnce_ = false;
+    QPointer<QWidget> loginDialog_;      // blocks the tray double click while visible
+    bool sessionEnding_ = false;         // `SessionEnding`: closing is real
+    bool shownOnce_ = false;             // `firstShown` has fired
 };
 
 }  // namespace tb::gui

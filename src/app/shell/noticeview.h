@@ -2,7 +2,7 @@
 // Shows the deferred notices: plays the sound, shows the popup or message box the notice
 // stands for, and hands its follow-up on.
 
-#include "app/shell/toastpopup.h"
+#include "app/widgets/toastpopup.h"
 #include "core/shell/notices.h"
 
 #include <QObject>

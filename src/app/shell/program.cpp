@@ -1,16 +1,30 @@
 #include "app/shell/program.h"
 
+#include "app/catalogue/cataloguepages.h"
+#include "app/catalogue/catalogueview.h"
+#include "app/catalogue/loadingpanel.h"
+#include "app/catalogue/searchpage.h"
 #include "app/config/logindialog.h"
+#include "app/downloads/downloadspage.h"
+#include "app/favourites/favouritespage.h"
 #include "app/favourites/favouritesview.h"
 #include "app/lyrics/minilyricswindow.h"
+#include "app/playback/playpanel.h"
 #include "app/playback/transportview.h"
 #include "app/shell/aboutbox.h"
+#include "app/shell/bosskey.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/noticeview.h"
+#include "core/catalogue/catalogue.h"
+#include "core/catalogue/section.h"
+#include "core/config/configkeys.h"
 #include "core/config/connectiontest.h"
 #include "core/config/login.h"
 #include "core/config/presence.h"
 #include "core/config/proxy.h"
+#include "core/config/values.h"
+#include "core/favourites/favouritesstore.h"
+#include "core/lyrics/lyrics.h"
 #include "core/playback/playback.h"
 #include "core/playback/transport.h"
 #include "core/ports/desktop.h"
@@ -21,82 +35,240 @@
 #include "core/ports/secretstore.h"
 #include "core/ports/sounds.h"
 #include "core/ports/volume.h"
+#include "core/shell/httpclients.h"
+#include "core/shell/weblinks.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace tb::gui {
+namespace {
+
+const QString kConfigError = QStringLiteral("读取系统配置文件出错，请重新安装！");
+const QString kConfigCaption = QStringLiteral("系统配置初始化");
+
+QString withSlash(QString url) {
+    if (!url.isEmpty() && !url.endsWith(u'/'))
+        url += u'/';
+    return url;
+}
+
+}  // namespace
 
 Program::Program(const QString& appDir, ProgramPorts ports)
     : appDir_(appDir),
-      ports_(std::move(ports)) {}
+      ports_(std::move(ports)),
+      skins_(std::filesystem::path((appDir + QStringLiteral("skins")).toStdString())) {}
 
 Program::~Program() {
     endProgram();
-    // Windows go before the ports they were handed.
-    notices_.reset();
+    // Windows and views go before the core they show, the core before the ports.
+    bossKey_.reset();
+    noticeView_.reset();
     about_.reset();
     login_.reset();
+    lyricsWindow_.reset();
+    transportView_.reset();
+    favouritesView_.reset();
+    catalogueView_.reset();
+    main_.reset();
+    pages_.reset();
     connectionTest_.reset();
     proxy_.reset();
     account_.reset();
     presence_.reset();
+    transport_.reset();
+    favourites_.reset();
     lyrics_.reset();
-    main_.reset();
+    playback_.reset();
+    catalogue_.reset();
+    links_.reset();
 }
 
 bool Program::start() {
-    MainWindowPorts ports;
-    ports.player = ports_.player.get();
-    ports.prompts = ports_.prompts.get();
-    ports.http.catalogue = ports_.catalogueHttp.get();
-    ports.http.reports = ports_.reportHttp.get();
-    ports.http.login = ports_.loginHttp.get();
-    ports.http.lyrics = ports_.lyricHttp.get();
-    ports.http.onlineInfo = ports_.onlineInfoHttp.get();
-    ports.desktop = ports_.desktop.get();
-    ports.volume = ports_.volume.get();
-    ports.workers = &workers_;
-    main_ = std::make_unique<MainWindow>(appDir_, ports);
-    connect(main_.get(), &MainWindow::endProgramRequested, this, &Program::endProgram);
-    if (!main_->created()) {
+    if (!create())
+        return false;
+    connect(main_.get(), &MainWindow::firstShown, this, &Program::showLogin);
+    main_->showAtStart();
+    return !ended_;
+}
+
+bool Program::create() {
+    if (!loadConfiguration()) {
+        ports_.prompts->message(kConfigError, kConfigCaption, ports::Prompts::Icon::Warning,
+                                ports::Prompts::Buttons::Ok);
         endProgram();
         return false;
     }
-    lyrics_ = std::make_unique<MiniLyricsWindow>(
-        MiniLyricsParts{&main_->lyrics(), &main_->config(), &main_->lyricLook(), ports_.prompts.get(),
-                        ports_.desktop.get(), main_->state().lyricStyleNames, main_->state().lyricFontSize});
-    connect(&main_->transport(), &playback::Transport::lyricStep, lyrics_.get(), &MiniLyricsWindow::step);
-    connect(lyrics_.get(), &MiniLyricsWindow::lyricsShownChanged, &main_->transport(),
-            &playback::Transport::setLyricsShown);
-    connect(lyrics_.get(), &MiniLyricsWindow::closed, &main_->transportView(),
-            &TransportView::lyricsWindowClosed);
-    connect(main_.get(), &MainWindow::skinChosen, lyrics_.get(), &MiniLyricsWindow::showSchemeCheck);
-    notices_ = std::make_unique<NoticeView>(main_->notices(), *ports_.prompts, *ports_.sounds,
-                                            *ports_.desktop, appDir_, lyrics_.get());
-    connect(notices_.get(), &NoticeView::endProgramRequested, this, &Program::endProgram);
-    connect(&main_->playback(), &playback::Playback::nowPlayingChanged, lyrics_.get(),
-            &QWidget::setWindowTitle);
-    connect(notices_.get(), &NoticeView::openWebPageRequested, this,
-            [this](int code) { main_->webLinks().open(code); });
+    state_.playedRows.clear();
+    if (ports_.player)
+        ports_.player->setLoop(false);
+    main_ = std::make_unique<MainWindow>(appDir_, skins_.names(), skinName_);
+    connect(main_.get(), &MainWindow::endProgramRequested, this, &Program::endProgram);
+    createCore();
+    createViews();
+    createWindows();
+    return !ended_;
+}
 
-    shell::MainState& state = main_->state();
-    presence_ = std::make_unique<config::Presence>(ports_.makeClient, workers_, state);
-    presence_->setServiceBase(state.serviceBase);
-    connect(presence_.get(), &config::Presence::received, this,
-            [this](const QString& statistics, const QString& line) {
-                main_->ui().sp0->setText(statistics);
-                main_->ui().sp3->setText(line);
+bool Program::loadConfiguration() {
+    if (!config_.load(std::filesystem::path((appDir_ + QStringLiteral("Config.xml")).toStdString())))
+        return false;
+    const auto skin = skins_.startupStep(config_);
+    skinName_ = skin.skinName;
+    look_.style = skin.lyricStyle;
+    if (skin.normal)
+        look_.normal = *skin.normal;
+    if (skin.current)
+        look_.current = *skin.current;
+    if (const auto sheet = skins_.styleSheet(skinName_))
+        qApp->setStyleSheet(*sheet);
+    state_.currentList = config_.read(config::Favourites, QStringLiteral("Index"));
+
+    // The hosts are settings of Config.xml, so the base addresses follow its load.
+    state_.siteBase = withSlash(config_.read(config::General, QStringLiteral("SiteBase")));
+    state_.fileBase = withSlash(config_.read(config::General, QStringLiteral("FileBase")));
+    state_.serviceBase = state_.siteBase + QStringLiteral("tonebrook3.0/");
+    state_.siteAddress = config_.read(config::General, QStringLiteral("SiteAddress"));
+    // Until the login dialog's choice, a fetch asks for the stored page size.
+    settings_.setPageSize(
+        QString::number(config::songsPerPage(config_.read(config::General, QStringLiteral("N")))));
+    return true;
+}
+
+void Program::createCore() {
+    shell::HttpClients http;
+    http.catalogue = ports_.catalogueHttp.get();
+    http.reports = ports_.reportHttp.get();
+    http.login = ports_.loginHttp.get();
+    http.lyrics = ports_.lyricHttp.get();
+    http.onlineInfo = ports_.onlineInfoHttp.get();
+
+    // The catalogue's widgets come first: a fetch reads the search field.
+    pages_ = std::make_unique<CataloguePages>(main_.get());
+    links_ = std::make_unique<shell::WebLinks>(ports_.desktop.get(), state_);
+    catalogue_ = std::make_unique<catalogue::Catalogue>(*http.catalogue, workers_, [this] {
+        const SearchPage& search = *pages_->searchPage;
+        return catalogue::FetchInputs{search.searchBox->text(), search.searchField->currentIndex(),
+                                      settings_.pageSize()};
+    });
+    catalogue_->setServiceBase(state_.serviceBase);
+    playback_ = std::make_unique<playback::Playback>(ports_.player.get(), *http.reports, workers_);
+    playback_->setBases(state_.serviceBase, state_.fileBase);
+    lyrics_ = std::make_unique<lyrics::Lyrics>(
+        *http.lyrics, workers_,
+        [this] {
+            const playback::CurrentItem& item = playback_->current();
+            return lyrics::LyricInputs{item.kind, item.songId, item.nowPlaying, item.url,
+                                       ports_.player ? ports_.player->url() : QString()};
+        },
+        [this] { return settings_.downloadDir(); });
+    lyrics_->setBases(state_.siteBase, state_.fileBase);
+    lyrics_->reset(state_.siteAddress);
+    connect(playback_.get(), &playback::Playback::lyricPreparationRequested, lyrics_.get(),
+            &lyrics::Lyrics::prepare);
+    favourites_ = std::make_unique<favourites::FavouritesStore>(std::filesystem::path(appDir_.toStdString()),
+                                                                config_, state_);
+    transport_ = std::make_unique<playback::Transport>(ports_.player.get(), ports_.volume.get(), *playback_,
+                                                       favourites_->rows(), config_, state_);
+    transport_->setSongLists({catalogue_->list(catalogue::SearchResults),
+                              catalogue_->list(catalogue::NewSongs), catalogue_->list(catalogue::Recommended),
+                              catalogue_->list(catalogue::Charts)});
+
+    state_.lyricStyleNames = config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"));
+    state_.transferIdle = true;
+    state_.remoteFound = false;
+
+    presence_ = std::make_unique<config::Presence>(ports_.makeClient, workers_, state_);
+    presence_->setServiceBase(state_.serviceBase);
+    account_ = std::make_unique<config::Login>(*ports_.loginHttp, workers_, notices_, config_,
+                                               *ports_.secrets, state_, *presence_);
+    account_->setServiceBase(state_.serviceBase);
+    proxy_ = std::make_unique<config::ProxySettings>(http.all(), ports_.player.get());
+    connectionTest_ = std::make_unique<config::ConnectionTest>(*ports_.loginHttp, workers_, notices_);
+    connectionTest_->setServiceBase(state_.serviceBase);
+}
+
+void Program::createViews() {
+    MainWindow& main = *main_;
+    // The pages in the order of their form names, mts1 to mts9.
+    auto* downloads = new DownloadsPage(&main);
+    auto* favourites = new FavouritesPage(&main);
+    for (QWidget* page : std::initializer_list<QWidget*>{pages_->searchResults, pages_->newSongs, downloads,
+                                                         pages_->recommended, pages_->charts, pages_->radio,
+                                                         favourites, pages_->magazines, pages_->searchPage})
+        main.addPage(page);
+    main.showPage(pages_->searchPage);
+    main.placeLoadingPanel(pages_->loading);
+    main.placeStatusLine(pages_->statusLine);
+    playPanel_ = new PlayPanel(&main);
+    main.placePlayPanel(playPanel_);
+
+    catalogueView_ = std::make_unique<CatalogueView>(*pages_, *catalogue_, *playback_, *links_,
+                                                     [this](int code) { notices_.raise(code); });
+    connect(catalogueView_.get(), &CatalogueView::pageRequested, &main, &MainWindow::showPage);
+    favouritesView_ =
+        std::make_unique<FavouritesView>(*favourites, *favourites_, *playback_, catalogue_->state());
+    connect(favouritesView_.get(), &FavouritesView::pageRequested, &main, &MainWindow::showPage);
+    connect(favouritesView_.get(), &FavouritesView::statusText, pages_->statusLine, &QLabel::setText);
+    transportView_ = std::make_unique<TransportView>(*playPanel_, *transport_);
+    connect(transportView_.get(), &TransportView::modeStatusChanged, &main, &MainWindow::showModeStatus);
+    connect(transportView_.get(), &TransportView::trayHintChanged, &main, &MainWindow::setTrayHint);
+    main.showModeStatus(transport_->modeStatus());
+    // The play mode stored in Loop, applied without saving.
+    transport_->applyStartMode();
+    connect(playback_.get(), &playback::Playback::nowPlayingChanged, playPanel_, &PlayPanel::showNowPlaying);
+
+    connect(&main, &MainWindow::sectionRequested, this, &Program::openSection);
+    connect(&main, &MainWindow::servicesMenuRequested, catalogueView_.get(),
+            &CatalogueView::openServicesMenu);
+    connect(&main, &MainWindow::webPageRequested, this, [this](int code) { links_->open(code); });
+    connect(&main, &MainWindow::aboutRequested, this, &Program::showAbout);
+    connect(&main, &MainWindow::skinChosen, this, &Program::chooseSkin);
+    using playback::Transport;
+    connect(&main, &MainWindow::playRequested, transport_.get(), &Transport::play);
+    connect(&main, &MainWindow::pauseRequested, transport_.get(), &Transport::pause);
+    connect(&main, &MainWindow::stopRequested, transport_.get(), &Transport::stop);
+    connect(&main, &MainWindow::nextRequested, transport_.get(), &Transport::next);
+    connect(&main, &MainWindow::previousRequested, transport_.get(), &Transport::previous);
+    connect(presence_.get(), &config::Presence::received, &main, &MainWindow::showPresence);
+    connect(account_.get(), &config::Login::userNameChanged, &main, &MainWindow::showUserName);
+}
+
+void Program::createWindows() {
+    lyricsWindow_ = std::make_unique<MiniLyricsWindow>(
+        MiniLyricsParts{lyrics_.get(), &config_, &look_, ports_.prompts.get(), ports_.desktop.get(),
+                        state_.lyricStyleNames, state_.lyricFontSize});
+    connect(transport_.get(), &playback::Transport::lyricStep, lyricsWindow_.get(), &MiniLyricsWindow::step);
+    connect(lyricsWindow_.get(), &MiniLyricsWindow::lyricsShownChanged, transport_.get(),
+            &playback::Transport::setLyricsShown);
+    connect(lyricsWindow_.get(), &MiniLyricsWindow::closed, transportView_.get(),
+            &TransportView::lyricsWindowClosed);
+    connect(playback_.get(), &playback::Playback::nowPlayingChanged, lyricsWindow_.get(),
+            &QWidget::setWindowTitle);
+    connect(transportView_.get(), &TransportView::miniLyricsRequested, lyricsWindow_.get(),
+            [this](bool show) {
+                if (!show) {
+                    lyricsWindow_->close();
+                    return;
+                }
+                if (!lyricsWindow_->isVisible())
+                    lyricsWindow_->centreOver(*main_);
+                lyricsWindow_->show();
             });
-    account_ = std::make_unique<config::Login>(*ports_.loginHttp, workers_, main_->notices(), main_->config(),
-                                               *ports_.secrets, state, *presence_);
-    account_->setServiceBase(state.serviceBase);
-    proxy_ = std::make_unique<config::ProxySettings>(ports.http.all(), ports_.player.get());
-    connectionTest_ = std::make_unique<config::ConnectionTest>(*ports_.loginHttp, workers_, main_->notices());
-    connectionTest_->setServiceBase(state.serviceBase);
+
+    noticeView_ = std::make_unique<NoticeView>(notices_, *ports_.prompts, *ports_.sounds, *ports_.desktop,
+                                               appDir_, lyricsWindow_.get());
+    connect(noticeView_.get(), &NoticeView::endProgramRequested, this, &Program::endProgram);
+    connect(noticeView_.get(), &NoticeView::openWebPageRequested, this,
+            [this](int code) { links_->open(code); });
 
     LoginDialogParts parts;
-    parts.main = main_.get();
-    parts.miniLyrics = lyrics_.get();
+    parts.config = &config_;
+    parts.settings = &settings_;
+    parts.state = &state_;
     parts.player = ports_.player.get();
     parts.prompts = ports_.prompts.get();
     parts.secrets = ports_.secrets.get();
@@ -104,36 +276,44 @@ bool Program::start() {
     parts.login = account_.get();
     parts.proxy = proxy_.get();
     parts.connectionTest = connectionTest_.get();
-    parts.look = &main_->lyricLook();
+    parts.look = &look_;
+    parts.lowestPlayerMajor = ports_.lowestPlayerMajor;
     login_ = std::make_unique<LoginDialog>(appDir_, parts, main_.get());
     connect(login_.get(), &LoginDialog::endProgramRequested, this, &Program::endProgram);
-    connect(login_.get(), &LoginDialog::openWebPageRequested, this,
-            [this](int code) { main_->webLinks().open(code); });
-    connect(login_.get(), &LoginDialog::favouriteNamesRequested, &main_->favouritesView(),
+    connect(login_.get(), &LoginDialog::openWebPageRequested, this, [this](int code) { links_->open(code); });
+    connect(login_.get(), &LoginDialog::favouriteNamesRequested, favouritesView_.get(),
             &FavouritesView::collectNames);
-    connect(login_.get(), &LoginDialog::currentListRequested, &main_->favouritesView(),
+    connect(login_.get(), &LoginDialog::currentListRequested, favouritesView_.get(),
             &FavouritesView::loadCurrentList);
-    connect(&main_->transportView(), &TransportView::miniLyricsRequested, lyrics_.get(), [this](bool show) {
-        if (!show) {
-            lyrics_->close();
-            return;
-        }
-        if (!lyrics_->isVisible())
-            lyrics_->centreOver(*main_);
-        lyrics_->show();
-    });
+    connect(login_.get(), &LoginDialog::loggedIn, this, [this] { openSection(catalogue::NewSongs); });
     main_->setLoginDialog(login_.get());
-    about_ = std::make_unique<AboutBox>(main_->state().siteAddress, main_.get());
-    for (QAction* item : {main_->ui().aboutb, main_->ui().abouta})
-        connect(item, &QAction::triggered, this, &Program::showAbout);
 
-    connect(main_.get(), &MainWindow::firstShown, this, &Program::showLogin);
-    main_->showAtStart();
-    return !ended_;
+    bossKey_ = std::make_unique<BossKey>(*main_, *lyricsWindow_, *login_, ports_.player.get(), *transport_);
+    connect(login_.get(), &LoginDialog::bossKeyPressed, bossKey_.get(), &BossKey::press);
+
+    about_ = std::make_unique<AboutBox>(state_.siteAddress, main_.get());
+}
+
+void Program::openSection(int section) {
+    switch (section) {
+    case catalogue::SearchResults: catalogueView_->openSearchResults(); break;
+    case catalogue::GuideByLetter: catalogueView_->openSearchPage(); break;
+    case catalogue::Favourites: favouritesView_->showSection(); break;
+    default: catalogueView_->openSection(section); break;
+    }
+}
+
+void Program::chooseSkin(const QString& name) {
+    skinName_ = name;
+    if (const auto sheet = skins_.styleSheet(name))
+        qApp->setStyleSheet(*sheet);
+    skins_.choose(config_, name, look_);
+    // The mini lyrics window marks its colour scheme again.
+    lyricsWindow_->showSchemeCheck();
 }
 
 void Program::showLogin() {
-    if (ended_ || !main_->state().userName.isEmpty())
+    if (ended_ || !state_.userName.isEmpty())
         return;
     login_->setWindowModality(Qt::ApplicationModal);
     login_->show();
@@ -143,15 +323,18 @@ void Program::showLogin() {
 
 void Program::showAbout() {
     // The mini lyrics window stays on top and would cover the box.
-    if (lyrics_->isVisible())
-        lyrics_->close();
+    if (lyricsWindow_->isVisible())
+        lyricsWindow_->close();
     if (!about_->isVisible())
         about_->exec();
 }
 
 void Program::activate() {
-    if (!ended_ && main_)
-        main_->activate();
+    if (ended_ || !main_)
+        return;
+    main_->showFromTray();
+    if (ports_.player && ports_.player->mute())
+        transport_->toggleMute();
 }
 
 void Program::endProgram() {

@@ -1,7 +1,13 @@
 #pragma once
-// The running client: its ports, workers and windows, created in their fixed order,
-// and `EndProgram`, the one way out.
+// The running client: the one owner of its ports, its core objects and its windows. It
+// creates them in their fixed order, wires the views to the core, and holds `EndProgram`,
+// the one way out.
 
+#include "core/config/configdocument.h"
+#include "core/config/sessionsettings.h"
+#include "core/config/skins.h"
+#include "core/shell/mainstate.h"
+#include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
 #include <QObject>
@@ -10,12 +16,25 @@
 #include <functional>
 #include <memory>
 
+namespace tb::catalogue {
+class Catalogue;
+}
 namespace tb::config {
 class ConnectionTest;
 class Login;
 class Presence;
 class ProxySettings;
 }  // namespace tb::config
+namespace tb::favourites {
+class FavouritesStore;
+}
+namespace tb::lyrics {
+class Lyrics;
+}
+namespace tb::playback {
+class Playback;
+class Transport;
+}  // namespace tb::playback
 namespace tb::ports {
 class Desktop;
 class HotKey;
@@ -26,14 +45,23 @@ class SecretStore;
 class Sounds;
 class Volume;
 }  // namespace tb::ports
+namespace tb::shell {
+class WebLinks;
+}
 
 namespace tb::gui {
 
 class AboutBox;
+class BossKey;
+class CatalogueView;
+class CataloguePages;
+class FavouritesView;
 class LoginDialog;
 class MainWindow;
 class MiniLyricsWindow;
 class NoticeView;
+class PlayPanel;
+class TransportView;
 
 // What the program is built from; main.cpp hands in the real adapters.
 struct ProgramPorts {
@@ -51,6 +79,8 @@ struct ProgramPorts {
     std::unique_ptr<ports::Volume> volume;              // the system volume, may be unavailable
     // A fresh client for one presence exchange.
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient;
+    // The player's lowest major version that needs no warning at login.
+    int lowestPlayerMajor = 2;
 };
 
 class Program : public QObject {
@@ -59,16 +89,20 @@ public:
     Program(const QString& appDir, ProgramPorts ports);
     ~Program() override;
 
-    // Creates the windows in order: main window, mini lyrics window, login dialog, about box,
-    // then shows the main window. False when the program ended on the way (the caller must
-    // not run the message loop then).
+    // Reads Config.xml, then creates the core and the windows in order: main window with
+    // the features' widgets, mini lyrics window, login dialog, about box; nothing is shown.
+    // False when Config.xml could not be read: the message has been shown and the program
+    // has ended.
+    bool create();
+    // create(), then shows the main window; its first showing opens the login dialog.
+    // False when the program ended on the way (the caller must not run the message loop then).
     bool start();
 
     // `EndProgram`: stops every worker, destroys the player, then ends the message loop.
     // Nothing is saved on the way out.
     void endProgram();
 
-    // A later start of the program handed over.
+    // A later start of the program handed over: show the window and bring the sound back.
     void activate();
     // "关于软件" and "关于本软件": the about box, modal.
     void showAbout();
@@ -76,29 +110,71 @@ public:
     bool ended() const { return ended_; }
     MainWindow* mainWindow() const { return main_.get(); }
     LoginDialog* loginDialog() const { return login_.get(); }
+    MiniLyricsWindow* miniLyrics() const { return lyricsWindow_.get(); }
     ports::MediaPlayer* player() const { return ports_.player.get(); }
     shell::Workers& workers() { return workers_; }
+
+    // The core, for the views' wiring and for tests.
+    config::ConfigDocument& config() { return config_; }
+    shell::MainState& state() { return state_; }
+    shell::Notices& notices() { return notices_; }
+    config::LyricLook& lyricLook() { return look_; }
+    QString skinName() const { return skinName_; }
+    catalogue::Catalogue& catalogue() { return *catalogue_; }
+    CatalogueView& catalogueView() { return *catalogueView_; }
+    playback::Playback& playback() { return *playback_; }
+    playback::Transport& transport() { return *transport_; }
+    favourites::FavouritesStore& favourites() { return *favourites_; }
+    lyrics::Lyrics& lyrics() { return *lyrics_; }
+    config::Login& account() { return *account_; }
+    config::ProxySettings& proxy() { return *proxy_; }
+    config::ConnectionTest& connectionTest() { return *connectionTest_; }
 
 signals:
     // Fires once, when `EndProgram` has destroyed the player and asked the loop to end.
     void programEnded();
 
 private:
+    bool loadConfiguration();
+    void createCore();
+    void createViews();
+    void createWindows();
+    void openSection(int section);
+    void chooseSkin(const QString& name);
     void showLogin();
 
-    QString appDir_;
-    ProgramPorts ports_;
-    shell::Workers workers_;
-    std::unique_ptr<MainWindow> main_;
-    std::unique_ptr<config::Presence> presence_;
-    std::unique_ptr<config::Login> account_;
-    std::unique_ptr<config::ProxySettings> proxy_;
-    std::unique_ptr<config::ConnectionTest> connectionTest_;
-    std::unique_ptr<MiniLyricsWindow> lyrics_;
-    std::unique_ptr<LoginDialog> login_;
-    std::unique_ptr<AboutBox> about_;
-    std::unique_ptr<NoticeView> notices_;
-    bool ended_ = false;
+    QString appDir_;                                   // `AppDir`, ending with "/"
+    ProgramPorts ports_;                               // the adapters; the player goes first at the end
+    shell::Workers workers_;                           // every worker of the run
+    config::ConfigDocument config_;                    // Config.xml
+    shell::MainState state_;                           // the session's shared fields
+    config::Skins skins_;                              // the skins folder
+    config::LyricLook look_;                           // the lyric colours and `LyricStyle`
+    QString skinName_;                                 // `SkinName`
+    config::SessionSettings settings_;                 // page size and download folder in force
+    shell::Notices notices_;                           // `NoticeCode`, raised by the core
+    std::unique_ptr<shell::WebLinks> links_;           // the site's pages by link code
+    std::unique_ptr<catalogue::Catalogue> catalogue_;  // fetches and lists
+    std::unique_ptr<playback::Playback> playback_;     // play requests and reports
+    std::unique_ptr<lyrics::Lyrics> lyrics_;           // the timeline and its downloads
+    std::unique_ptr<favourites::FavouritesStore> favourites_;  // the Mls lists
+    std::unique_ptr<playback::Transport> transport_;           // play, pause, modes, volume
+    std::unique_ptr<config::Presence> presence_;               // the online statistics exchange
+    std::unique_ptr<config::Login> account_;                   // the login worker
+    std::unique_ptr<config::ProxySettings> proxy_;             // `ApplyProxy`
+    std::unique_ptr<config::ConnectionTest> connectionTest_;   // the worker of "测试"
+    std::unique_ptr<MainWindow> main_;                         // the frame
+    std::unique_ptr<CataloguePages> pages_;                    // the catalogue's widgets, owned by the window
+    PlayPanel* playPanel_ = nullptr;                           // owned by the window
+    std::unique_ptr<CatalogueView> catalogueView_;             // the catalogue on screen
+    std::unique_ptr<FavouritesView> favouritesView_;           // the favourites on screen
+    std::unique_ptr<TransportView> transportView_;             // the play panel bound to the transport
+    std::unique_ptr<MiniLyricsWindow> lyricsWindow_;           // `TForm3`
+    std::unique_ptr<LoginDialog> login_;                       // `TForm2`
+    std::unique_ptr<AboutBox> about_;                          // "关于软件"
+    std::unique_ptr<NoticeView> noticeView_;                   // notices as boxes, toasts, sounds
+    std::unique_ptr<BossKey> bossKey_;                         // hides and brings back
+    bool ended_ = false;                                       // `EndProgram` has run
 };
 
 }  // namespace tb::gui

@@ -107,13 +107,13 @@ TEST(BossKey, GrabHidesAndBringsBackAndFollowsTheField) {
     QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 1, 10000);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(tray->isVisible());
-    EXPECT_TRUE(rig.player.mute());
+    EXPECT_TRUE(rig.player->mute());
 
     ASSERT_TRUE(press(QStringLiteral("ctrl+m")));
     QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 2, 10000);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(tray->isVisible());
-    EXPECT_FALSE(rig.player.mute());
+    EXPECT_FALSE(rig.player->mute());
 
     // With Caps Lock on the key still counts.
     ASSERT_TRUE(press(QStringLiteral("Caps_Lock")));
@@ -126,7 +126,7 @@ TEST(BossKey, GrabHidesAndBringsBackAndFollowsTheField) {
     EXPECT_TRUE(window.isVisible());
 
     // A new key in the field: Ctrl+M is let go at once, Ctrl+Alt+B takes over.
-    QTest::keyClick(dialog.boss_HotKey, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(dialog.bossKeyEdit, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(dialog.bossKeyText(), QStringLiteral("Ctrl+Alt+B"));
     EXPECT_TRUE(dialog.bossKeyRegistered());
     Rival rival;
@@ -139,12 +139,12 @@ TEST(BossKey, GrabHidesAndBringsBackAndFollowsTheField) {
     QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 5, 10000);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(tray->isVisible());
-    EXPECT_TRUE(rig.player.mute());
+    EXPECT_TRUE(rig.player->mute());
     ASSERT_TRUE(press(QStringLiteral("ctrl+alt+b")));
     QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 6, 10000);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(tray->isVisible());
-    EXPECT_FALSE(rig.player.mute());
+    EXPECT_FALSE(rig.player->mute());
 }
 
 }  // namespace

@@ -2,19 +2,24 @@
 // real HTTP client and the real player (null audio).
 
 #include "app/catalogue/catalogueview.h"
-#include "../shell/appdir.h"
 #include "app/shell/mainwindow.h"
 #include "core/catalogue/catalogue.h"
 #include "core/playback/playback.h"
 #include "core/playback/playstate.h"
 #include "core/shell/workers.h"
 #include "fixtures/demoservice.h"
-#include "platform/curlhttpclient.h"
-#include "platform/mpvplayer.h"
+#include "support/findwidget.h"
+#include "support/testprogram.h"
 
 #include <gtest/gtest.h>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 
 namespace tb::gui {
 namespace {
@@ -24,26 +29,17 @@ namespace sec = catalogue;
 class CatalogueViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fixtures::pointConfigAt(dir.path(), service));
-        ports.player = &player;
-        ports.prompts = &prompts;
-        ports.http.catalogue = &catalogueHttp;
-        ports.http.reports = &reportHttp;
-        ports.http.lyrics = &lyricHttp;
-        ports.workers = &workers;
-        window = std::make_unique<MainWindow>(dir.path(), ports);
-        ASSERT_TRUE(window->created());
-        window->showAtStart();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        notices = std::make_unique<QSignalSpy>(&window->notices(), &shell::Notices::due);
+        ASSERT_TRUE(fixtures::pointConfigAt(run.dir.path(), service));
+        ASSERT_TRUE(run.create());
+        run.window().showAtStart();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&run.window()));
+        notices = std::make_unique<QSignalSpy>(&program().notices(), &shell::Notices::due);
     }
-    void TearDown() override {
-        workers.shutdown();
-        window.reset();
-    }
-    MainWindowUi& ui() { return window->ui(); }
-    sec::CatalogueState& state() { return window->catalogue().state(); }
-    int rows(int section) { return window->catalogue().list(section)->rowCount(); }
+    void TearDown() override { run.program->workers().shutdown(); }
+    Program& program() { return *run.program; }
+    const QObject* root() { return &run.window(); }
+    sec::CatalogueState& state() { return program().catalogue().state(); }
+    int rows(int section) { return program().catalogue().list(section)->rowCount(); }
     // Waits until a notice has been shown and returns the codes shown since the last call.
     std::vector<int> shownNotices() {
         QTest::qWaitFor([this] { return !notices->isEmpty(); }, 10000);
@@ -65,128 +61,137 @@ protected:
     }
 
     fixtures::DemoService service;
-    test::AppDir dir;
-    test::RecordingPrompts prompts;
-    platform::MpvPlayer player{nullptr, "null"};
-    platform::CurlHttpClient catalogueHttp;
-    platform::CurlHttpClient reportHttp;
-    platform::CurlHttpClient lyricHttp;
-    shell::Workers workers;
-    MainWindowPorts ports;
-    std::unique_ptr<MainWindow> window;
+    tb::test::TestProgram run;
     std::unique_ptr<QSignalSpy> notices;
 };
 
 TEST_F(CatalogueViewTest, SectionsFetchOnceAndPage) {
-    ui().xinge_b->click();
-    EXPECT_EQ(ui().list_page->currentWidget(), ui().mts2);
+    tb::test::named<QToolButton>(root(), "xinge_b")->click();
+    EXPECT_EQ(tb::test::named<QStackedWidget>(root(), "list_page")->currentWidget(),
+              tb::test::named<QWidget>(root(), "mts2"));
     EXPECT_EQ(state().currentSection, sec::NewSongs);
-    EXPECT_TRUE(ui().loadingp->isVisible());
+    EXPECT_TRUE(tb::test::named<QFrame>(root(), "loadingp")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(rows(sec::NewSongs) > 0, 15000);
-    QTRY_VERIFY(!ui().loadingp->isVisible());
-    QTRY_VERIFY(ui().statusl->text().startsWith(QStringLiteral("　[新歌上榜] : 第1/")));
-    EXPECT_TRUE(ui().statusl->text().contains(QStringLiteral("页　每页30首　共有")));
+    QTRY_VERIFY(!tb::test::named<QFrame>(root(), "loadingp")->isVisible());
+    QTRY_VERIFY(
+        tb::test::named<QLabel>(root(), "statusl")->text().startsWith(QStringLiteral("　[新歌上榜] : 第1/")));
+    EXPECT_TRUE(
+        tb::test::named<QLabel>(root(), "statusl")->text().contains(QStringLiteral("页　每页30首　共有")));
 
     // Previous on page 1: notice 3 and nothing fetched; then next asks for page 2.
-    window->catalogueView().previousPage();
+    program().catalogueView().previousPage();
     EXPECT_EQ(shownNotices(), std::vector<int>{3});
     EXPECT_EQ(state().newSongsPage, 1);
-    window->catalogueView().nextPage();
+    program().catalogueView().nextPage();
     EXPECT_EQ(state().newSongsPage, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(ui().statusl->text().startsWith(QStringLiteral("　[新歌上榜] : 第2/")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        tb::test::named<QLabel>(root(), "statusl")->text().startsWith(QStringLiteral("　[新歌上榜] : 第2/")),
+        15000);
 
     // Back to a filled section: its summary shows again and nothing is fetched.
-    ui().paihang_b->click();
+    tb::test::named<QToolButton>(root(), "paihang_b")->click();
     QTRY_VERIFY_WITH_TIMEOUT(rows(sec::Charts) > 0, 15000);
-    ui().xinge_b->click();
-    EXPECT_FALSE(ui().loadingp->isVisible());
-    EXPECT_TRUE(ui().statusl->text().startsWith(QStringLiteral("　[新歌上榜] : 第2/")));
+    tb::test::named<QToolButton>(root(), "xinge_b")->click();
+    EXPECT_FALSE(tb::test::named<QFrame>(root(), "loadingp")->isVisible());
+    EXPECT_TRUE(
+        tb::test::named<QLabel>(root(), "statusl")->text().startsWith(QStringLiteral("　[新歌上榜] : 第2/")));
 
     // Paging far past the end: "eof" gives notice 2 and the rows stay.
     const int before = rows(sec::NewSongs);
     state().newSongsPage = 99;
-    window->catalogueView().nextPage();
-    QTRY_VERIFY_WITH_TIMEOUT(!ui().loadingp->isVisible(), 15000);
+    program().catalogueView().nextPage();
+    QTRY_VERIFY_WITH_TIMEOUT(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 15000);
     EXPECT_EQ(shownNotices(), std::vector<int>{2});
     EXPECT_EQ(rows(sec::NewSongs), before);
 }
 
 TEST_F(CatalogueViewTest, SearchBoxRules) {
-    ui().fenlei_b->click();
-    EXPECT_EQ(ui().list_page->currentWidget(), ui().mts9);
+    tb::test::named<QToolButton>(root(), "fenlei_b")->click();
+    EXPECT_EQ(tb::test::named<QStackedWidget>(root(), "list_page")->currentWidget(),
+              tb::test::named<QWidget>(root(), "mts9"));
     // The untouched box clears on a press; typed text stays.
-    QTest::mouseClick(ui().q, Qt::LeftButton);
-    EXPECT_TRUE(ui().q->text().isEmpty());
-    ui().q->setText(QStringLiteral("茉莉"));
-    QTest::mouseClick(ui().q, Qt::LeftButton);
-    EXPECT_EQ(ui().q->text(), QStringLiteral("茉莉"));
+    QTest::mouseClick(tb::test::named<QLineEdit>(root(), "q"), Qt::LeftButton);
+    EXPECT_TRUE(tb::test::named<QLineEdit>(root(), "q")->text().isEmpty());
+    tb::test::named<QLineEdit>(root(), "q")->setText(QStringLiteral("茉莉"));
+    QTest::mouseClick(tb::test::named<QLineEdit>(root(), "q"), Qt::LeftButton);
+    EXPECT_EQ(tb::test::named<QLineEdit>(root(), "q")->text(), QStringLiteral("茉莉"));
 
     // Enter in the box only moves on; Enter in the field choice searches.
-    ui().q->setFocus();
-    QTest::keyClick(ui().q, Qt::Key_Return);
-    EXPECT_EQ(ui().list_page->currentWidget(), ui().mts9);
-    QTest::keyClick(ui().q_by, Qt::Key_Return);
-    EXPECT_EQ(ui().list_page->currentWidget(), ui().mts1);
+    tb::test::named<QLineEdit>(root(), "q")->setFocus();
+    QTest::keyClick(tb::test::named<QLineEdit>(root(), "q"), Qt::Key_Return);
+    EXPECT_EQ(tb::test::named<QStackedWidget>(root(), "list_page")->currentWidget(),
+              tb::test::named<QWidget>(root(), "mts9"));
+    QTest::keyClick(tb::test::named<QComboBox>(root(), "q_by"), Qt::Key_Return);
+    EXPECT_EQ(tb::test::named<QStackedWidget>(root(), "list_page")->currentWidget(),
+              tb::test::named<QWidget>(root(), "mts1"));
     QTRY_VERIFY_WITH_TIMEOUT(rows(sec::SearchResults) > 0, 15000);
-    EXPECT_TRUE(window->catalogue().list(sec::SearchResults)->cell(0, 1).contains(QStringLiteral("茉莉")));
+    EXPECT_TRUE(program().catalogue().list(sec::SearchResults)->cell(0, 1).contains(QStringLiteral("茉莉")));
 
     // The initial text is refused; the same words without the leading blank are searched.
-    ui().q->setText(QStringLiteral(" 歌曲名/歌手名/专辑名"));
-    ui().start_q->click();
+    tb::test::named<QLineEdit>(root(), "q")->setText(QStringLiteral(" 歌曲名/歌手名/专辑名"));
+    tb::test::named<QPushButton>(root(), "start_q")->click();
     EXPECT_EQ(shownNotices(), std::vector<int>{0});
-    ui().q->setText(QStringLiteral("歌曲名/歌手名/专辑名"));
-    ui().start_q->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!ui().loadingp->isVisible(), 15000);
+    tb::test::named<QLineEdit>(root(), "q")->setText(QStringLiteral("歌曲名/歌手名/专辑名"));
+    tb::test::named<QPushButton>(root(), "start_q")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 15000);
     EXPECT_EQ(shownNotices(), std::vector<int>{1}) << "searched and found nothing";
 }
 
 TEST_F(CatalogueViewTest, GuidesAndCategoriesSearch) {
-    ui().fenlei_b->click();
-    emit ui().region_links.at(0)->linkActivated(QStringLiteral("大陆地区"));
+    tb::test::named<QToolButton>(root(), "fenlei_b")->click();
+    emit tb::test::named<QLabel>(root(), "diqu1")->linkActivated(QStringLiteral("大陆地区"));
     EXPECT_EQ(state().currentSection, sec::GuideByRegion);
     QTRY_VERIFY_WITH_TIMEOUT(
-        window->catalogue().singers(0)->rowCount() + window->catalogue().singers(1)->rowCount() > 0, 15000);
-    QTreeView* list = window->catalogue().singers(0)->rowCount() > 0 ? ui().man_lv : ui().woman_lv;
+        program().catalogue().singers(0)->rowCount() + program().catalogue().singers(1)->rowCount() > 0,
+        15000);
+    QTreeView* list = program().catalogue().singers(0)->rowCount() > 0
+                          ? tb::test::named<QTreeView>(root(), "man_lv")
+                          : tb::test::named<QTreeView>(root(), "woman_lv");
     const QString singer = list->model()->index(0, 0).data().toString().trimmed();
     doubleClickRow(list, 0);
     EXPECT_EQ(state().searchKind, sec::SingerSongs);
     EXPECT_EQ(state().searchSinger, singer);
     QTRY_VERIFY_WITH_TIMEOUT(rows(sec::SearchResults) > 0, 15000);
-    EXPECT_EQ(window->catalogue().list(sec::SearchResults)->cell(0, 2), singer);
+    EXPECT_EQ(program().catalogue().list(sec::SearchResults)->cell(0, 2), singer);
 
-    window->catalogueView().searchCategory(QStringLiteral("儿童歌曲"));
+    program().catalogueView().searchCategory(QStringLiteral("儿童歌曲"));
     EXPECT_EQ(state().searchKind, sec::CategorySongs);
-    QTRY_VERIFY_WITH_TIMEOUT(ui().statusl->text().startsWith(QStringLiteral("　[搜索结果] : 第1/")), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        tb::test::named<QLabel>(root(), "statusl")->text().startsWith(QStringLiteral("　[搜索结果] : 第1/")),
+        15000);
 }
 
 TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
-    QSignalSpy states(&player, &ports::MediaPlayer::playStateChanged);
-    ui().xinge_b->click();
+    QSignalSpy states(run.player.data(), &ports::MediaPlayer::playStateChanged);
+    tb::test::named<QToolButton>(root(), "xinge_b")->click();
     QTRY_VERIFY_WITH_TIMEOUT(rows(sec::NewSongs) > 1, 15000);
-    auto* model = window->catalogue().list(sec::NewSongs);
-    doubleClickRow(ui().xinge_lv, 1);
-    const auto& item = window->playback().current();
+    auto* model = program().catalogue().list(sec::NewSongs);
+    doubleClickRow(tb::test::named<QTreeView>(root(), "xinge_lv"), 1);
+    const auto& item = program().playback().current();
     EXPECT_EQ(item.sourceList, sec::NewSongs);
     EXPECT_EQ(item.kind, QStringLiteral("0"));
-    EXPECT_EQ(ui().qumuxinxi->text(), model->cell(1, 2) + u'-' + model->cell(1, 1));
-    EXPECT_EQ(ui().qumuxinxi->toolTip(), ui().qumuxinxi->text());
+    EXPECT_EQ(tb::test::named<QLabel>(root(), "qumuxinxi")->text(),
+              model->cell(1, 2) + u'-' + model->cell(1, 1));
+    EXPECT_EQ(tb::test::named<QLabel>(root(), "qumuxinxi")->toolTip(),
+              tb::test::named<QLabel>(root(), "qumuxinxi")->text());
     EXPECT_TRUE(item.url.startsWith(service.fileBase().toUtf8()));
     EXPECT_EQ(model->row(1).icon, 1);
     EXPECT_EQ(model->row(0).icon, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(player.playState() == playback::Playing, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.player->playState() == playback::Playing, 20000);
 
-    ui().diantai_b->click();
+    tb::test::named<QToolButton>(root(), "diantai_b")->click();
     QTRY_VERIFY_WITH_TIMEOUT(rows(sec::Radio) > 0, 15000);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    ui().diantai_lv->selectionModel()->select(
-        window->catalogue().list(sec::Radio)->index(0, 1),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QApplication::sendEvent(ui().diantai_lv, &enter);
-    EXPECT_EQ(window->playback().current().kind, QStringLiteral("1"));
-    EXPECT_TRUE(ui().qumuxinxi->text().startsWith(QStringLiteral("网络电台-")));
-    EXPECT_EQ(window->catalogue().list(sec::Radio)->row(0).icon, 0) << "stations are never marked";
-    QTRY_VERIFY_WITH_TIMEOUT(player.playState() == playback::Playing && player.url().contains("radio"),
-                             20000);
+    tb::test::named<QTreeView>(root(), "diantai_lv")
+        ->selectionModel()
+        ->select(program().catalogue().list(sec::Radio)->index(0, 1),
+                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QApplication::sendEvent(tb::test::named<QTreeView>(root(), "diantai_lv"), &enter);
+    EXPECT_EQ(program().playback().current().kind, QStringLiteral("1"));
+    EXPECT_TRUE(tb::test::named<QLabel>(root(), "qumuxinxi")->text().startsWith(QStringLiteral("网络电台-")));
+    EXPECT_EQ(program().catalogue().list(sec::Radio)->row(0).icon, 0) << "stations are never marked";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        run.player->playState() == playback::Playing && run.player->url().contains("radio"), 20000);
 }
 
 }  // namespace

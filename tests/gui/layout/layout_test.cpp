@@ -1,5 +1,13 @@
+#include "app/catalogue/loadingpanel.h"
+#include "app/catalogue/searchpage.h"
+#include "app/playback/playpanel.h"
+#include "app/shell/mainwindow.h"
 #include "app/shell/mainwindowui.h"
-#include "app/shell/marquee.h"
+#include "app/widgets/listcolumns.h"
+#include "app/widgets/marquee.h"
+#include "core/playback/transport.h"
+#include "support/findwidget.h"
+#include "support/testprogram.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,8 +20,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMovie>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -75,9 +85,13 @@ struct ListColumns {
 };
 
 TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
-    QMainWindow window;
-    tb::gui::MainWindowUi ui;
-    ui.setupUi(&window);
+    tb::test::TestProgram run;
+    ASSERT_TRUE(run.create());
+    QMainWindow& window = run.window();
+    auto* panel = tb::test::named<tb::gui::PlayPanel>(&window, "playp");
+    auto* search = tb::test::named<tb::gui::SearchPage>(&window, "mts9");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(search, nullptr);
     window.resize(796, 595);
     window.show();
     QCoreApplication::processEvents();
@@ -139,7 +153,7 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
         {"ms_main_sb", {}, {}, -1, 19},
         {"sp0", "用户统计信息", {}, 190},
         {"sp1", "用户名", {}, 120},
-        {"sp2", "循环状态", {}, 120},
+        {"sp2", {}, {}, 120},
         {"sp3", "传情信息台", "此信息可在综合服务->传情信息台里发表(点击停止/滚动)"},
         {"search_caption", "搜索我喜欢的音乐："},
         {"q", " 歌曲名/歌手名/专辑名", "请输入您需要搜索的内容"},
@@ -185,31 +199,38 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
     }
 
     // The members are the named components.
-    EXPECT_EQ(ui.statusl, window.findChild<QLabel*>("statusl"));
-    EXPECT_EQ(ui.sp3, window.findChild<tb::gui::Marquee*>("sp3"));
-    EXPECT_EQ(ui.sp3->scrollDelay(), 30);
-    EXPECT_EQ(window.statusBar(), ui.ms_main_sb);
+    const tb::gui::MainWindowUi& frame = run.window().ui();
+    EXPECT_EQ(frame.broadcastPane, window.findChild<tb::gui::Marquee*>("sp3"));
+    EXPECT_EQ(frame.statisticsPane, window.findChild<QLabel*>("sp0"));
+    EXPECT_EQ(frame.quitAction, window.findChild<QAction*>("N27"));
+    EXPECT_EQ(frame.pages, window.findChild<QStackedWidget*>("list_page"));
+    EXPECT_EQ(panel->playButton, window.findChild<QAbstractButton*>("play_b"));
+    EXPECT_EQ(search->searchBox, window.findChild<QLineEdit*>("q"));
+    EXPECT_EQ(tb::test::named<tb::gui::Marquee>(&window, "sp3")->scrollDelay(), 30);
+    EXPECT_EQ(window.statusBar(), tb::test::named<QStatusBar>(&window, "ms_main_sb"));
 
     // Nine pages without headers, the search page on show; loading indicator hidden.
-    ASSERT_EQ(ui.list_page->count(), 9);
+    ASSERT_EQ(tb::test::named<QStackedWidget>(&window, "list_page")->count(), 9);
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(ui.list_page->widget(i)->objectName(), QString("mts%1").arg(i + 1));
+        EXPECT_EQ(tb::test::named<QStackedWidget>(&window, "list_page")->widget(i)->objectName(),
+                  QString("mts%1").arg(i + 1));
     }
-    EXPECT_EQ(ui.list_page->currentWidget(), ui.mts9);
-    EXPECT_FALSE(ui.loadingp->isVisible());
-    EXPECT_EQ(ui.loadingp->size(), QSize(149, 18));
-    EXPECT_FALSE(ui.loading_movie->frameRect().isEmpty());
+    EXPECT_EQ(tb::test::named<QStackedWidget>(&window, "list_page")->currentWidget(),
+              tb::test::named<QWidget>(&window, "mts9"));
+    EXPECT_FALSE(tb::test::named<QFrame>(&window, "loadingp")->isVisible());
+    EXPECT_EQ(tb::test::named<QFrame>(&window, "loadingp")->size(), QSize(149, 18));
+    EXPECT_FALSE(tb::test::named<tb::gui::LoadingPanel>(&window, "loadingp")->movie->frameRect().isEmpty());
 
     // Sliders, and one picture per mute state and per play mode.
-    EXPECT_EQ(ui.vol->maximum(), 255);
-    EXPECT_EQ(ui.jindu->maximum(), 255);
+    EXPECT_EQ(tb::test::named<QSlider>(&window, "vol")->maximum(), 255);
+    EXPECT_EQ(tb::test::named<QSlider>(&window, "jindu")->maximum(), 255);
     auto image = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage(); };
-    EXPECT_NE(image(ui.muteIcon(false)), image(ui.muteIcon(true)));
-    EXPECT_NE(image(ui.loopIcon(8)), image(ui.loopIcon(9)));
-    EXPECT_NE(image(ui.loopIcon(9)), image(ui.loopIcon(10)));
-    EXPECT_NE(image(ui.loopIcon(8)), image(ui.loopIcon(10)));
-    EXPECT_EQ(image(ui.mute_b->icon()), image(ui.muteIcon(false)));
-    EXPECT_EQ(image(ui.xunhuan_b->icon()), image(ui.loopIcon(8)));
+    EXPECT_NE(image(panel->muteIcon(false)), image(panel->muteIcon(true)));
+    EXPECT_NE(image(panel->loopIcon(8)), image(panel->loopIcon(9)));
+    EXPECT_NE(image(panel->loopIcon(9)), image(panel->loopIcon(10)));
+    EXPECT_NE(image(panel->loopIcon(8)), image(panel->loopIcon(10)));
+    EXPECT_EQ(image(tb::test::named<QToolButton>(&window, "mute_b")->icon()), image(panel->muteIcon(false)));
+    EXPECT_EQ(image(tb::test::named<QToolButton>(&window, "xunhuan_b")->icon()), image(panel->loopIcon(8)));
 
     // List columns: captions, widths, alignment; column 0 the fixed icon column.
     const QStringList songs{"", "歌曲名称", "歌手名称", "专辑名称", "人气指数", "发布时间"};
@@ -265,75 +286,90 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
         }
         EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed);
     }
-    EXPECT_EQ(ui.shoucang_lv->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(tb::test::named<QTreeView>(&window, "shoucang_lv")->selectionMode(),
+              QAbstractItemView::ExtendedSelection);
 
     // A replacing model with a data cell after the visible ones keeps the layout.
     QStandardItemModel replacement(0, 7);
-    tb::gui::MainWindowUi::setListModel(ui.xinge_lv, &replacement);
-    EXPECT_EQ(ui.xinge_lv->header()->sectionSize(5), 70);
-    EXPECT_TRUE(ui.xinge_lv->isColumnHidden(6));
-    EXPECT_FALSE(ui.xinge_lv->isColumnHidden(5));
+    tb::gui::ListColumns::setModel(tb::test::named<QTreeView>(&window, "xinge_lv"), &replacement);
+    EXPECT_EQ(tb::test::named<QTreeView>(&window, "xinge_lv")->header()->sectionSize(5), 70);
+    EXPECT_TRUE(tb::test::named<QTreeView>(&window, "xinge_lv")->isColumnHidden(6));
+    EXPECT_FALSE(tb::test::named<QTreeView>(&window, "xinge_lv")->isColumnHidden(5));
 
     // Search page: the field choice and the links in their order.
-    ASSERT_EQ(ui.q_by->count(), 3);
-    EXPECT_EQ(ui.q_by->itemText(0), "歌曲名称");
-    EXPECT_EQ(ui.q_by->itemText(1), "歌手姓名");
-    EXPECT_EQ(ui.q_by->itemText(2), "专辑名称");
-    EXPECT_EQ(ui.q_by->currentIndex(), 0);
+    ASSERT_EQ(tb::test::named<QComboBox>(&window, "q_by")->count(), 3);
+    EXPECT_EQ(tb::test::named<QComboBox>(&window, "q_by")->itemText(0), "歌曲名称");
+    EXPECT_EQ(tb::test::named<QComboBox>(&window, "q_by")->itemText(1), "歌手姓名");
+    EXPECT_EQ(tb::test::named<QComboBox>(&window, "q_by")->itemText(2), "专辑名称");
+    EXPECT_EQ(tb::test::named<QComboBox>(&window, "q_by")->currentIndex(), 0);
     QStringList letters, regions, categories;
-    for (QLabel* l : ui.letter_links)
+    for (QLabel* l : search->letterLinks)
         letters << l->accessibleName();
-    for (QLabel* l : ui.region_links)
+    for (QLabel* l : search->regionLinks)
         regions << l->accessibleName();
-    for (QLabel* l : ui.category_links)
+    for (QLabel* l : search->categoryLinks)
         categories << l->accessibleName();
     EXPECT_EQ(letters.join(""), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_EQ(regions, QStringList({"大陆地区", "港台地区", "新马地区", "欧美地区", "日韩地区", "其它地区"}));
     EXPECT_EQ(categories, QStringList({"国语歌曲", "粤语闽南", "英文歌曲", "日韩歌曲", "外文其它", "网络歌曲",
                                        "DJ舞曲", "影视歌曲", "民族美声", "校园民谣", "军旅歌曲", "儿童歌曲",
                                        "曲艺综合", "纯音乐", "另类其它", "随意听听"}));
-    EXPECT_TRUE(ui.region_links[0]->text().contains("href=\"大陆地区\""));
-    EXPECT_EQ(window.findChild<QLabel*>("zimu_Q"), ui.letter_links[16]);
+    EXPECT_TRUE(search->regionLinks[0]->text().contains("href=\"大陆地区\""));
+    EXPECT_EQ(window.findChild<QLabel*>("zimu_Q"), search->letterLinks[16]);
 
     // Menus in order.
     QStringList titles;
     for (QAction* a : window.menuBar()->actions())
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"文件", "皮肤", "帮助", "精彩图铃"}));
-    EXPECT_TRUE(ui.skin_menu->actions().isEmpty());
+    // The form leaves the skin menu empty; the program fills it with the shipped skins.
+    {
+        QMainWindow bare;
+        tb::gui::MainWindowUi frame;
+        frame.setupUi(&bare);
+        EXPECT_TRUE(frame.skinMenu->actions().isEmpty());
+        EXPECT_EQ(frame.modePane->text(), "循环状态");
+    }
+    EXPECT_GE(tb::test::named<QMenu>(&window, "skin_menu")->actions().size(), 3);
+    // The program shows the play mode in force instead.
+    EXPECT_EQ(tb::test::named<QLabel>(&window, "sp2")->text(), run.program->transport().modeStatus());
     using Items = std::vector<std::pair<QString, QString>>;
-    EXPECT_EQ(itemsOf(ui.file_menu), (Items{{"音乐杂志", "N21"},
-                                            {"-", ""},
-                                            {"我要搜索", "N25"},
-                                            {"-", ""},
-                                            {"新歌上榜", "N35"},
-                                            {"金曲推荐", "N24"},
-                                            {"歌曲排行", "N23"},
-                                            {"音乐电台", "N44"},
-                                            {"我的收藏", "N49"},
-                                            {"-", ""},
-                                            {"综合服务", "N45"},
-                                            {"-", ""},
-                                            {"退出", "N27"}}));
-    EXPECT_EQ(itemsOf(ui.help_menu), (Items{{"使用指南", "helpb"},
-                                            {"疑难问题", "N57"},
-                                            {"-", ""},
-                                            {"互动交流", "MP31"},
-                                            {"关于软件", "aboutb"}}));
-    EXPECT_EQ(itemsOf(ui.tuling_menu), (Items{{"Mp3铃声、手机彩铃、手机图片、免费手机点歌", "N15"}}));
+    EXPECT_EQ(itemsOf(tb::test::named<QMenu>(&window, "file_menu")), (Items{{"音乐杂志", "N21"},
+                                                                            {"-", ""},
+                                                                            {"我要搜索", "N25"},
+                                                                            {"-", ""},
+                                                                            {"新歌上榜", "N35"},
+                                                                            {"金曲推荐", "N24"},
+                                                                            {"歌曲排行", "N23"},
+                                                                            {"音乐电台", "N44"},
+                                                                            {"我的收藏", "N49"},
+                                                                            {"-", ""},
+                                                                            {"综合服务", "N45"},
+                                                                            {"-", ""},
+                                                                            {"退出", "N27"}}));
+    EXPECT_EQ(itemsOf(tb::test::named<QMenu>(&window, "help_menu")), (Items{{"使用指南", "helpb"},
+                                                                            {"疑难问题", "N57"},
+                                                                            {"-", ""},
+                                                                            {"互动交流", "MP31"},
+                                                                            {"关于软件", "aboutb"}}));
+    EXPECT_EQ(itemsOf(tb::test::named<QMenu>(&window, "tuling_menu")),
+              (Items{{"Mp3铃声、手机彩铃、手机图片、免费手机点歌", "N15"}}));
 
     // Tray icon and its menu.
-    ASSERT_EQ(window.findChild<QSystemTrayIcon*>("tray"), ui.tray);
-    EXPECT_EQ(ui.tray->toolTip(), "欢迎使用Lyrafon!");
-    EXPECT_FALSE(ui.tray->icon().isNull());
-    EXPECT_EQ(ui.tray->contextMenu(), ui.system_pm);
+    ASSERT_EQ(window.findChild<QSystemTrayIcon*>("tray"), tb::test::named<QSystemTrayIcon>(&window, "tray"));
+    EXPECT_EQ(tb::test::named<QSystemTrayIcon>(&window, "tray")->toolTip(), "欢迎使用Lyrafon!");
+    EXPECT_FALSE(tb::test::named<QSystemTrayIcon>(&window, "tray")->icon().isNull());
+    EXPECT_EQ(tb::test::named<QSystemTrayIcon>(&window, "tray")->contextMenu(),
+              tb::test::named<QMenu>(&window, "system_pm"));
     QStringList tray;
-    for (const auto& [caption, name] : itemsOf(ui.system_pm))
+    for (const auto& [caption, name] : itemsOf(tb::test::named<QMenu>(&window, "system_pm")))
         tray << caption;
     EXPECT_EQ(tray, QStringList({"显示Lyrafon", "-", "播　放", "暂　停", "停　止", "下一首", "上一首", "-",
                                  "关于本软件", "互动交流论坛", "Lyrafon主页", "-", "退出"}));
-    EXPECT_EQ(ui.system_pm->actions().first(), ui.showmain);
-    EXPECT_EQ(ui.system_pm->actions().last(), ui.exittonebrook);
+    EXPECT_EQ(tb::test::named<QMenu>(&window, "system_pm")->actions().first(),
+              tb::test::named<QAction>(&window, "showmain"));
+    EXPECT_EQ(tb::test::named<QMenu>(&window, "system_pm")->actions().last(),
+              tb::test::named<QAction>(&window, "exittonebrook"));
 }
 
 TEST_F(Layout, MarqueeScrollsOnlyWithADelayAndReportsClicks) {

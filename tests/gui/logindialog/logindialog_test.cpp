@@ -3,6 +3,8 @@
 // and the boss key action.
 
 #include "rig.h"
+#include "support/findwidget.h"
+#include "support/recordinghotkey.h"
 
 #include "core/config/configkeys.h"
 #include "platform/x11hotkey.h"
@@ -26,16 +28,7 @@ using test::Setting;
 using Icon = ports::Prompts::Icon;
 using Buttons = ports::Prompts::Buttons;
 
-// Keeps what the dialog asks of the hot key; the real grab is tested under Xvfb.
-class RecordingHotKey : public ports::HotKey {
-public:
-    bool registerKey(QKeyCombination key) override {
-        calls.push_back(QStringLiteral("register ") + QKeySequence(key).toString(QKeySequence::PortableText));
-        return true;
-    }
-    void release() override { calls.push_back(QStringLiteral("release")); }
-    QStringList calls;
-};
+using RecordingHotKey = tb::test::RecordingHotKey;
 
 class LoginDialogTest : public ::testing::Test {
 protected:
@@ -49,11 +42,11 @@ protected:
     }
     // Waits until every worker has ended and what they handed over has arrived.
     void settle() {
-        QTRY_VERIFY_WITH_TIMEOUT(rig.workers.running() == 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.workers->running() == 0, 15000);
         QCoreApplication::processEvents();
     }
     LoginDialog& dialog() { return *rig.dialog; }
-    MainWindowUi& ui() { return rig.window->ui(); }
+    const QObject* root() { return rig.window; }
     QString tempPath(const QString& name) { return temp.filePath(name); }
 
     RecordingHotKey hotKey;  // outlives the dialog that holds it
@@ -80,21 +73,22 @@ TEST_F(LoginDialogTest, CreationLoadsTheSettings) {
 
     EXPECT_EQ(d.windowTitle(), QStringLiteral(" Lyrafon用户登陆"));
     EXPECT_EQ(d.size(), QSize(348, 252));
-    EXPECT_EQ(d.daili_list->currentIndex(), 2);
-    EXPECT_EQ(d.daili_ip->text(), QStringLiteral("10.1.2.3"));
-    EXPECT_EQ(d.daili_port->text(), QStringLiteral("8080"));
-    EXPECT_TRUE(d.daili_ip->isEnabled() && d.daili_port->isEnabled() && d.daili_test->isEnabled());
-    EXPECT_EQ(d.login_name->text(), QStringLiteral("abc"));
-    EXPECT_TRUE(d.cb->isChecked());
-    EXPECT_EQ(d.login_password->text(), QStringLiteral("pass12"));
+    EXPECT_EQ(d.proxyModeBox->currentIndex(), 2);
+    EXPECT_EQ(d.proxyAddressEdit->text(), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(d.proxyPortEdit->text(), QStringLiteral("8080"));
+    EXPECT_TRUE(d.proxyAddressEdit->isEnabled() && d.proxyPortEdit->isEnabled() &&
+                d.proxyTestButton->isEnabled());
+    EXPECT_EQ(d.nameEdit->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(d.rememberBox->isChecked());
+    EXPECT_EQ(d.passwordEdit->text(), QStringLiteral("pass12"));
     EXPECT_EQ(d.downloadDir(), tempPath("songs"));
-    EXPECT_EQ(d.nc->currentText(), QStringLiteral("30"));
-    EXPECT_EQ(rig.look.normal, config::Colour(0x33, 0x22, 0x11));
-    EXPECT_EQ(rig.look.current, config::LyricLook().current) << "an unreadable colour keeps the one before";
+    EXPECT_EQ(d.pageSizeBox->currentText(), QStringLiteral("30"));
+    EXPECT_EQ(rig.look->normal, config::Colour(0x33, 0x22, 0x11));
+    EXPECT_EQ(rig.look->current, config::LyricLook().current) << "an unreadable colour keeps the one before";
     EXPECT_EQ(d.loopMode(), 8);
     EXPECT_EQ(d.localVersion(), QStringLiteral("3.0.1"));
-    EXPECT_EQ(d.gaojishezhi->text(), QStringLiteral("高　级↓"));
-    EXPECT_EQ(d.gaojishezhi->property("tag").toInt(), 0);
+    EXPECT_EQ(d.advancedButton->text(), QStringLiteral("高　级↓"));
+    EXPECT_EQ(d.advancedButton->property("tag").toInt(), 0);
     EXPECT_EQ(d.bossKeyText(), QStringLiteral("Ctrl+Alt+B"));
     EXPECT_EQ(hotKey.calls, (QStringList{QStringLiteral("release"), QStringLiteral("register Ctrl+Alt+B")}));
     EXPECT_TRUE(d.bossKeyRegistered());
@@ -126,11 +120,12 @@ TEST_F(LoginDialogTest, CreationLoadsTheSettings) {
         const QVariant shown = w->property("text");
         EXPECT_EQ(shown.toString(), text) << name;
     }
-    EXPECT_EQ(d.general_group->title(), QStringLiteral(" 常规配置"));
-    EXPECT_EQ(d.network_group->title(), QStringLiteral(" 网络设置 "));
-    EXPECT_EQ(d.hotkey_group->title(), QStringLiteral("热键隐藏"));
-    EXPECT_EQ(d.nc->toolTip(), QStringLiteral("显示的条数越多,显示速度越慢,请根据您网络速度选择最优条数!"));
-    EXPECT_EQ(d.daili_list->itemText(1), QStringLiteral("使用浏览器的代理设置"));
+    EXPECT_EQ(d.generalGroup->title(), QStringLiteral(" 常规配置"));
+    EXPECT_EQ(d.networkGroup->title(), QStringLiteral(" 网络设置 "));
+    EXPECT_EQ(d.hotKeyGroup->title(), QStringLiteral("热键隐藏"));
+    EXPECT_EQ(d.pageSizeBox->toolTip(),
+              QStringLiteral("显示的条数越多,显示速度越慢,请根据您网络速度选择最优条数!"));
+    EXPECT_EQ(d.proxyModeBox->itemText(1), QStringLiteral("使用浏览器的代理设置"));
 }
 
 TEST_F(LoginDialogTest, CreationDefaults) {
@@ -142,59 +137,62 @@ TEST_F(LoginDialogTest, CreationDefaults) {
           {config::General, "N", "150"},
           {config::Keys, "Boss_key", ""}});
     LoginDialog& d = dialog();
-    EXPECT_EQ(d.daili_list->currentIndex(), 0);
-    EXPECT_EQ(d.daili_port->text(), QStringLiteral("80"));
-    EXPECT_FALSE(d.daili_ip->isEnabled() || d.daili_port->isEnabled() || d.daili_test->isEnabled());
-    EXPECT_FALSE(d.cb->isChecked());
-    EXPECT_TRUE(d.login_password->text().isEmpty());
+    EXPECT_EQ(d.proxyModeBox->currentIndex(), 0);
+    EXPECT_EQ(d.proxyPortEdit->text(), QStringLiteral("80"));
+    EXPECT_FALSE(d.proxyAddressEdit->isEnabled() || d.proxyPortEdit->isEnabled() ||
+                 d.proxyTestButton->isEnabled());
+    EXPECT_FALSE(d.rememberBox->isChecked());
+    EXPECT_TRUE(d.passwordEdit->text().isEmpty());
     EXPECT_EQ(d.downloadDir(), QDir::homePath() + QStringLiteral("/My Download"));
-    EXPECT_EQ(d.nc->currentText(), QStringLiteral("150"));
-    EXPECT_TRUE(d.boss_HotKey->keySequence().isEmpty());
+    EXPECT_EQ(d.pageSizeBox->currentText(), QStringLiteral("150"));
+    EXPECT_TRUE(d.bossKeyEdit->keySequence().isEmpty());
     EXPECT_EQ(hotKey.calls, QStringList{QStringLiteral("release")});
 
     // The mode list enables the proxy fields for mode 2 and puts the focus on the address.
     showDialog();
-    d.daili_list->setCurrentIndex(2);
-    EXPECT_TRUE(d.daili_ip->isEnabled() && d.daili_port->isEnabled() && d.daili_test->isEnabled());
-    EXPECT_TRUE(d.daili_ip->hasFocus());
-    d.daili_list->setCurrentIndex(1);
-    EXPECT_FALSE(d.daili_ip->isEnabled() || d.daili_port->isEnabled() || d.daili_test->isEnabled());
+    d.proxyModeBox->setCurrentIndex(2);
+    EXPECT_TRUE(d.proxyAddressEdit->isEnabled() && d.proxyPortEdit->isEnabled() &&
+                d.proxyTestButton->isEnabled());
+    EXPECT_TRUE(d.proxyAddressEdit->hasFocus());
+    d.proxyModeBox->setCurrentIndex(1);
+    EXPECT_FALSE(d.proxyAddressEdit->isEnabled() || d.proxyPortEdit->isEnabled() ||
+                 d.proxyTestButton->isEnabled());
 }
 
 TEST_F(LoginDialogTest, FieldLimitsAndKeyRules) {
     make({});
     showDialog();
     LoginDialog& d = dialog();
-    d.my_download->setText(temp.path());
+    d.downloadDirEdit->setText(temp.path());
 
-    d.login_name->clear();
-    QTest::keyClicks(d.login_name, QStringLiteral("abcdefghijklmn"));
-    EXPECT_EQ(d.login_name->text(), QStringLiteral("abcdefghijkl"));
+    d.nameEdit->clear();
+    QTest::keyClicks(d.nameEdit, QStringLiteral("abcdefghijklmn"));
+    EXPECT_EQ(d.nameEdit->text(), QStringLiteral("abcdefghijkl"));
 
     // Enter in the name moves on and is not typed.
-    d.login_name->setFocus();
-    QTest::keyClick(d.login_name, Qt::Key_Return);
-    EXPECT_TRUE(d.login_password->hasFocus());
-    EXPECT_EQ(d.login_name->text(), QStringLiteral("abcdefghijkl"));
+    d.nameEdit->setFocus();
+    QTest::keyClick(d.nameEdit, Qt::Key_Return);
+    EXPECT_TRUE(d.passwordEdit->hasFocus());
+    EXPECT_EQ(d.nameEdit->text(), QStringLiteral("abcdefghijkl"));
 
     // Above 0xB0 nothing is typed into the password; 0xB0 itself is.
-    d.login_password->clear();
+    d.passwordEdit->clear();
     // QTest types ASCII only; these characters come as the keyboard sends them.
     for (const QChar c : QStringLiteral("ab\u00e9\u00b1中\u00b0")) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(d.login_password, &key);
+        QCoreApplication::sendEvent(d.passwordEdit, &key);
     }
-    EXPECT_EQ(d.login_password->text(), QStringLiteral("ab\u00b0"));
-    QTest::keyClicks(d.login_password, QStringLiteral("cdefghijklmn"));
-    EXPECT_EQ(d.login_password->text().size(), 12);
+    EXPECT_EQ(d.passwordEdit->text(), QStringLiteral("ab\u00b0"));
+    QTest::keyClicks(d.passwordEdit, QStringLiteral("cdefghijklmn"));
+    EXPECT_EQ(d.passwordEdit->text().size(), 12);
 
-    d.daili_list->setCurrentIndex(2);
-    d.daili_port->clear();
-    QTest::keyClicks(d.daili_port, QStringLiteral("8a0b8c0d8e9"));
-    EXPECT_EQ(d.daili_port->text(), QStringLiteral("80808"));
-    d.daili_ip->clear();
-    QTest::keyClicks(d.daili_ip, QStringLiteral("192.168.100.1001"));
-    EXPECT_EQ(d.daili_ip->text(), QStringLiteral("192.168.100.100"));
+    d.proxyModeBox->setCurrentIndex(2);
+    d.proxyPortEdit->clear();
+    QTest::keyClicks(d.proxyPortEdit, QStringLiteral("8a0b8c0d8e9"));
+    EXPECT_EQ(d.proxyPortEdit->text(), QStringLiteral("80808"));
+    d.proxyAddressEdit->clear();
+    QTest::keyClicks(d.proxyAddressEdit, QStringLiteral("192.168.100.1001"));
+    EXPECT_EQ(d.proxyAddressEdit->text(), QStringLiteral("192.168.100.100"));
 
     // The hot-key field: one combination; without Ctrl or Alt it gets Ctrl; each change registers.
     const std::tuple<Qt::Key, Qt::KeyboardModifiers, QString> keys[] = {
@@ -205,7 +203,7 @@ TEST_F(LoginDialogTest, FieldLimitsAndKeyRules) {
         {Qt::Key_Control, Qt::ControlModifier, QStringLiteral("Ctrl+Alt+F5")},
     };
     for (const auto& [key, modifiers, text] : keys) {
-        QTest::keyClick(d.boss_HotKey, key, modifiers);
+        QTest::keyClick(d.bossKeyEdit, key, modifiers);
         EXPECT_EQ(d.bossKeyText(), text);
     }
     EXPECT_EQ(hotKey.calls.mid(hotKey.calls.size() - 2),
@@ -213,8 +211,8 @@ TEST_F(LoginDialogTest, FieldLimitsAndKeyRules) {
 
     // Enter in the password runs the login command.
     QSignalSpy setup(&d, &LoginDialog::favouriteNamesRequested);
-    d.login_password->setFocus();
-    QTest::keyClick(d.login_password, Qt::Key_Return);
+    d.passwordEdit->setFocus();
+    QTest::keyClick(d.passwordEdit, Qt::Key_Return);
     EXPECT_EQ(setup.count(), 1);
     settle();
 }
@@ -224,20 +222,20 @@ TEST_F(LoginDialogTest, CollapseAndExpand) {
     showDialog();
     LoginDialog& d = dialog();
     const QPoint start = d.pos();
-    EXPECT_GE(d.general_group->y(), LoginDialog::kCollapsedHeight) << "only the first three parts show";
-    EXPECT_LE(d.hotkey_group->geometry().bottom(), LoginDialog::kExpandedHeight);
+    EXPECT_GE(d.generalGroup->y(), LoginDialog::kCollapsedHeight) << "only the first three parts show";
+    EXPECT_LE(d.hotKeyGroup->geometry().bottom(), LoginDialog::kExpandedHeight);
 
-    d.gaojishezhi->click();
+    d.advancedButton->click();
     EXPECT_EQ(d.size(), QSize(348, 476));
     EXPECT_EQ(d.pos(), start - QPoint(0, 112));
-    EXPECT_EQ(d.gaojishezhi->text(), QStringLiteral("高　级↑"));
-    EXPECT_EQ(d.gaojishezhi->property("tag").toInt(), 1);
+    EXPECT_EQ(d.advancedButton->text(), QStringLiteral("高　级↑"));
+    EXPECT_EQ(d.advancedButton->property("tag").toInt(), 1);
 
-    d.gaojishezhi->click();
+    d.advancedButton->click();
     EXPECT_EQ(d.size(), QSize(348, 252));
     EXPECT_EQ(d.pos(), start);
-    EXPECT_EQ(d.gaojishezhi->text(), QStringLiteral("高　级↓"));
-    EXPECT_EQ(d.gaojishezhi->property("tag").toInt(), 0);
+    EXPECT_EQ(d.advancedButton->text(), QStringLiteral("高　级↓"));
+    EXPECT_EQ(d.advancedButton->property("tag").toInt(), 0);
 }
 
 TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
@@ -245,25 +243,26 @@ TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
     showDialog();
     LoginDialog& d = dialog();
     const QString dir = tempPath(QStringLiteral("a/下载"));
-    d.my_download->setText(dir);
-    d.login_password->setText(QStringLiteral("demo123"));
+    d.downloadDirEdit->setText(dir);
+    d.passwordEdit->setText(QStringLiteral("demo123"));
     QSignalSpy setup(&d, &LoginDialog::favouriteNamesRequested);
 
-    d.login_submit->click();
+    d.loginButton->click();
     EXPECT_TRUE(QFileInfo(dir).isDir());
     EXPECT_EQ(setup.count(), 0) << "the first click only makes the directory";
-    EXPECT_TRUE(rig.prompts.shown.empty());
+    EXPECT_TRUE(rig.prompts->shown.empty());
 
     // The page size chosen in the dialog counts at once, before the login saves it.
-    d.nc->setCurrentText(QStringLiteral("50"));
-    d.login_submit->click();
+    d.pageSizeBox->setCurrentText(QStringLiteral("50"));
+    d.loginButton->click();
     EXPECT_EQ(setup.count(), 1);
-    EXPECT_FALSE(rig.window->state().clientName.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(d.loggedIn(), 15000);
+    EXPECT_FALSE(rig.program->state().clientName.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(d.closedByLogin(), 15000);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(rig.window->state().sessionKey.size(), 40);
-    EXPECT_EQ(ui().sp1->text(), QStringLiteral("demo"));
-    QTRY_VERIFY_WITH_TIMEOUT(ui().statusl->text().contains(QStringLiteral("每页50首")), 15000);
+    EXPECT_EQ(rig.program->state().sessionKey.size(), 40);
+    EXPECT_EQ(tb::test::named<QLabel>(root(), "sp1")->text(), QStringLiteral("demo"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        tb::test::named<QLabel>(root(), "statusl")->text().contains(QStringLiteral("每页50首")), 15000);
     settle();
 }
 
@@ -273,17 +272,17 @@ TEST_F(LoginDialogTest, UncreatableDirectoryStopsTheCommand) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     LoginDialog& d = dialog();
-    d.login_password->setText(QStringLiteral("demo123"));
+    d.passwordEdit->setText(QStringLiteral("demo123"));
     QSignalSpy setup(&d, &LoginDialog::favouriteNamesRequested);
 
     for (const QString& dir : {QString(), tempPath(QStringLiteral("plain/sub"))}) {
-        rig.prompts.shown.clear();
-        d.my_download->setText(dir);
-        d.login_submit->click();
-        ASSERT_EQ(rig.prompts.shown.size(), 1u) << dir.toStdString();
-        EXPECT_EQ(rig.prompts.shown[0].text, QStringLiteral("下载目录创建失败，请重新设置！"));
-        EXPECT_EQ(rig.prompts.shown[0].caption, QStringLiteral("创建下载目录"));
-        EXPECT_EQ(rig.prompts.shown[0].icon, Icon::Error);
+        rig.prompts->shown.clear();
+        d.downloadDirEdit->setText(dir);
+        d.loginButton->click();
+        ASSERT_EQ(rig.prompts->shown.size(), 1u) << dir.toStdString();
+        EXPECT_EQ(rig.prompts->shown[0].text, QStringLiteral("下载目录创建失败，请重新设置！"));
+        EXPECT_EQ(rig.prompts->shown[0].caption, QStringLiteral("创建下载目录"));
+        EXPECT_EQ(rig.prompts->shown[0].icon, Icon::Error);
         EXPECT_EQ(setup.count(), 0) << "no login and no setup";
     }
     EXPECT_FALSE(rig.proxy->current().enabled);
@@ -293,9 +292,9 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
     make({{config::Account, "Name", "demo"}, {config::Proxy, "ProxyEnable", "2"}});
     showDialog();
     LoginDialog& d = dialog();
-    d.my_download->setText(temp.path());
-    d.login_password->setText(QStringLiteral("demo123"));
-    QSignalSpy notes(rig.login.get(), &config::Login::noteChanged);
+    d.downloadDirEdit->setText(temp.path());
+    d.passwordEdit->setText(QStringLiteral("demo123"));
+    QSignalSpy notes(rig.login, &config::Login::noteChanged);
 
     struct Case {
         QString ip, port, text, caption;
@@ -303,15 +302,16 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
     };
     const Case cases[] = {
         {QStringLiteral("192.168.0.256"), QStringLiteral("80"),
-         QStringLiteral("代理服务器IP地址格式错误，请重新设置！"), QStringLiteral("用户登陆"), d.daili_ip},
+         QStringLiteral("代理服务器IP地址格式错误，请重新设置！"), QStringLiteral("用户登陆"),
+         d.proxyAddressEdit},
         {QStringLiteral("192.168.0.1"), QString(), QStringLiteral("代理服务器端口不能为空，请重新设置！"),
-         QStringLiteral("测试连接"), d.daili_port},
+         QStringLiteral("测试连接"), d.proxyPortEdit},
     };
     for (const Case& c : cases) {
-        rig.prompts.shown.clear();
-        d.daili_ip->setText(c.ip);
-        d.daili_port->setText(c.port);
-        d.login_name->setFocus();
+        rig.prompts->shown.clear();
+        d.proxyAddressEdit->setText(c.ip);
+        d.proxyPortEdit->setText(c.port);
+        d.nameEdit->setFocus();
         QStringList steps;
         QObject context;
         QObject::connect(&d, &LoginDialog::favouriteNamesRequested, &context,
@@ -323,38 +323,40 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
         QObject::connect(&d, &LoginDialog::bannerRequested, &context,
                          [&](const QString& url) { steps << url; });
 
-        d.login_submit->click();
-        ASSERT_EQ(rig.prompts.shown.size(), 1u);
-        EXPECT_EQ(rig.prompts.shown[0].text, c.text);
-        EXPECT_EQ(rig.prompts.shown[0].caption, c.caption);
-        EXPECT_EQ(rig.prompts.shown[0].icon, Icon::Warning);
+        d.loginButton->click();
+        ASSERT_EQ(rig.prompts->shown.size(), 1u);
+        EXPECT_EQ(rig.prompts->shown[0].text, c.text);
+        EXPECT_EQ(rig.prompts->shown[0].caption, c.caption);
+        EXPECT_EQ(rig.prompts->shown[0].icon, Icon::Warning);
         EXPECT_TRUE(c.focus->hasFocus());
         EXPECT_FALSE(rig.proxy->current().enabled) << "no proxy applied, no login started";
         EXPECT_EQ(steps,
                   (QStringList{QStringLiteral("names"), QStringLiteral("downloads"), QStringLiteral("list"),
-                               rig.window->state().serviceBase + QStringLiteral("get_need.php")}));
+                               rig.program->state().serviceBase + QStringLiteral("get_need.php")}));
         EXPECT_TRUE(QFileInfo(rig.dir.file(QStringLiteral("Mls"))).isDir());
         EXPECT_FALSE(QFileInfo::exists(rig.dir.file(QStringLiteral("mls"))));
-        EXPECT_EQ(ui().list_page->currentWidget(), ui().mts2) << "the new songs open";
+        EXPECT_EQ(tb::test::named<QStackedWidget>(root(), "list_page")->currentWidget(),
+                  tb::test::named<QWidget>(root(), "mts2"))
+            << "the new songs open";
     }
     settle();
     EXPECT_EQ(notes.count(), 0);
-    EXPECT_FALSE(d.loggedIn());
+    EXPECT_FALSE(d.closedByLogin());
 
     // "测试" checks the same way, with its own caption.
-    rig.prompts.shown.clear();
-    d.daili_ip->setText(QStringLiteral("1.2.3"));
-    d.daili_port->setText(QStringLiteral("80"));
-    d.daili_test->click();
-    ASSERT_EQ(rig.prompts.shown.size(), 1u);
-    EXPECT_EQ(rig.prompts.shown[0].caption, QStringLiteral("测试连接"));
-    EXPECT_EQ(rig.prompts.shown[0].text, QStringLiteral("代理服务器IP地址格式错误，请重新设置！"));
+    rig.prompts->shown.clear();
+    d.proxyAddressEdit->setText(QStringLiteral("1.2.3"));
+    d.proxyPortEdit->setText(QStringLiteral("80"));
+    d.proxyTestButton->click();
+    ASSERT_EQ(rig.prompts->shown.size(), 1u);
+    EXPECT_EQ(rig.prompts->shown[0].caption, QStringLiteral("测试连接"));
+    EXPECT_EQ(rig.prompts->shown[0].text, QStringLiteral("代理服务器IP地址格式错误，请重新设置！"));
 
     // A test that passes the checks disables the dialog while it runs.
-    QSignalSpy enabled(rig.test.get(), &config::ConnectionTest::dialogEnabled);
-    d.daili_ip->setText(QStringLiteral("127.0.0.1"));
-    d.daili_port->setText(QStringLiteral("9"));
-    d.daili_test->click();
+    QSignalSpy enabled(rig.test, &config::ConnectionTest::dialogEnabled);
+    d.proxyAddressEdit->setText(QStringLiteral("127.0.0.1"));
+    d.proxyPortEdit->setText(QStringLiteral("9"));
+    d.proxyTestButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(enabled.count(), 2, 15000);
     EXPECT_FALSE(enabled.at(0).at(0).toBool());
     EXPECT_TRUE(d.isEnabled());
@@ -365,8 +367,8 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
 TEST_F(LoginDialogTest, ExistingMlsFolderIsKeptWhateverItsCase) {
     make({});
     ASSERT_TRUE(QDir(rig.dir.path()).mkdir(QStringLiteral("MLS")));
-    dialog().my_download->setText(temp.path());
-    dialog().login_submit->click();
+    dialog().downloadDirEdit->setText(temp.path());
+    dialog().loginButton->click();
     EXPECT_FALSE(QFileInfo::exists(rig.dir.file(QStringLiteral("mls"))));
     settle();
 }
@@ -378,14 +380,14 @@ TEST_F(LoginDialogTest, OldPlayerVersionAsks) {
         ASSERT_TRUE(local.configure({}));
         ASSERT_TRUE(local.build(&hotKey, 9));
         LoginDialog& d = *local.dialog;
-        d.my_download->setText(temp.path());
-        local.prompts.answer = answer;
+        d.downloadDirEdit->setText(temp.path());
+        local.prompts->answer = answer;
         QSignalSpy pages(&d, &LoginDialog::openWebPageRequested);
         QSignalSpy end(&d, &LoginDialog::endProgramRequested);
 
-        d.login_submit->click();
-        ASSERT_EQ(local.prompts.shown.size(), 1u);
-        const auto& shown = local.prompts.shown[0];
+        d.loginButton->click();
+        ASSERT_EQ(local.prompts->shown.size(), 1u);
+        const auto& shown = local.prompts->shown[0];
         EXPECT_EQ(shown.text, QStringLiteral("检测到您电脑上的 Media Player 版本比较低，可能影响您听歌！\n\r"
                                              "点确定我们将帮你引导到最新版本 Media Player  下载页面 ：）"));
         EXPECT_EQ(shown.caption, QStringLiteral("Media Player 版本检查"));
@@ -395,13 +397,15 @@ TEST_F(LoginDialogTest, OldPlayerVersionAsks) {
             ASSERT_EQ(pages.count(), 1);
             EXPECT_EQ(pages.at(0).at(0).toInt(), 17);
             EXPECT_EQ(end.count(), 1);
-            EXPECT_NE(local.window->ui().list_page->currentWidget(), local.window->ui().mts2);
+            EXPECT_NE(tb::test::named<QStackedWidget>(local.window, "list_page")->currentWidget(),
+                      tb::test::named<QWidget>(local.window, "mts2"));
         } else {
             EXPECT_EQ(pages.count(), 0);
             EXPECT_EQ(end.count(), 0);
-            EXPECT_EQ(local.window->ui().list_page->currentWidget(), local.window->ui().mts2);
+            EXPECT_EQ(tb::test::named<QStackedWidget>(local.window, "list_page")->currentWidget(),
+                      tb::test::named<QWidget>(local.window, "mts2"));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(local.workers.running() == 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(local.workers->running() == 0, 15000);
     }
 }
 
@@ -416,14 +420,14 @@ TEST_F(LoginDialogTest, CloseOnlyAfterLogin) {
     EXPECT_TRUE(d.isVisible());
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_TRUE(d.isVisible()) << "Escape is no way out";
-    d.login_close->click();
+    d.quitButton->click();
     EXPECT_EQ(end.count(), 2);
 
-    rig.window->state().sessionKey = QString(39, u'k');
+    rig.program->state().sessionKey = QString(39, u'k');
     EXPECT_FALSE(d.close());
-    rig.window->state().sessionKey = QString(40, u'k');
+    rig.program->state().sessionKey = QString(40, u'k');
     EXPECT_TRUE(d.close());
-    EXPECT_TRUE(d.loggedIn());
+    EXPECT_TRUE(d.closedByLogin());
     EXPECT_EQ(end.count(), 3);
 }
 
@@ -432,57 +436,57 @@ TEST_F(LoginDialogTest, LinksAndFolderPicker) {
     showDialog();
     LoginDialog& d = dialog();
     QSignalSpy pages(&d, &LoginDialog::openWebPageRequested);
-    d.SpeedButton1->click();
-    d.SpeedButton2->click();
-    QTest::mouseClick(d.Label3, Qt::LeftButton);
+    d.registerButton->click();
+    d.forgotButton->click();
+    QTest::mouseClick(d.helpLink, Qt::LeftButton);
     ASSERT_EQ(pages.count(), 3);
     EXPECT_EQ(pages.at(0).at(0).toInt(), 3);
     EXPECT_EQ(pages.at(1).at(0).toInt(), 4);
     EXPECT_EQ(pages.at(2).at(0).toInt(), 19);
-    EXPECT_EQ(d.Label3->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_TRUE(d.Label3->font().underline());
+    EXPECT_EQ(d.helpLink->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(d.helpLink->font().underline());
 
     const QString before = d.downloadDir();
-    d.SpeedButton3->click();
-    EXPECT_EQ(rig.prompts.pickerPrompt, QStringLiteral("请选择歌曲和歌词下载后保存目录"));
-    EXPECT_EQ(rig.prompts.pickerStart, before);
+    d.browseButton->click();
+    EXPECT_EQ(rig.prompts->pickerPrompt, QStringLiteral("请选择歌曲和歌词下载后保存目录"));
+    EXPECT_EQ(rig.prompts->pickerStart, before);
     EXPECT_EQ(d.downloadDir(), before) << "nothing chosen, nothing changes";
-    rig.prompts.folder = temp.path();
-    d.SpeedButton3->click();
+    rig.prompts->folder = temp.path();
+    d.browseButton->click();
     EXPECT_EQ(d.downloadDir(), temp.path());
 }
 
 TEST_F(LoginDialogTest, BossKeyHidesAndBringsBack) {
     make({});
     rig.window->showAtStart();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window));
     rig.lyrics->show();
-    QSystemTrayIcon* tray = ui().tray;
+    QSystemTrayIcon* tray = tb::test::named<QSystemTrayIcon>(root(), "tray");
     ASSERT_TRUE(tray->isVisible());
-    ASSERT_FALSE(rig.player.mute());
+    ASSERT_FALSE(rig.player->mute());
 
     emit hotKey.pressed();
     EXPECT_FALSE(rig.window->isVisible());
     EXPECT_FALSE(tray->isVisible());
-    EXPECT_TRUE(rig.player.mute());
+    EXPECT_TRUE(rig.player->mute());
     EXPECT_FALSE(rig.lyrics->isVisible());
 
     emit hotKey.pressed();
     EXPECT_TRUE(rig.window->isVisible());
     EXPECT_TRUE(tray->isVisible());
-    EXPECT_FALSE(rig.player.mute());
+    EXPECT_FALSE(rig.player->mute());
     EXPECT_FALSE(rig.lyrics->isVisible()) << "the lyrics window stays closed";
 
     // With the dialog open only the sound and the lyrics window follow the key.
     showDialog();
     rig.lyrics->show();
     emit hotKey.pressed();
-    EXPECT_TRUE(rig.player.mute());
+    EXPECT_TRUE(rig.player->mute());
     EXPECT_FALSE(rig.lyrics->isVisible());
     EXPECT_TRUE(rig.window->isVisible());
     EXPECT_TRUE(tray->isVisible());
     emit hotKey.pressed();
-    EXPECT_TRUE(rig.player.mute()) << "the tray icon still shows, so the key still hides";
+    EXPECT_TRUE(rig.player->mute()) << "the tray icon still shows, so the key still hides";
 }
 
 TEST(X11HotKey, WithoutX11RegistrationFailsQuietly) {

@@ -1,13 +1,13 @@
 #pragma once
-// The login dialog on a real main window, with the real player (null audio), real HTTP
+// The login dialog in the whole program, with the real player (null audio), real HTTP
 // clients talking to the demo service in this process, the real secret store and the
 // real login, presence and connection test. Only the hot key is handed in, since a key
 // grab needs an X display.
 
-#include "../shell/appdir.h"
 #include "app/config/logindialog.h"
 #include "app/lyrics/minilyricswindow.h"
 #include "app/shell/mainwindow.h"
+#include "app/shell/program.h"
 #include "base/xmldocument.h"
 #include "core/config/connectiontest.h"
 #include "core/config/login.h"
@@ -17,11 +17,11 @@
 #include "core/ports/hotkey.h"
 #include "core/shell/workers.h"
 #include "fixtures/demoservice.h"
-#include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
 #include "platform/sodiumsecretstore.h"
+#include "support/testprogram.h"
 
-#include <QTemporaryDir>
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -29,20 +29,24 @@
 
 namespace tb::gui::test {
 
-// Message boxes answered for the user, and a folder picker that picks `folder`.
-class Prompts : public RecordingPrompts {
-public:
-    QString pickFolder(const QString& prompt, const QString& start) override;
-    QString folder;        // what the picker answers; empty: nothing chosen
-    QString pickerPrompt;  // the prompt the picker was shown with
-    QString pickerStart;   // where it opened
-};
+using Prompts = tb::test::RecordingPrompts;
 
 // One attribute of Config.xml: child, name, value (UTF-8).
 struct Setting {
     int child;
     std::string name;
     std::string value;
+};
+
+// Hands the program's hot key calls on to the test's hot key, and its presses back.
+class HotKeyRelay : public ports::HotKey {
+public:
+    bool registerKey(QKeyCombination key) override { return target ? target->registerKey(key) : false; }
+    void release() override {
+        if (target)
+            target->release();
+    }
+    QPointer<ports::HotKey> target;  // the test's hot key, once built
 };
 
 class Rig {
@@ -52,30 +56,27 @@ public:
 
     // Points Config.xml at the demo service and writes `settings` into it.
     bool configure(const std::vector<Setting>& settings);
-    // Makes the main window, the login parts and the dialog, in the program's order.
-    // `hotKey` must outlive the rig.
+    // Creates the program: main window, core, mini lyrics window and the dialog, in the
+    // program's order. `hotKey` must outlive the rig.
     bool build(ports::HotKey* hotKey, int lowestPlayerMajor = 2);
 
-    fixtures::DemoService service;                                // the service in this process
-    AppDir dir;                                                   // the program folder
-    QTemporaryDir keys;                                           // the secret store's key and machine id
-    Prompts prompts;                                              // the user's answers
-    platform::MpvPlayer player{nullptr, QStringLiteral("null")};  // the real player, no sound
-    platform::CurlHttpClient loginHttp;                           // `login_http`
-    platform::CurlHttpClient onlineHttp;                          // `online_info_http`
-    platform::CurlHttpClient catalogueHttp;                       // `http`
-    platform::CurlHttpClient reportHttp;                          // `upview_http`
-    platform::CurlHttpClient lyricHttp;                           // `lrc_http`
-    shell::Workers workers;                                       // every worker of the rig
-    std::unique_ptr<platform::SodiumSecretStore> secrets;         // protects `Pwd`
-    config::LyricLook look;                                       // the lyric colours the dialog sets
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<MiniLyricsWindow> lyrics;
-    std::unique_ptr<config::Presence> presence;
-    std::unique_ptr<config::Login> login;
-    std::unique_ptr<config::ProxySettings> proxy;
-    std::unique_ptr<config::ConnectionTest> test;
-    std::unique_ptr<LoginDialog> dialog;
+    HotKeyRelay* relay = nullptr;                    // the program's hot key; set while the program is made
+    fixtures::DemoService service;                   // the service in this process
+    std::unique_ptr<tb::test::TestProgram> run;      // the program and its folders
+    tb::test::AppDir& dir;                           // the program folder
+    Prompts* prompts = nullptr;                      // the user's answers
+    QPointer<platform::MpvPlayer> player;            // the real player, no sound
+    platform::SodiumSecretStore* secrets = nullptr;  // protects `Pwd`
+    // The program's parts, once built.
+    Program* program = nullptr;
+    MainWindow* window = nullptr;
+    MiniLyricsWindow* lyrics = nullptr;
+    config::Login* login = nullptr;
+    config::ProxySettings* proxy = nullptr;
+    config::ConnectionTest* test = nullptr;
+    config::LyricLook* look = nullptr;  // the lyric colours the dialog sets
+    shell::Workers* workers = nullptr;
+    LoginDialog* dialog = nullptr;
 };
 
 }  // namespace tb::gui::test

@@ -13,6 +13,8 @@
 #include "core/ports/prompts.h"
 #include "core/shell/workers.h"
 #include "platform/curlhttpclient.h"
+#include "support/quietdesktop.h"
+#include "support/recordingprompts.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -29,29 +31,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers every message box and records it.
-struct RecordingPrompts : ports::Prompts {
-    Answer message(const QString& text, const QString& caption, Icon icon, Buttons) override {
-        shown << caption + "|" + text;
-        EXPECT_EQ(icon, Icon::Information);
-        return Answer::Ok;
+// What the boxes said, as "caption|text"; each must be an information box.
+QStringList boxes(const test::RecordingPrompts& prompts) {
+    QStringList out;
+    for (const auto& box : prompts.shown) {
+        EXPECT_EQ(box.icon, ports::Prompts::Icon::Information);
+        out << box.caption + "|" + box.text;
     }
-    QStringList shown;
-};
-
-// The file manager cannot run here: record what it was asked.
-struct RecordingDesktop : ports::Desktop {
-    bool openAddress(const QString& url) override {
-        calls << "open " + url;
-        return true;
-    }
-    bool revealFile(const QString& path) override {
-        calls << "reveal " + path;
-        return true;
-    }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
-    QStringList calls;
-};
+    return out;
+}
 
 class MiniLyricsWindowTest : public ::testing::Test {
 protected:
@@ -85,8 +73,8 @@ protected:
     fs::path configPath;
     config::ConfigDocument config;
     config::LyricLook look;
-    RecordingPrompts prompts;
-    RecordingDesktop desktop;
+    test::RecordingPrompts prompts;
+    test::QuietDesktop desktop;
     lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
     platform::CurlHttpClient http;
     shell::Workers workers;
@@ -201,7 +189,7 @@ TEST_F(MiniLyricsWindowTest, TheSungLineIsDrawnInTheCurrentColour) {
 TEST_F(MiniLyricsWindowTest, CopyPutsTheTextOnTheClipboard) {
     item("N4")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Lyrafon欢迎您\nhttp://site/"));
-    EXPECT_EQ(prompts.shown,
+    EXPECT_EQ(boxes(prompts),
               QStringList{"复制歌词到剪贴板|复制成功,请粘贴到QQ/Msn/博客/空间/网页上推荐给您的朋友!"});
 }
 
@@ -211,12 +199,12 @@ TEST_F(MiniLyricsWindowTest, LyricFolderShowsTheFileOrSaysItIsGone) {
     item("N1")->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(prompts.shown, QStringList{"打开歌词所在目录|歌词文件可能已被移走或删除!"});
+    EXPECT_EQ(boxes(prompts), QStringList{"打开歌词所在目录|歌词文件可能已被移走或删除!"});
     const QString folder = dir.path() + "/Mylrc";
-    EXPECT_EQ(desktop.calls, QStringList{"open " + QUrl::fromLocalFile(folder).toString()});
+    EXPECT_EQ(desktop.requests, QStringList{"open " + QUrl::fromLocalFile(folder).toString()});
     lyricFileWith("[00:01.00]a");
     item("N1")->trigger();
-    EXPECT_EQ(desktop.calls.last(), "reveal " + folder + "/S-T.lrc");
+    EXPECT_EQ(desktop.requests.last(), "reveal " + folder + "/S-T.lrc");
 }
 
 TEST_F(MiniLyricsWindowTest, WithoutADownloadDirectoryTheLyricFolderIsOnlyAMessage) {

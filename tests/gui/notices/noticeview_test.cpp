@@ -3,11 +3,13 @@
 
 #include "app/shell/noticeview.h"
 #include "app/lyrics/minilyricswindow.h"
-#include "app/shell/toastpopup.h"
+#include "app/widgets/toastpopup.h"
 #include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
 #include "core/ports/sounds.h"
 #include "core/shell/notices.h"
+#include "support/quietdesktop.h"
+#include "support/recordingprompts.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,55 +34,34 @@ const QString kAppDir = QStringLiteral("/opt/lyrafon/");
 // What happened, in order, across the fakes.
 using Log = std::vector<QString>;
 
-class RecordingPrompts : public ports::Prompts {
-public:
-    RecordingPrompts(Log& log, QWidget& miniLyrics)
-        : log_(log),
-          miniLyrics_(miniLyrics) {}
-    struct Shown {
-        QString text;
-        QString caption;
-        Icon icon;
-        Buttons buttons;
-        bool miniLyricsVisible;
-    };
-    Answer message(const QString& text, const QString& caption, Icon icon, Buttons buttons) override {
-        shown.push_back({text, caption, icon, buttons, miniLyrics_.isVisible()});
-        log_.push_back(QStringLiteral("box"));
-        return answer;
-    }
-    std::vector<Shown> shown;
-    Answer answer = Answer::Ok;
-
-private:
-    Log& log_;
-    QWidget& miniLyrics_;
-};
-
 class RecordingSounds : public ports::Sounds {
 public:
     void play(const QString& path) override { played.push_back(path); }
     std::vector<QString> played;
 };
 
-// Starts nothing: the updater is not there, as on a broken installation.
-class MissingProgramDesktop : public ports::Desktop {
-public:
-    explicit MissingProgramDesktop(Log& log)
-        : log_(log) {}
-    bool openAddress(const QString&) override { return false; }
-    bool revealFile(const QString&) override { return false; }
-    bool startProgram(const QString& program, const QStringList& arguments) override {
-        log_.push_back(QStringLiteral("start ") + program + u'|' + arguments.join(u' '));
-        return false;
-    }
-
-private:
-    Log& log_;
-};
-
 class NoticeViewTest : public ::testing::Test {
 protected:
+    // Message boxes, each logged as "box" with what the mini lyrics window showed then.
+    test::RecordingPrompts boxesLogged() {
+        test::RecordingPrompts p;
+        p.onMessage = [this] {
+            miniLyricsVisible.push_back(miniLyrics.isVisible());
+            log.push_back(QStringLiteral("box"));
+        };
+        return p;
+    }
+    // Starts nothing: the updater is not there, as on a broken installation.
+    test::QuietDesktop startsLogged() {
+        test::QuietDesktop d;
+        d.succeed = false;
+        d.onRequest = [this](const QString& request) {
+            if (request.startsWith(QStringLiteral("start ")))
+                log.push_back(request);
+        };
+        return d;
+    }
+
     // Raises `code` and waits until the view has acted on it.
     void show(int code) {
         QSignalSpy due(&notices, &shell::Notices::due);
@@ -91,9 +72,10 @@ protected:
     Log log;
     MiniLyricsWindow miniLyrics;
     shell::Notices notices;
-    RecordingPrompts prompts{log, miniLyrics};
+    test::RecordingPrompts prompts = boxesLogged();
+    std::vector<bool> miniLyricsVisible;  // at each box, whether the mini lyrics window showed
     RecordingSounds sounds;
-    MissingProgramDesktop desktop{log};
+    test::QuietDesktop desktop = startsLogged();
     NoticeView view{notices, prompts, sounds, desktop, kAppDir, &miniLyrics};
 };
 
@@ -145,7 +127,7 @@ TEST_F(NoticeViewTest, NotEnoughCreditAppendsTheQuestionAndYesOpensPageSixteen) 
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("星钻不足"));
     EXPECT_EQ(prompts.shown[0].icon, Icon::Information);
     EXPECT_EQ(prompts.shown[0].buttons, Buttons::YesNo);
-    EXPECT_FALSE(prompts.shown[0].miniLyricsVisible);
+    EXPECT_FALSE(miniLyricsVisible.at(0));
     ASSERT_EQ(page.count(), 1);
     EXPECT_EQ(page[0].at(0).toInt(), 16);
 
@@ -178,7 +160,7 @@ TEST_F(NoticeViewTest, NewVersionStartsTheUpdaterAndEndsEvenWhenItIsMissing) {
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"));
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("自动检查更新"));
     EXPECT_EQ(prompts.shown[0].icon, Icon::Information);
-    EXPECT_FALSE(prompts.shown[0].miniLyricsVisible);
+    EXPECT_FALSE(miniLyricsVisible.at(0));
     EXPECT_EQ(log, (Log{QStringLiteral("box"), QStringLiteral("start ") + kAppDir + "update|",
                         QStringLiteral("end")}));
     EXPECT_EQ(end.count(), 1);

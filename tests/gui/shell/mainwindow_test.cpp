@@ -1,10 +1,14 @@
 #include "app/shell/mainwindow.h"
-#include "appdir.h"
+#include "app/shell/program.h"
 #include "core/lyrics/lyrics.h"
 #include "core/lyrics/timeline.h"
+#include "core/playback/transport.h"
 #include "core/shell/workers.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
+#include "support/appdir.h"
+#include "support/findwidget.h"
+#include "support/testprogram.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -20,29 +24,18 @@
 namespace tb::gui {
 namespace {
 
-using test::AppDir;
-using test::RecordingPrompts;
+using tb::test::AppDir;
+using tb::test::TestProgram;
 
 const QString kConfigError = QStringLiteral("读取系统配置文件出错，请重新安装！");
 
-// Real clients and workers; these tests never reach the network.
-struct Ports {
-    explicit Ports(ports::Prompts& prompts, ports::MediaPlayer* player = nullptr) {
-        value.player = player;
-        value.prompts = &prompts;
-        value.http.catalogue = &catalogueHttp;
-        value.http.reports = &reportHttp;
-        value.http.lyrics = &lyricHttp;
-        value.workers = &workers;
-    }
-    platform::CurlHttpClient catalogueHttp;
-    platform::CurlHttpClient reportHttp;
-    platform::CurlHttpClient lyricHttp;
-    shell::Workers workers;
-    MainWindowPorts value;
-};
+// A bare frame over the shipped skins, the first one in force.
+MainWindow bareWindow(const AppDir& dir) {
+    return MainWindow(dir.path(), {QStringLiteral("月神传说"), QStringLiteral("other")},
+                      QStringLiteral("月神传说"));
+}
 
-TEST(MainWindow, DamagedConfigurationShowsTheMessageOnly) {
+TEST(Program, DamagedConfigurationShowsTheMessageOnly) {
     struct Case {
         const char* what;
         QByteArray bytes;  // empty: no file at all
@@ -53,60 +46,56 @@ TEST(MainWindow, DamagedConfigurationShowsTheMessageOnly) {
         {"nine children", "<?xml version=\"1.0\"?><c><a/><a/><a/><a/><a/><a/><a/><a/><a/></c>"},
     };
     for (const auto& c : cases) {
-        AppDir dir;
-        QFile::remove(dir.file("Config.xml"));
+        TestProgram run;
+        QFile::remove(run.dir.file("Config.xml"));
         if (!c.bytes.isEmpty()) {
-            QFile f(dir.file("Config.xml"));
+            QFile f(run.dir.file("Config.xml"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.bytes);
         }
-        RecordingPrompts prompts;
-        Ports ports(prompts);
-        MainWindow window(dir.path(), ports.value);
-        EXPECT_FALSE(window.created()) << c.what;
-        ASSERT_EQ(prompts.shown.size(), 1u) << c.what;
-        EXPECT_EQ(prompts.shown[0].text, kConfigError);
-        EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("系统配置初始化"));
-        EXPECT_EQ(prompts.shown[0].icon, ports::Prompts::Icon::Warning);
-        EXPECT_EQ(prompts.shown[0].buttons, ports::Prompts::Buttons::Ok);
-        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(run.create()) << c.what;
+        EXPECT_TRUE(run.program->ended()) << c.what;
+        const auto& shown = run.prompts->shown;
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0].text, kConfigError);
+        EXPECT_EQ(shown[0].caption, QStringLiteral("系统配置初始化"));
+        EXPECT_EQ(shown[0].icon, ports::Prompts::Icon::Warning);
+        EXPECT_EQ(shown[0].buttons, ports::Prompts::Buttons::Ok);
+        EXPECT_EQ(run.program->mainWindow(), nullptr) << "no window at all";
     }
 }
 
-TEST(MainWindow, CreationSetsTheStartState) {
-    AppDir dir;
-    RecordingPrompts prompts;
-    Ports ports(prompts);
-    MainWindow window(dir.path(), ports.value);
-    ASSERT_TRUE(window.created());
-    EXPECT_TRUE(prompts.shown.empty());
+TEST(Program, CreationSetsTheStartState) {
+    TestProgram run;
+    ASSERT_TRUE(run.create());
+    Program& program = *run.program;
+    MainWindow& window = run.window();
+    EXPECT_TRUE(run.prompts->shown.empty());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Lyrafon"));
     EXPECT_EQ(window.minimumSize(), QSize(796, 595));
-    EXPECT_EQ(window.ui().list_page->currentWidget(), window.ui().mts9);
-    const auto& s = window.state();
+    EXPECT_EQ(window.ui().pages->currentWidget(), tb::test::named<QWidget>(&window, "mts9"));
+    const auto& s = program.state();
     EXPECT_EQ(s.serviceBase, s.siteBase + "tonebrook3.0/");
     EXPECT_TRUE(s.fileBase.endsWith('/'));
     EXPECT_EQ(s.currentList, QStringLiteral("默认收藏夹"));
-    const auto timeline = window.lyrics().timeline().snapshot();
+    const auto timeline = program.lyrics().timeline().snapshot();
     ASSERT_TRUE(timeline);
     EXPECT_EQ(lyrics::entryStrings(*timeline).value(0), QStringLiteral("         0,Lyrafon欢迎您"));
     EXPECT_EQ(lyrics::entryStrings(*timeline).value(1), QStringLiteral("         0,") + s.siteAddress);
     EXPECT_FALSE(s.lyricStyleNames.isEmpty());
-    EXPECT_EQ(window.skinName(), QStringLiteral("月神传说"));
+    EXPECT_EQ(program.skinName(), QStringLiteral("月神传说"));
     // The skins menu lists the shipped skins and checks the one in force.
     int checked = 0;
-    for (QAction* a : window.ui().skin_menu->actions())
-        checked += a->isChecked() && a->text() == window.skinName();
+    for (QAction* a : window.ui().skinMenu->actions())
+        checked += a->isChecked() && a->text() == program.skinName();
     EXPECT_EQ(checked, 1);
-    EXPECT_GE(window.ui().skin_menu->actions().size(), 3);
+    EXPECT_GE(window.ui().skinMenu->actions().size(), 3);
     EXPECT_TRUE(window.ui().tray->isVisible());
 }
 
 TEST(MainWindow, CloseHidesUntilTheSessionEnds) {
     AppDir dir;
-    RecordingPrompts prompts;
-    Ports ports(prompts);
-    MainWindow window(dir.path(), ports.value);
+    MainWindow window = bareWindow(dir);
     QSignalSpy ending(&window, &MainWindow::endProgramRequested);
     window.showAtStart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -123,26 +112,24 @@ TEST(MainWindow, CloseHidesUntilTheSessionEnds) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
 
-    window.state().sessionEnding = true;
-    EXPECT_TRUE(window.close());
+    // The session's end closes it for real and ends the program.
+    window.endSession();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ending.count(), 1);
 }
 
 TEST(MainWindow, ExitItemsEndTheProgram) {
     AppDir dir;
-    RecordingPrompts prompts;
-    Ports ports(prompts);
-    MainWindow window(dir.path(), ports.value);
+    MainWindow window = bareWindow(dir);
     QSignalSpy ending(&window, &MainWindow::endProgramRequested);
-    window.ui().N27->trigger();
-    window.ui().exittonebrook->trigger();
+    tb::test::named<QAction>(&window, "N27")->trigger();
+    tb::test::named<QAction>(&window, "exittonebrook")->trigger();
     EXPECT_EQ(ending.count(), 2);
 }
 
 TEST(MainWindow, TrayDoubleClickTogglesUnlessTheLoginIsOpen) {
     AppDir dir;
-    RecordingPrompts prompts;
-    Ports ports(prompts);
-    MainWindow window(dir.path(), ports.value);
+    MainWindow window = bareWindow(dir);
     QWidget login;
     window.setLoginDialog(&login);
     window.showAtStart();
@@ -160,24 +147,22 @@ TEST(MainWindow, TrayDoubleClickTogglesUnlessTheLoginIsOpen) {
     EXPECT_TRUE(window.isVisible() && !window.isMinimized());
 }
 
-TEST(MainWindow, ActivationShowsTheWindowAndBringsTheSoundBack) {
-    AppDir dir;
-    RecordingPrompts prompts;
-    platform::MpvPlayer player(nullptr, "null");
-    Ports ports(prompts, &player);
-    MainWindow window(dir.path(), ports.value);
+TEST(Program, ActivationShowsTheWindowAndBringsTheSoundBack) {
+    TestProgram run;
+    ASSERT_TRUE(run.create());
+    MainWindow& window = run.window();
     window.showAtStart();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.toggleMute();
-    ASSERT_TRUE(player.mute());
+    run.program->transport().toggleMute();
+    ASSERT_TRUE(run.player->mute());
     window.hideToTray();
 
-    window.activate();
+    run.program->activate();
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
-    EXPECT_FALSE(player.mute());
-    window.activate();  // already sounding: stays so
-    EXPECT_FALSE(player.mute());
+    EXPECT_FALSE(run.player->mute());
+    run.program->activate();  // already sounding: stays so
+    EXPECT_FALSE(run.player->mute());
 }
 
 }  // namespace

@@ -1,58 +1,45 @@
 #include "app/shell/program.h"
 #include "app/config/logindialog.h"
 #include "app/shell/mainwindow.h"
-#include "appdir.h"
+#include "core/favourites/favouritesstore.h"
 #include "core/ports/desktop.h"
 #include "core/ports/hotkey.h"
 #include "core/ports/httpclient.h"
 #include "core/ports/sounds.h"
 #include "core/ports/volume.h"
+#include "fixtures/wav.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
 #include "platform/mpvsounds.h"
 #include "platform/sodiumsecretstore.h"
 #include "platform/x11hotkey.h"
+#include "support/appdir.h"
+#include "support/findwidget.h"
+#include "support/quietdesktop.h"
+#include "support/recordingprompts.h"
+#include "support/testprogram.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <fstream>
+
 namespace tb::gui {
 namespace {
 
-class NoDesktop : public ports::Desktop {
-public:
-    bool openAddress(const QString&) override { return true; }
-    bool revealFile(const QString&) override { return true; }
-    bool startProgram(const QString&, const QStringList&) override { return true; }
-};
-
 class ProgramTest : public ::testing::Test {
 protected:
+    // The program with the real boss key grab, which fails quietly without an X display.
     Program* make() {
-        ProgramPorts ports;
-        auto player = std::make_unique<platform::MpvPlayer>(nullptr, "null");
-        player_ = player.get();
-        ports.player = std::move(player);
-        auto prompts = std::make_unique<test::RecordingPrompts>();
-        prompts_ = prompts.get();
-        ports.prompts = std::move(prompts);
-        ports.desktop = std::make_unique<NoDesktop>();
-        ports.sounds = std::make_unique<platform::MpvSounds>([] {}, "null");
-        ports.catalogueHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.reportHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.lyricHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.loginHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.onlineInfoHttp = std::make_unique<platform::CurlHttpClient>();
-        ports.makeClient = [] { return std::make_unique<platform::CurlHttpClient>(); };
-        ports.hotKey = std::make_unique<platform::X11HotKey>();
-        ports.secrets = std::make_unique<platform::SodiumSecretStore>(
-            (dir.path() + "secret.key").toStdString(), "/etc/machine-id");
-        program = std::make_unique<Program>(dir.path(), std::move(ports));
-        return program.get();
+        player_ = run.player.data();
+        prompts_ = run.prompts;
+        return &run.make();
     }
     static bool anyVisibleWindow() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -60,10 +47,11 @@ protected:
                 return true;
         return false;
     }
-    test::AppDir dir;
-    std::unique_ptr<Program> program;
+    tb::test::TestProgram run{std::make_unique<platform::X11HotKey>()};
+    tb::test::AppDir& dir = run.dir;
+    std::unique_ptr<Program>& program = run.program;
     QPointer<ports::MediaPlayer> player_;
-    test::RecordingPrompts* prompts_ = nullptr;
+    tb::test::RecordingPrompts* prompts_ = nullptr;
 };
 
 TEST_F(ProgramTest, FirstShowOpensTheLoginModallyAndClosingItEndsTheProgram) {
@@ -99,6 +87,44 @@ TEST_F(ProgramTest, BrokenConfigurationEndsBeforeAnyWindow) {
     EXPECT_TRUE(player_.isNull());
     EXPECT_EQ(p->loginDialog(), nullptr);
     EXPECT_FALSE(anyVisibleWindow());
+}
+
+}  // namespace
+}  // namespace tb::gui
+
+namespace tb::gui {
+namespace {
+
+// The tray's transport items reach the transport through the program's wiring.
+TEST(ProgramWiring, TrayItemsRunTheTransport) {
+    tb::test::TestProgram run;
+    ASSERT_TRUE(run.create());
+    auto& rows = run.program->favourites().rows();
+    for (int i = 0; i < 2; ++i) {
+        const QString file = run.dir.file(QStringLiteral("t%1.wav").arg(i));
+        std::ofstream(file.toStdString(), std::ios::binary) << fixtures::sineWav(3);
+        rows.appendRow({{QString::number(i), "s", "a", "本地硬盘"}, "0000000" + file, 0});
+    }
+    const QObject* window = &run.window();
+    auto item = [window](const char* name) { return tb::test::named<QAction>(window, name); };
+    QLabel* state = tb::test::named<QLabel>(window, "zhuangtai");
+    ASSERT_NE(state, nullptr);
+    const auto shows = [state](const char* text) {
+        return QTest::qWaitFor([&] { return state->text() == QString::fromUtf8(text); }, 20000);
+    };
+
+    item("tray_next")->trigger();
+    EXPECT_EQ(rows.row(0).icon, 1);
+    ASSERT_TRUE(shows("正在播放"));
+    item("tray_pause")->trigger();
+    ASSERT_TRUE(shows("暂停播放"));
+    item("tray_play")->trigger();
+    ASSERT_TRUE(shows("正在播放"));
+    item("tray_stop")->trigger();
+    EXPECT_EQ(state->text(), "停止播放");
+    item("tray_prev")->trigger();
+    EXPECT_EQ(rows.row(1).icon, 1);
+    EXPECT_EQ(run.player->url(), rows.row(1).entry.mid(7));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "core/catalogue/section.h"
 #include "panel.h"
 
+#include <QTreeView>
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,7 +32,12 @@ protected:
         std::filesystem::create_directories(panel.folder / "Mls");
         ASSERT_TRUE(base::replaceFile(panel.folder / "Mls" / "默认收藏夹.Mls", lines));
         panel.playback.current().entry = "8vst://remotehost/music/b.wav";
-        view = std::make_unique<FavouritesView>(panel.ui, panel.store, panel.playback, panel.catalogueState);
+        view = std::make_unique<FavouritesView>(*panel.favouritesPage, panel.store, panel.playback,
+                                                panel.catalogueState);
+        // As the program does: the page and the status line follow the view.
+        QObject::connect(view.get(), &FavouritesView::pageRequested,
+                         [this](QWidget* page) { panel.shownPage = page; });
+        QObject::connect(view.get(), &FavouritesView::statusText, &panel.statusLine, &QLabel::setText);
         view->collectNames();
         view->loadCurrentList();
         panel.window.show();
@@ -45,11 +52,10 @@ protected:
 };
 
 TEST_F(FavouritesViewTest, RowsShowTheirSourceInTheirColours) {
-    auto& ui = panel.ui;
-    EXPECT_EQ(ui.list_page->currentWidget(), ui.mts7);
+    EXPECT_EQ(panel.shownPage, panel.favouritesPage);
     EXPECT_EQ(panel.catalogueState.currentSection, catalogue::Favourites);
-    EXPECT_EQ(ui.statusl->text(), "　[我的收藏] : 当前收藏夹 【默认收藏夹】 共有4首");
-    EXPECT_EQ(ui.shoucang_lv->model()->headerData(4, Qt::Horizontal).toString(), "歌曲来源");
+    EXPECT_EQ(panel.statusLine.text(), "　[我的收藏] : 当前收藏夹 【默认收藏夹】 共有4首");
+    EXPECT_EQ(panel.favouritesPage->list()->model()->headerData(4, Qt::Horizontal).toString(), "歌曲来源");
 
     struct Case {
         QString source;
@@ -64,7 +70,7 @@ TEST_F(FavouritesViewTest, RowsShowTheirSourceInTheirColours) {
         {"本地硬盘", Qt::white, grey},
     };
     // The style tints the focused current row; no row is current here.
-    ui.shoucang_lv->selectionModel()->clearCurrentIndex();
+    panel.favouritesPage->list()->selectionModel()->clearCurrentIndex();
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(index(row, 4).data().toString(), cases[row].source);
@@ -72,26 +78,25 @@ TEST_F(FavouritesViewTest, RowsShowTheirSourceInTheirColours) {
         EXPECT_EQ(colours.background, cases[row].background);
         EXPECT_EQ(colours.text, cases[row].text);
         // On screen: the far end of the singer cell is bare ground.
-        const QRect cell = ui.shoucang_lv->visualRect(index(row, 2));
-        const QImage shot = ui.shoucang_lv->viewport()->grab().toImage();
+        const QRect cell = panel.favouritesPage->list()->visualRect(index(row, 2));
+        const QImage shot = panel.favouritesPage->list()->viewport()->grab().toImage();
         EXPECT_EQ(QColor(shot.pixel(cell.right() - 3, cell.center().y())), cases[row].background);
     }
 }
 
 TEST_F(FavouritesViewTest, DoubleClickAndEnterPlayTheRowAndMarkIt) {
-    auto& ui = panel.ui;
     auto& rows = panel.store.rows();
-    ui.shoucang_lv->setFocus();
-    const QRect third = ui.shoucang_lv->visualRect(index(2, 1));
-    QTest::mouseClick(ui.shoucang_lv->viewport(), Qt::LeftButton, {}, third.center());
-    QTest::mouseDClick(ui.shoucang_lv->viewport(), Qt::LeftButton, {}, third.center());
+    panel.favouritesPage->list()->setFocus();
+    const QRect third = panel.favouritesPage->list()->visualRect(index(2, 1));
+    QTest::mouseClick(panel.favouritesPage->list()->viewport(), Qt::LeftButton, {}, third.center());
+    QTest::mouseDClick(panel.favouritesPage->list()->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(panel.playback.current().sourceList, catalogue::Favourites);
     EXPECT_EQ(panel.player.url(), local2);
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(rows.row(row).icon, row == 2 ? 1 : 0) << row;
 
-    ui.shoucang_lv->setCurrentIndex(index(0, 1));
-    QTest::keyClick(ui.shoucang_lv, Qt::Key_Return);
+    panel.favouritesPage->list()->setCurrentIndex(index(0, 1));
+    QTest::keyClick(panel.favouritesPage->list(), Qt::Key_Return);
     EXPECT_EQ(panel.player.url(), local0);
     EXPECT_EQ(panel.playback.current().nowPlaying, "s-a");
     for (int row = 0; row < 4; ++row)
@@ -99,7 +104,7 @@ TEST_F(FavouritesViewTest, DoubleClickAndEnterPlayTheRowAndMarkIt) {
 
     view->switchList("空的");
     EXPECT_EQ(rows.rowCount(), 0);
-    EXPECT_EQ(ui.statusl->text(), "　[我的收藏] : 当前收藏夹 【空的】 共有0首");
+    EXPECT_EQ(panel.statusLine.text(), "　[我的收藏] : 当前收藏夹 【空的】 共有0首");
 }
 
 }  // namespace

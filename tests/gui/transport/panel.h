@@ -1,8 +1,10 @@
 #pragma once
-// The main window's widgets with a real player, the favourites store and the transport
-// behind them, in a temporary program folder.
+// The play panel and the favourites page with a real player, the favourites store and
+// the transport behind them, in a temporary program folder. What the views send up to
+// the frame lands in stand-ins of the frame's panes here.
 
-#include "app/shell/mainwindowui.h"
+#include "app/favourites/favouritespage.h"
+#include "app/playback/playpanel.h"
 #include "core/catalogue/cataloguestate.h"
 #include "core/config/configdocument.h"
 #include "core/favourites/favouritesstore.h"
@@ -14,11 +16,13 @@
 #include "fixtures/wav.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
+#include "support/recordingvolume.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QMainWindow>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <filesystem>
 #include <fstream>
@@ -38,28 +42,18 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
     return true;
 }
 
-// A mixer that records what it is set to.
-class RecordingVolume : public ports::Volume {
-public:
-    bool available() const override { return true; }
-    Level level() const override { return current; }
-    void setLevel(Level level) override {
-        current = level;
-        sets.push_back(level);
-    }
-    Level current;
-    std::vector<Level> sets;
-};
-
 struct Panel {
     Panel() {
         std::filesystem::copy_file(std::filesystem::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml",
                                    folder / "Config.xml");
         config.load(folder / "Config.xml");
-        ui.setupUi(&window);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(favouritesPage, 1);
+        column->addWidget(playPanel);
         window.resize(796, 595);
-        // As the main window does.
-        QObject::connect(&playback, &playback::Playback::nowPlayingChanged, ui.qumuxinxi, &QLabel::setText);
+        // As the program does.
+        QObject::connect(&playback, &playback::Playback::nowPlayingChanged, playPanel,
+                         &PlayPanel::showNowPlaying);
     }
     ~Panel() { player.stop(); }
 
@@ -75,14 +69,19 @@ struct Panel {
     config::ConfigDocument config;
     shell::MainState state;
     catalogue::CatalogueState catalogueState;
-    QMainWindow window;
-    MainWindowUi ui;
+    QWidget window;                                                // holds the panel and the page
+    PlayPanel* playPanel = new PlayPanel(&window);                 // `playp`
+    FavouritesPage* favouritesPage = new FavouritesPage(&window);  // `mts7`
+    QLabel modePane;               // stands in for the status bar's play mode pane
+    QLabel statusLine;             // stands in for the catalogue's status line
+    QString trayHint;              // what the tray's tooltip would show
+    QWidget* shownPage = nullptr;  // the page last brought to the front
     platform::MpvPlayer player{nullptr, QStringLiteral("null")};
     platform::CurlHttpClient http;
     shell::Workers workers;
     playback::Playback playback{&player, http, workers};
     favourites::FavouritesStore store{folder, config, state};
-    RecordingVolume volume;
+    tb::test::RecordingVolume volume;
     playback::Transport transport{&player, &volume, playback, store.rows(), config, state};
 };
 

@@ -19,6 +19,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include "support/recordingvolume.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,19 +40,7 @@ using catalogue::CatalogueListModel;
 using fixtures::runFor;
 using fixtures::waitFor;
 
-// A mixer that records what it is set to.
-class RecordingVolume : public ports::Volume {
-public:
-    bool available() const override { return present; }
-    Level level() const override { return current; }
-    void setLevel(Level level) override {
-        current = level;
-        sets.push_back(level);
-    }
-    bool present = true;
-    Level current;
-    std::vector<Level> sets;
-};
+using test::RecordingVolume;
 
 class TransportTest : public ::testing::Test {
 protected:

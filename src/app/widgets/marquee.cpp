@@ -1,4 +1,4 @@
-#include "app/shell/marquee.h"
+#include "app/widgets/marquee.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

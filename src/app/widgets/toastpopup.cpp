@@ -1,4 +1,4 @@
-#include "app/shell/toastpopup.h"
+#include "app/widgets/toastpopup.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/shell/pictures.h"
+#include "app/widgets/pictures.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -1,0 +1,124 @@
+#include "app/playback/playpanel.h"
+
+#include "app/widgets/pictures.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+
+namespace tb::gui {
+namespace {
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text) {
+    auto* result = new QLabel(text, parent);
+    result->setObjectName(name);
+    return result;
+}
+
+QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(icon);
+    button->setIconSize(QSize(22, 22));
+    button->setFixedSize(26, 26);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(hint);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+}  // namespace
+
+PlayPanel::PlayPanel(QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("playp"));
+    muteIcons_[0] = Pictures::mute(false);
+    muteIcons_[1] = Pictures::mute(true);
+    loopIcons_[0] = Pictures::loop(8);
+    loopIcons_[1] = Pictures::loop(9);
+    loopIcons_[2] = Pictures::loop(10);
+
+    setFixedHeight(30);
+    // The panel's picture for when no skin paints one.
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::Window, QBrush(Pictures::panelBackground(30)));
+    setPalette(palette);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->setSpacing(3);
+
+    previousButton = pictureButton(this, "prev_b", Pictures::previous(), "播放当前收藏夹上一首");
+    playButton = pictureButton(this, "play_b", Pictures::play(), "播放");
+    pauseButton = pictureButton(this, "pause_b", Pictures::pause(), "暂停");
+    stopButton = pictureButton(this, "stop_b", Pictures::stop(), "停止");
+    nextButton = pictureButton(this, "next_b", Pictures::next(), "播放当前收藏夹下一首");
+    for (QToolButton* button : {previousButton, playButton, pauseButton, stopButton, nextButton})
+        row->addWidget(button);
+    row->addSpacing(6);
+
+    playState = label(this, "zhuangtai", "播放状态");
+    playState->setFixedWidth(54);
+    row->addWidget(playState);
+
+    nowPlaying = label(this, "qumuxinxi", "曲目信息...");
+    nowPlaying->setTextFormat(Qt::PlainText);
+    nowPlaying->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    nowPlaying->setMinimumWidth(90);
+    row->addWidget(nowPlaying, 4);
+
+    elapsed = label(this, "yi", "00:00");
+    elapsed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    elapsed->setFixedWidth(36);
+    row->addWidget(elapsed);
+
+    position = new QSlider(Qt::Horizontal, this);
+    position->setObjectName(QStringLiteral("jindu"));
+    position->setRange(0, 255);
+    position->setFocusPolicy(Qt::NoFocus);
+    position->setMinimumWidth(80);
+    row->addWidget(position, 5);
+
+    total = label(this, "zong", "00:00");
+    total->setFixedWidth(36);
+    row->addWidget(total);
+    row->addSpacing(4);
+
+    muteButton = pictureButton(this, "mute_b", muteIcons_[0], "静音");
+    row->addWidget(muteButton);
+    volume = new QSlider(Qt::Horizontal, this);
+    volume->setObjectName(QStringLiteral("vol"));
+    volume->setRange(0, 255);
+    volume->setFixedWidth(72);
+    volume->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(volume);
+
+    loopButton = pictureButton(this, "xunhuan_b", loopIcons_[0], "循环当前收藏夹");
+    row->addWidget(loopButton);
+
+    lyricsButton = new QToolButton(this);
+    lyricsButton->setObjectName(QStringLiteral("geci_button"));
+    lyricsButton->setText(QStringLiteral("显示Mini歌词秀"));
+    lyricsButton->setAutoRaise(true);
+    lyricsButton->setFocusPolicy(Qt::NoFocus);
+    lyricsButton->setCursor(Qt::PointingHandCursor);
+    row->addWidget(lyricsButton);
+}
+
+QIcon PlayPanel::loopIcon(int mode) const {
+    if (mode == 9)
+        return loopIcons_[1];
+    if (mode == 10)
+        return loopIcons_[2];
+    return loopIcons_[0];
+}
+
+void PlayPanel::showNowPlaying(const QString& text) {
+    nowPlaying->setText(text);
+    nowPlaying->setToolTip(text);
+}
+
+}  // namespace tb::gui

@@ -1,0 +1,47 @@
+#pragma once
+// The play panel (`playp`), 30 pixels high under the section buttons: the transport
+// buttons, the play state and now-playing labels, the times and the position slider,
+// mute, volume, play mode and the lyrics switch.
+
+#include <QFrame>
+#include <QIcon>
+
+class QLabel;
+class QSlider;
+class QToolButton;
+
+namespace tb::gui {
+
+class PlayPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit PlayPanel(QWidget* parent = nullptr);
+
+    // Picture of the mute button: sound on (false) or muted (true).
+    QIcon muteIcon(bool muted) const { return muted ? muteIcons_[1] : muteIcons_[0]; }
+    // Picture of the loop button for play mode 8, 9 or 10 (others give mode 8's).
+    QIcon loopIcon(int mode) const;
+    // The now-playing label shows `text`, also as its tooltip.
+    void showNowPlaying(const QString& text);
+
+    QToolButton* previousButton = nullptr;  // previous favourites song (`prev_b`)
+    QToolButton* playButton = nullptr;      // `play_b`
+    QToolButton* pauseButton = nullptr;     // `pause_b`
+    QToolButton* stopButton = nullptr;      // `stop_b`
+    QToolButton* nextButton = nullptr;      // next favourites song (`next_b`)
+    QLabel* playState = nullptr;            // "播放状态" (`zhuangtai`)
+    QLabel* nowPlaying = nullptr;           // "曲目信息..." (`qumuxinxi`)
+    QLabel* elapsed = nullptr;              // elapsed time, "00:00" (`yi`)
+    QSlider* position = nullptr;            // position in seconds, 0-255 at start (`jindu`)
+    QLabel* total = nullptr;                // total time, "00:00" (`zong`)
+    QToolButton* muteButton = nullptr;      // mute toggle, sound-on picture at start (`mute_b`)
+    QSlider* volume = nullptr;              // volume 0-255 (`vol`)
+    QToolButton* loopButton = nullptr;      // play mode, mode 8 at start (`xunhuan_b`)
+    QToolButton* lyricsButton = nullptr;    // lyrics switch, "显示Mini歌词秀" (`geci_button`)
+
+private:
+    QIcon muteIcons_[2];  // sound on, muted
+    QIcon loopIcons_[3];  // modes 8, 9, 10
+};
+
+}  // namespace tb::gui

@@ -1,0 +1,10 @@
+#include "support/recordingvolume.h"
+
+namespace tb::test {
+
+void RecordingVolume::setLevel(Level level) {
+    current = level;
+    sets.push_back(level);
+}
+
+}  // namespace tb::test
