@@ -40,6 +40,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -161,8 +162,9 @@ void Program::createCore() {
         *http.lyrics, workers_,
         [this] {
             const playback::CurrentItem& item = playback_->current();
-            return lyrics::LyricInputs{item.kind, item.songId, item.nowPlaying, item.url,
-                                       ports_.player ? ports_.player->url() : QString()};
+            // The addresses are bytes; a local song's is a path in the file system's encoding.
+            return lyrics::LyricInputs{item.kind, item.songId, item.nowPlaying, QFile::decodeName(item.url),
+                                       ports_.player ? QFile::decodeName(ports_.player->url()) : QString()};
         },
         [this] { return settings_.downloadDir(); });
     lyrics_->setBases(state_.siteBase, state_.fileBase);

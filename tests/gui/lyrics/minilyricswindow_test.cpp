@@ -215,8 +215,8 @@ TEST_F(MiniLyricsWindowTest, WithoutADownloadDirectoryTheLyricFolderIsOnlyAMessa
     ASSERT_TRUE(base::replaceFile(fs::path("Mylrc") / "S-T.lrc", "[00:01.00]a"));
     item("N1")->trigger();
     fs::current_path(before);
-    EXPECT_EQ(prompts.shown, QStringList{"打开歌词所在目录|歌词文件可能已被移走或删除!"});
-    EXPECT_TRUE(desktop.calls.isEmpty());
+    EXPECT_EQ(boxes(prompts), QStringList{"打开歌词所在目录|歌词文件可能已被移走或删除!"});
+    EXPECT_TRUE(desktop.requests.isEmpty());
 }
 
 TEST_F(MiniLyricsWindowTest, CentredOnceThenLeftWhereTheUserPutsIt) {
