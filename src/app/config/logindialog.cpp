@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -49,6 +50,23 @@ const QString kExpandedCaption = QStringLiteral("高　级↑");
 const QString kDirCaption = QStringLiteral("创建下载目录");
 const QString kDirFailed = QStringLiteral("下载目录创建失败，请重新设置！");
 const QString kDirIllegal = QStringLiteral("下载目录不能包含非法字符，请重新设置！");
+// The password field hides each character behind "*", whatever the desktop's style shows.
+class StarPasswordStyle : public QProxyStyle {
+public:
+    explicit StarPasswordStyle(QObject* owner)
+        : QProxyStyle() {
+        setParent(owner);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+// Shown when "记住密码" is on but no remembered password could be read back.
+const QString kPasswordNotKept = QStringLiteral("上次的密码未能保存，请重新输入密码。");
 const QString kBadIp = QStringLiteral("代理服务器IP地址格式错误，请重新设置！");
 const QString kNoPort = QStringLiteral("代理服务器端口不能为空，请重新设置！");
 const QString kLoginCaption = QStringLiteral("用户登陆");
@@ -189,6 +207,7 @@ void LoginDialog::buildUi() {
     caption(accountGroup, QStringLiteral("密　码："), 16, 44);
     passwordEdit = place(new QLineEdit(accountGroup), "login_password", 76, 44, 160, 22);
     passwordEdit->setMaxLength(12);
+    passwordEdit->setStyle(new StarPasswordStyle(passwordEdit));
     passwordEdit->setEchoMode(QLineEdit::Password);
     // Characters above 0xB0 are never typed into the password.
     passwordEdit->setValidator(new QRegularExpressionValidator(
@@ -275,6 +294,9 @@ void LoginDialog::loadSettings() {
     rememberBox->setChecked(remember == 1);
     passwordEdit->setText(remember == 1 && parts_.secrets ? config::Password(*parts_.secrets).read(stored)
                                                           : QString());
+    // The password was to be remembered but could not be kept (or read back): say so.
+    if (remember == 1 && passwordEdit->text().isEmpty() && !nameEdit->text().isEmpty())
+        note->setText(kPasswordNotKept);
 
     // An empty setting leaves the design text, so there is always a directory to create.
     const QString dir = read(config::Download, "Mydownload");
@@ -334,6 +356,8 @@ void LoginDialog::connectControls() {
         connect(login, &config::Login::noteChanged, note, &QLabel::setText);
         connect(login, &config::Login::downloadDirChanged, downloadDirEdit, &QLineEdit::setText);
         connect(login, &config::Login::closeRequested, this, &LoginDialog::closeAfterLogin);
+        // A success saves the settings as they stand then, not as they stood at the click.
+        login->setFormSource([this] { return currentForm(); });
     }
     if (config::ConnectionTest* test = parts_.connectionTest) {
         connect(test, &config::ConnectionTest::noteChanged, note, &QLabel::setText);
@@ -440,6 +464,20 @@ void LoginDialog::browseFolder() {
         downloadDirEdit->setText(QDir::toNativeSeparators(folder));
 }
 
+config::LoginForm LoginDialog::currentForm() const {
+    config::LoginForm form;
+    form.name = nameEdit->text();
+    form.password = passwordEdit->text();
+    form.remember = rememberBox->isChecked();
+    form.proxyMode = proxyModeBox->currentIndex();
+    form.proxyIp = proxyAddressEdit->text();
+    form.proxyPort = proxyPortEdit->text();
+    form.pageSize = pageSizeBox->currentText();
+    form.downloadDir = downloadDirEdit->text();
+    form.bossKey = bossKeyText();
+    return form;
+}
+
 void LoginDialog::submit() {
     if (!prepareDownloadDir())
         return;
@@ -453,16 +491,7 @@ void LoginDialog::submit() {
             parts_.proxy->applyMode(mode, proxyAddressEdit->text(), proxyPortEdit->text().toInt(),
                                     config::desktopProxy());
         if (parts_.login) {
-            config::LoginForm form;
-            form.name = nameEdit->text();
-            form.password = passwordEdit->text();
-            form.remember = rememberBox->isChecked();
-            form.proxyMode = mode;
-            form.proxyIp = proxyAddressEdit->text();
-            form.proxyPort = proxyPortEdit->text();
-            form.pageSize = pageSizeBox->currentText();
-            form.downloadDir = downloadDirEdit->text();
-            form.bossKey = bossKeyText();
+            const config::LoginForm form = currentForm();
             parts_.login->start(form);
         }
     }

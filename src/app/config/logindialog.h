@@ -20,6 +20,7 @@ namespace tb::config {
 class ConfigDocument;
 class ConnectionTest;
 class Login;
+struct LoginForm;
 class ProxySettings;
 class SessionSettings;
 class Shortcut;
@@ -77,6 +78,8 @@ public:
     QString localVersion() const { return localVersion_; }
     // The boss key as Config.xml writes it ("Ctrl+M"); empty for none.
     QString bossKeyText() const;
+    // The fields as a login reads them, at the moment of the call.
+    config::LoginForm currentForm() const;
     // The combination the boss key field holds now (no key for none).
     QKeyCombination bossKey() const { return bossKey_; }
     // True when the last registration of the boss key succeeded.

@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
 
@@ -78,7 +77,9 @@ void MainWindow::connectItems() {
     connect(ui_.quitAction, &QAction::triggered, ui_.trayQuit, &QAction::trigger);
     connect(ui_.broadcastPane, &Marquee::clicked, this,
             [this] { ui_.broadcastPane->setScrollDelay(ui_.broadcastPane->scrollDelay() == 30 ? 0 : 30); });
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
+    // The session manager's end of a session reaches the application as a quit request;
+    // commitDataRequest also comes for a mere session save, so it is not the signal.
+    qApp->installEventFilter(this);
 }
 
 void MainWindow::buildSkinsMenu(const QStringList& skins, const QString& skin) {
@@ -154,6 +155,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     hideToTray();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit && !sessionEnding_) {
+        endSession();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

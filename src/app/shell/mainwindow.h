@@ -32,6 +32,8 @@ public:
     // The window whose visibility blocks the tray double click (the login dialog).
     void setLoginDialog(QWidget* dialog) { loginDialog_ = dialog; }
     // The desktop session ends: the window closes for real and the program must end.
+    // Runs when the application is told to quit (the session manager's end of the
+    // session); a session save alone (commitDataRequest) never ends the program.
     void endSession();
 
     // Adds a section's page to the list area, after those added before it.
@@ -86,6 +88,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildSkinsMenu(const QStringList& skins, const QString& skin);

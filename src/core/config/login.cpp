@@ -251,7 +251,11 @@ void Login::fail(const QString& answer) {
 }
 
 void Login::succeed(Attempt& attempt, const QString& answer) {
-    const LoginForm& form = attempt.form;
+    // The account is the one that logged in; the other settings are saved as they stand
+    // now, so a change made while the login ran is not lost.
+    LoginForm form = formSource_ ? formSource_() : attempt.form;
+    form.name = attempt.form.name;
+    form.password = attempt.form.password;
     try {
         emit noteChanged(QStringLiteral("登陆成功，正在初始化请稍候..."));
         state_.sessionKey = answer;

@@ -86,6 +86,10 @@ public:
     // `ServiceBase`, ending with "/".
     void setServiceBase(const QString& base) { serviceBase_ = base; }
 
+    // Where a success reads the settings it saves (the dialog's fields at that moment);
+    // without one, the form the login started with.
+    void setFormSource(std::function<LoginForm()> source) { formSource_ = std::move(source); }
+
     // Starts one login worker with `form` as the dialog holds it now and `ClientName`
     // as the state holds it now.
     void start(const LoginForm& form);
@@ -126,16 +130,17 @@ private:
     // Step 8: fields writable, the note empty, the password gone.
     void finish(Attempt& attempt);
 
-    ports::HttpClient& http_;           // `login_http`
-    shell::Workers& workers_;           // runs the login workers
-    shell::Notices& notices_;           // notices 9, 10, 11, 18 and the popup texts
-    ConfigDocument& config_;            // where a success writes the settings
-    ports::SecretStore& secrets_;       // protects the remembered password
-    shell::MainState& state_;           // the account fields
-    Presence& presence_;                // started by a success
-    std::function<QDateTime()> clock_;  // local time of the greeting
-    QString serviceBase_;               // `ServiceBase`
-    std::shared_ptr<Link> link_;        // how workers reach this object while it lives
+    ports::HttpClient& http_;                // `login_http`
+    shell::Workers& workers_;                // runs the login workers
+    shell::Notices& notices_;                // notices 9, 10, 11, 18 and the popup texts
+    ConfigDocument& config_;                 // where a success writes the settings
+    ports::SecretStore& secrets_;            // protects the remembered password
+    shell::MainState& state_;                // the account fields
+    Presence& presence_;                     // started by a success
+    std::function<LoginForm()> formSource_;  // the fields as they stand at a success
+    std::function<QDateTime()> clock_;       // local time of the greeting
+    QString serviceBase_;                    // `ServiceBase`
+    std::shared_ptr<Link> link_;             // how workers reach this object while it lives
 };
 
 }  // namespace tb::config

@@ -266,6 +266,37 @@ TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
     settle();
 }
 
+TEST_F(LoginDialogTest, SettingsChangedWhileTheLoginRunsAreSaved) {
+    const QString dir = tempPath(QStringLiteral("songs"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    make({{config::Account, "Name", "demo"}, {config::Download, "Mydownload", dir.toStdString()}});
+    showDialog();
+    LoginDialog& d = dialog();
+    d.passwordEdit->setText(QStringLiteral("demo123"));
+    d.pageSizeBox->setCurrentText(QStringLiteral("50"));
+    d.loginButton->click();
+    // The answer is still on its way: these changes must reach Config.xml too.
+    const QString later = tempPath(QStringLiteral("later"));
+    ASSERT_TRUE(QDir().mkpath(later));
+    d.pageSizeBox->setCurrentText(QStringLiteral("100"));
+    d.downloadDirEdit->setText(later);
+    QTRY_VERIFY_WITH_TIMEOUT(d.closedByLogin(), 15000);
+    const config::ConfigDocument& doc = rig.program->config();
+    EXPECT_EQ(doc.read(config::General, QStringLiteral("N")), QStringLiteral("100"));
+    EXPECT_EQ(doc.read(config::Download, QStringLiteral("Mydownload")), later);
+    EXPECT_EQ(doc.read(config::Account, QStringLiteral("Name")), QStringLiteral("demo"));
+    settle();
+}
+
+TEST_F(LoginDialogTest, PasswordShowsStarsAndSaysWhenItWasNotKept) {
+    // "记住密码" was on, but no password could be read back (a replaced key, say).
+    make({{config::Account, "Name", "demo"}, {config::Account, "Rec", "1"}, {config::Account, "Pwd", ""}});
+    LoginDialog& d = dialog();
+    EXPECT_EQ(d.note->text(), QStringLiteral("上次的密码未能保存，请重新输入密码。"));
+    d.passwordEdit->setText(QStringLiteral("abc"));
+    EXPECT_EQ(d.passwordEdit->displayText(), QStringLiteral("***"));
+}
+
 TEST_F(LoginDialogTest, UncreatableDirectoryStopsTheCommand) {
     make({{config::Account, "Name", "demo"}});
     QFile file(tempPath(QStringLiteral("plain")));

@@ -112,8 +112,10 @@ TEST(MainWindow, CloseHidesUntilTheSessionEnds) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
 
-    // The session's end closes it for real and ends the program.
-    window.endSession();
+    // The session's end reaches the application as a quit request: the window closes
+    // for real and the program ends.
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(ending.count(), 1);
 }
