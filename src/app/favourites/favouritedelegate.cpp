@@ -33,9 +33,9 @@ void FavouriteDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     const Colours look = colours(index);
     option->backgroundBrush = look.background;
     option->palette.setColor(QPalette::Text, look.text);
+    // A selected row keeps the highlight's own text colour, as the catalogue lists do: the
+    // playing colour on the selection blue would be unreadable; the icon still marks it.
     const bool current = index.data(catalogue::CatalogueListModel::IconRole).toInt() == 1;
-    if (current)
-        option->palette.setColor(QPalette::HighlightedText, look.text);
     if (index.column() == 0) {
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->icon = Pictures::songRow(current);

@@ -63,7 +63,8 @@ void TransportView::showPosition(int lengthSeconds, int positionSeconds, const Q
     panel_.position->setMaximum(lengthSeconds);
     panel_.position->setValue(positionSeconds);
     panel_.elapsed->setText(elapsed);
-    panel_.total->setText(total);
+    // The player has no length once stopped or between items; the label is never blank.
+    panel_.total->setText(total.isEmpty() ? QStringLiteral("00:00") : total);
     emit trayHintChanged(panel_.nowPlaying->text());
 }
 

@@ -92,6 +92,12 @@ TEST_F(TransportViewTest, APressOnThePositionSliderSeeksAndADragDoesNot) {
     EXPECT_NEAR(panel.player.currentPosition(), pressed, 0.2);
     // The timer has put the thumb back where the player stands.
     EXPECT_EQ(ui.position->value(), int(panel.player.currentPosition()));
+
+    // Stopped, the player knows no length: the total time shows zero, never nothing.
+    panel.transport.stop();
+    ASSERT_TRUE(waitUntil([&] { return panel.player.playState() == playback::Stopped; }));
+    QTest::qWait(300);
+    EXPECT_EQ(ui.total->text(), "00:00");
 }
 
 TEST_F(TransportViewTest, TheModeButtonCyclesItsPictureHintAndStatus) {
