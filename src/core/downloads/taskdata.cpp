@@ -4,6 +4,7 @@
 #include "base/gbk.h"
 #include "base/percentencode.h"
 #include "core/playback/songentry.h"
+#include "core/shell/filenames.h"
 
 namespace tb::downloads {
 
@@ -33,26 +34,17 @@ std::optional<std::string> taskAddress(const QString& taskData) {
     return bytes;
 }
 
-QString safeFileName(const QString& name) {
-    QString safe = name;
-    safe.replace(u'/', u'_');
-    safe.replace(QChar(u'\0'), u'_');
-    if (safe.isEmpty() || safe == QStringLiteral(".") || safe == QStringLiteral(".."))
-        return QStringLiteral("_");
-    return safe;
-}
-
 QString taskName(const QString& singer, const QString& title) {
     QString name = singer + u'-' + title + QStringLiteral(".wma");
     name.remove(u'|');
-    return safeFileName(name);
+    return shell::safeFileName(name);
 }
 
 std::optional<std::filesystem::path> taskFile(const QString& dir, const QString& name) {
     const std::filesystem::path folder(dir.toStdString());
     if (dir.isEmpty() || !folder.is_absolute())
         return std::nullopt;
-    return folder / kMywma.toStdString() / safeFileName(name).toStdString();
+    return folder / kMywma.toStdString() / shell::safeFileName(name).toStdString();
 }
 
 std::string taskUrl(const QString& fileBase, const std::string& address) {

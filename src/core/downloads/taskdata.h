@@ -23,10 +23,6 @@ QString taskDir(const QString& taskData);
 // The address bytes (GBK) after the "|"; nullopt when missing, empty or not Base64.
 std::optional<std::string> taskAddress(const QString& taskData);
 
-// A file name from a text of the service: "/" and NUL become "_", and "", "." or ".."
-// become "_", so the file always lies inside its folder.
-QString safeFileName(const QString& name);
-
 // The "歌曲名称" cell of a new task: singer "-" title ".wma", made safe for a file name;
 // "|" is dropped as well, since it separates the fields of `download.list`.
 QString taskName(const QString& singer, const QString& title);

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/gbk.h"
 #include "core/lyrics/lrcparser.h"
+#include "core/shell/filenames.h"
 
 namespace tb::lyrics {
 
@@ -13,15 +14,6 @@ std::filesystem::path toPath(const QString& text) {
 }
 
 }  // namespace
-
-QString safeFileName(const QString& text) {
-    QString name = text;
-    name.replace(u'/', u'_');
-    name.replace(QChar(u'\0'), u'_');
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("_");
-    return name;
-}
 
 std::filesystem::path lyricFolder(const QString& downloadDir) {
     // Without a download directory there is no folder; never one in the current directory.
@@ -34,7 +26,7 @@ std::filesystem::path lyricFile(const QString& downloadDir, const QString& nowPl
     // Without a download directory there is no cache; never the current directory.
     if (downloadDir.isEmpty())
         return {};
-    return lyricFolder(downloadDir) / toPath(safeFileName(nowPlaying + QStringLiteral(".lrc")));
+    return lyricFolder(downloadDir) / toPath(shell::safeFileName(nowPlaying + QStringLiteral(".lrc")));
 }
 
 std::filesystem::path fallbackFile(const QString& downloadDir, const QString& playerUrl) {
@@ -45,7 +37,7 @@ std::filesystem::path fallbackFile(const QString& downloadDir, const QString& pl
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0)
         name.truncate(dot);
-    return lyricFolder(downloadDir) / toPath(safeFileName(name + QStringLiteral(".lrc")));
+    return lyricFolder(downloadDir) / toPath(shell::safeFileName(name + QStringLiteral(".lrc")));
 }
 
 std::optional<QString> lyricAddress(const QString& fileBase, const QString& songId) {

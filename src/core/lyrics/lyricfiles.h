@@ -11,9 +11,6 @@
 
 namespace tb::lyrics {
 
-// `text` made fit to be one file name: "/" and NUL become "_", and "", "." and ".." become "_".
-QString safeFileName(const QString& text);
-
 // The folder "Mylrc" under `downloadDir`; empty without a download directory.
 std::filesystem::path lyricFolder(const QString& downloadDir);
 

@@ -1,5 +1,7 @@
 #include "core/lyrics/lyricfiles.h"
 
+#include "core/shell/filenames.h"
+
 #include <gtest/gtest.h>
 
 namespace tb::lyrics {
@@ -21,8 +23,9 @@ TEST(LyricFiles, NamesFromTheServiceStayInsideMylrc) {
         EXPECT_NE(file.filename(), "..") << hostile;
     }
     EXPECT_EQ(lyricFile("/d", "a/b").filename(), "a_b.lrc");
-    EXPECT_EQ(safeFileName(QStringLiteral("..")), QStringLiteral("_"));
-    EXPECT_EQ(safeFileName(QStringLiteral("x") + QChar(0) + QStringLiteral("y")), QStringLiteral("x_y"));
+    EXPECT_EQ(shell::safeFileName(QStringLiteral("..")), QStringLiteral("_"));
+    EXPECT_EQ(shell::safeFileName(QStringLiteral("x") + QChar(0) + QStringLiteral("y")),
+              QStringLiteral("x_y"));
 }
 
 TEST(LyricFiles, FallbackIsThePlayersFileNameWithoutFolderAndExtension) {
