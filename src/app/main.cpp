@@ -15,6 +15,8 @@
 #include "platform/singleinstance.h"
 #include "platform/sodiumsecretstore.h"
 #include "platform/x11hotkey.h"
+// Keeping songs.
+#include "platform/taglibtagreader.h"
 
 #include <QApplication>
 
@@ -78,6 +80,8 @@ int main(int argc, char* argv[]) {
     ports.volume = std::make_unique<tb::platform::AlsaVolume>();
     ports.secrets = std::make_unique<tb::platform::SodiumSecretStore>(
         tb::platform::SodiumSecretStore::defaultKeyFile(), "/etc/machine-id");
+    // Keeping songs.
+    ports.tags = std::make_unique<tb::platform::TagLibTagReader>();
 
     tb::gui::Program program(appDir, std::move(ports));
     QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,

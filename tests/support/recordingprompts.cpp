@@ -16,4 +16,24 @@ QString RecordingPrompts::pickFolder(const QString& prompt, const QString& start
     return folder;
 }
 
+std::optional<QString> RecordingPrompts::inputText(const QString& caption, const QString&, const QString&) {
+    dialogCaptions.append(caption);
+    return input;
+}
+
+QString RecordingPrompts::saveFileName(const QString& caption, const QString&) {
+    dialogCaptions.append(caption);
+    return file;
+}
+
+QString RecordingPrompts::openFileName(const QString& caption, const QString&) {
+    dialogCaptions.append(caption);
+    return file;
+}
+
+QStringList RecordingPrompts::openFileNames(const QString& caption, const QString&, const QString&) {
+    dialogCaptions.append(caption);
+    return files;
+}
+
 }  // namespace tb::test

@@ -11,6 +11,7 @@
 #include "platform/mpvplayer.h"
 #include "platform/mpvsounds.h"
 #include "platform/sodiumsecretstore.h"
+#include "platform/taglibtagreader.h"
 #include "support/recordinghotkey.h"
 
 #include <QFile>
@@ -45,6 +46,7 @@ TestProgram::TestProgram(std::unique_ptr<ports::HotKey> key, int lowestMajor)
     ports.lyricHttp = std::make_unique<platform::CurlHttpClient>();
     ports.onlineInfoHttp = std::make_unique<platform::CurlHttpClient>();
     ports.makeClient = [] { return std::make_unique<platform::CurlHttpClient>(); };
+    ports.tags = std::make_unique<platform::TagLibTagReader>();
     if (!key)
         key = std::make_unique<RecordingHotKey>();
     hotKey = key.get();

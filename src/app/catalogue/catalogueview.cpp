@@ -7,6 +7,10 @@
 #include "app/widgets/listcolumns.h"
 #include "app/widgets/listpage.h"
 #include "core/catalogue/catalogue.h"
+#include "core/catalogue/listmenu.h"
+#include "core/favourites/favouritecommands.h"
+#include "core/favourites/favouritemenu.h"
+#include "core/favourites/favouritesstore.h"
 #include "core/playback/playback.h"
 #include "core/shell/weblinks.h"
 
@@ -43,7 +47,10 @@ enum LinkCode {
     UploadSong = 9,
     UploadLyrics = 10,
     PublishMagazine = 11,
+    Comments = 12,
     MagazinePage = 13,
+    FreeDownload = 14,
+    Ringtones = 15,
     RadioPage = 18,
 };
 
@@ -117,6 +124,9 @@ void CatalogueView::buildMenus() {
     };
     connect(add(listMenu_, "maing_listplay", QStringLiteral("立即播放")), &QAction::triggered, this,
             &CatalogueView::playNow);
+    keepMenu_ = listMenu_->addMenu(QStringLiteral("收藏选中的歌曲到"));
+    keepMenu_->setObjectName(QStringLiteral("shoucangbiao"));
+    keepMenu_->menuAction()->setObjectName(QStringLiteral("shoucangbiao"));
     listMenu_->addSeparator();
     connect(add(listMenu_, "MenuItem6", QStringLiteral("回首页")), &QAction::triggered, this,
             &CatalogueView::firstPage);
@@ -129,6 +139,18 @@ void CatalogueView::buildMenus() {
             &CatalogueView::searchSelectedSinger);
     connect(add(listMenu_, "N32", QStringLiteral("搜索此专辑里的所有歌曲")), &QAction::triggered, this,
             &CatalogueView::searchSelectedAlbum);
+    listMenu_->addSeparator();
+    connect(add(listMenu_, "Vip1", QStringLiteral("直接下载")), &QAction::triggered, this,
+            &CatalogueView::directDownloadRequested);
+    connect(add(listMenu_, "free1", QStringLiteral("免费下载")), &QAction::triggered, this,
+            [this] { links_.open(FreeDownload); });
+    listMenu_->addSeparator();
+    connect(add(listMenu_, "pinglun", QStringLiteral("浏览此歌曲评论")), &QAction::triggered, this,
+            [this] { links_.open(Comments); });
+    listMenu_->addSeparator();
+    connect(add(listMenu_, "N59", QStringLiteral("Mp3铃声、手机彩铃、手机图片、免费手机点歌")),
+            &QAction::triggered, this, [this] { links_.open(Ringtones); });
+    connect(listMenu_, &QMenu::aboutToShow, this, &CatalogueView::prepareListMenu);
 
     radioMenu_ = new QMenu(owner);
     radioMenu_->setObjectName(QStringLiteral("diantai_pm"));
@@ -485,16 +507,27 @@ void CatalogueView::searchCategory(const QString& category) {
 }
 
 void CatalogueView::searchSelected(int cell, int kind) {
-    auto& state = catalogue_.state();
-    const int s = state.currentSection;
+    const int s = catalogue_.state().currentSection;
     if (s != sec::SearchResults && s != sec::NewSongs && s != sec::Recommended && s != sec::Charts)
         return;
     const auto row = selectedRow(view(s));
     if (!row)
         return;
-    const QString value = catalogue_.list(s)->cell(*row, cell);
+    search(kind, catalogue_.list(s)->cell(*row, cell));
+}
+
+void CatalogueView::searchSinger(const QString& singer) {
+    search(sec::SingerSongs, singer);
+}
+
+void CatalogueView::searchAlbum(const QString& album) {
+    search(sec::AlbumSongs, album);
+}
+
+void CatalogueView::search(int kind, const QString& value) {
     if (value.isEmpty())
         return;
+    auto& state = catalogue_.state();
     (kind == sec::SingerSongs ? state.searchSinger : state.searchAlbum) = value;
     state.currentSection = sec::SearchResults;
     state.searchPage = 1;
@@ -509,6 +542,48 @@ void CatalogueView::searchSelectedSinger() {
 
 void CatalogueView::searchSelectedAlbum() {
     searchSelected(3, sec::AlbumSongs);
+}
+
+void CatalogueView::setFavourites(favourites::FavouritesStore* store,
+                                  favourites::FavouriteCommands* commands) {
+    favourites_ = store;
+    favouriteCommands_ = commands;
+}
+
+void CatalogueView::prepareListMenu() {
+    const int s = catalogue_.state().currentSection;
+    const bool songList =
+        s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts;
+    // Without a selected row the captions and fields keep what the last opening set.
+    if (const auto row = songList ? selectedRow(view(s)) : std::nullopt) {
+        const CatalogueListModel& list = *catalogue_.list(s);
+        const catalogue::SongCaptions captions = catalogue::listMenuCaptions(
+            s, list.cell(*row, 1), list.cell(*row, 2), list.cell(*row, 3), list.row(*row).entry);
+        listMenu_->findChild<QAction*>(QStringLiteral("N28"))->setText(captions.singerSearch);
+        listMenu_->findChild<QAction*>(QStringLiteral("N32"))->setText(captions.albumSearch);
+        listMenu_->findChild<QAction*>(QStringLiteral("Vip1"))->setText(captions.directDownload);
+        listMenu_->findChild<QAction*>(QStringLiteral("free1"))->setText(captions.freeDownload);
+        links_.selectedSongId = captions.songId;
+        links_.selectedSongLabel = captions.songLabel;
+    }
+    keepMenu_->clear();
+    if (!favourites_)
+        return;
+    for (const favourites::ListMenuItem& item :
+         favourites::listMenuItems(favourites_->names(), favourites_->currentList())) {
+        QAction* a = keepMenu_->addAction(item.name);
+        a->setCheckable(true);
+        a->setChecked(item.checked);
+        const QString target = item.name;
+        connect(a, &QAction::triggered, this, [this, target] { addSelectionTo(target); });
+    }
+}
+
+void CatalogueView::addSelectionTo(const QString& target) {
+    const int s = catalogue_.state().currentSection;
+    if (!favouriteCommands_ || !catalogue_.list(s) || !view(s) || !view(s)->selectionModel())
+        return;
+    favouriteCommands_->addSelectedSongs(s, target, *catalogue_.list(s), *view(s)->selectionModel());
 }
 
 void CatalogueView::openSelectedPage(int section, int linkCode) {

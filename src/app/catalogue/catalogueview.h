@@ -17,6 +17,10 @@ namespace tb::catalogue {
 class Catalogue;
 class CatalogueListModel;
 }  // namespace tb::catalogue
+namespace tb::favourites {
+class FavouriteCommands;
+class FavouritesStore;
+}  // namespace tb::favourites
 namespace tb::playback {
 class Playback;
 struct PlayRow;
@@ -69,6 +73,13 @@ public:
     // Search the selected song's singer (`N28`) or album (`N32`) from `CurrentSection`'s list.
     void searchSelectedSinger();
     void searchSelectedAlbum();
+    // A search for all songs of `singer` / of `album` from another list (the favourites).
+    void searchSinger(const QString& singer);
+    void searchAlbum(const QString& album);
+
+    // The lists "收藏选中的歌曲到" offers and the command that fills them; without them the
+    // submenu stays empty.
+    void setFavourites(favourites::FavouritesStore* store, favourites::FavouriteCommands* commands);
 
     void showLoading();
     void hideLoading();
@@ -83,6 +94,8 @@ signals:
     void downloadsRequested();
     // Fires when a section's page must come to the front of the list area.
     void pageRequested(QWidget* page);
+    // Fires when "直接下载" is chosen, after `SelectedSongId` and `SelectedSongLabel` were set.
+    void directDownloadRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +110,12 @@ private:
     std::optional<int> selectedRow(QTreeView* list) const;
     std::optional<playback::PlayRow> playRow(int section) const;
     void searchSelected(int cell, int kind);
+    // Starts a search of `kind` (singer or album songs) for `value`; nothing for an empty value.
+    void search(int kind, const QString& value);
+    // Before `list_pm` opens: the captions and selection fields, then the favourites submenu.
+    void prepareListMenu();
+    // "收藏选中的歌曲到" `target`: the selection of `CurrentSection`'s list goes to that list.
+    void addSelectionTo(const QString& target);
     // Opens the page of the selected row of `list` (its id before the first "|"); nothing without one.
     void openSelectedPage(int section, int linkCode);
 
@@ -109,6 +128,9 @@ private:
     QMenu* radioMenu_ = nullptr;     // the radio list's context menu (`diantai_pm`)
     QMenu* magazineMenu_ = nullptr;  // the magazine list's context menu (`zazhi_pm`)
     QMenu* servicesMenu_ = nullptr;  // "综合服务" (`zonghe_pm`)
+    QMenu* keepMenu_ = nullptr;      // "收藏选中的歌曲到" (`shoucangbiao`), rebuilt at each opening
+    favourites::FavouritesStore* favourites_ = nullptr;           // the list names and `CurrentList`
+    favourites::FavouriteCommands* favouriteCommands_ = nullptr;  // adds the selection to a list
 };
 
 }  // namespace tb::gui

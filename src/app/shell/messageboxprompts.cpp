@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace tb::gui {
@@ -36,6 +37,31 @@ ports::Prompts::Answer MessageBoxPrompts::message(const QString& text, const QSt
 QString MessageBoxPrompts::pickFolder(const QString& prompt, const QString& start) {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), prompt, start,
                                              QFileDialog::ShowDirsOnly);
+}
+
+std::optional<QString> MessageBoxPrompts::inputText(const QString& caption, const QString& prompt,
+                                                    const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString MessageBoxPrompts::saveFileName(const QString& caption, const QString& filter) {
+    // The caller asks its own question before replacing a file.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString MessageBoxPrompts::openFileName(const QString& caption, const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+}
+
+QStringList MessageBoxPrompts::openFileNames(const QString& caption, const QString& filter,
+                                             const QString& start) {
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption, start, filter);
 }
 
 }  // namespace tb::gui

@@ -37,6 +37,10 @@
 #include "core/ports/volume.h"
 #include "core/shell/httpclients.h"
 #include "core/shell/weblinks.h"
+// Keeping songs.
+#include "core/favourites/favouritecommands.h"
+#include "core/favourites/localimport.h"
+#include "core/ports/tagreader.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,6 +69,9 @@ Program::Program(const QString& appDir, ProgramPorts ports)
 
 Program::~Program() {
     endProgram();
+    // Keeping songs: the commands go before the views and the store they work on.
+    localImport_.reset();
+    favouriteCommands_.reset();
     // Windows and views go before the core they show, the core before the ports.
     bossKey_.reset();
     noticeView_.reset();
@@ -111,6 +118,7 @@ bool Program::create() {
     createCore();
     createViews();
     createWindows();
+    createFavouriteCommands();
     return !ended_;
 }
 
@@ -294,6 +302,38 @@ void Program::createWindows() {
     connect(login_.get(), &LoginDialog::bossKeyPressed, bossKey_.get(), &BossKey::press);
 
     about_ = std::make_unique<AboutBox>(state_.siteAddress, main_.get());
+}
+
+// Keeping songs.
+void Program::createFavouriteCommands() {
+    using favourites::FavouriteCommands;
+    using favourites::LocalImport;
+    favouriteCommands_ = std::make_unique<FavouriteCommands>(*favourites_, *ports_.prompts, *ports_.desktop,
+                                                             [this] { return playback_->current().entry; });
+    localImport_ = std::make_unique<LocalImport>(*favourites_, *ports_.tags, *ports_.prompts, workers_);
+    favouritesView_->setCommands(*favouriteCommands_, *localImport_, *links_);
+    catalogueView_->setFavourites(favourites_.get(), favouriteCommands_.get());
+
+    FavouritesView* view = favouritesView_.get();
+    connect(favouriteCommands_.get(), &FavouriteCommands::statusRefreshed, view, &FavouritesView::showStatus);
+    connect(favouriteCommands_.get(), &FavouriteCommands::sectionStatusChanged, view,
+            &FavouritesView::setSectionStatus);
+    connect(localImport_.get(), &LocalImport::statusRefreshed, view, &FavouritesView::showStatus);
+    // The mini lyrics window stays on top and would cover the boxes and pickers.
+    const auto closeLyrics = [this] {
+        if (lyricsWindow_ && lyricsWindow_->isVisible())
+            lyricsWindow_->close();
+    };
+    connect(favouriteCommands_.get(), &FavouriteCommands::lyricsWindowCloseRequested, this, closeLyrics);
+    connect(localImport_.get(), &LocalImport::lyricsWindowCloseRequested, this, closeLyrics);
+    connect(localImport_.get(), &LocalImport::busyChanged, this, [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    connect(view, &FavouritesView::singerSearchRequested, catalogueView_.get(), &CatalogueView::searchSinger);
+    connect(view, &FavouritesView::albumSearchRequested, catalogueView_.get(), &CatalogueView::searchAlbum);
 }
 
 void Program::openSection(int section) {

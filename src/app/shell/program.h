@@ -27,7 +27,10 @@ class ProxySettings;
 }  // namespace tb::config
 namespace tb::favourites {
 class FavouritesStore;
-}
+// Keeping songs: the list commands and local import.
+class FavouriteCommands;
+class LocalImport;
+}  // namespace tb::favourites
 namespace tb::lyrics {
 class Lyrics;
 }
@@ -43,6 +46,7 @@ class MediaPlayer;
 class Prompts;
 class SecretStore;
 class Sounds;
+class TagReader;
 class Volume;
 }  // namespace tb::ports
 namespace tb::shell {
@@ -81,6 +85,9 @@ struct ProgramPorts {
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient;
     // The player's lowest major version that needs no warning at login.
     int lowestPlayerMajor = 2;
+
+    // Keeping songs: reads local song files' tags, on workers.
+    std::unique_ptr<ports::TagReader> tags;
 };
 
 class Program : public QObject {
@@ -130,6 +137,11 @@ public:
     config::ProxySettings& proxy() { return *proxy_; }
     config::ConnectionTest& connectionTest() { return *connectionTest_; }
 
+    // Keeping songs.
+    favourites::FavouriteCommands& favouriteCommands() { return *favouriteCommands_; }
+    favourites::LocalImport& localImport() { return *localImport_; }
+    FavouritesView& favouritesView() { return *favouritesView_; }
+
 signals:
     // Fires once, when `EndProgram` has destroyed the player and asked the loop to end.
     void programEnded();
@@ -142,6 +154,8 @@ private:
     void openSection(int section);
     void chooseSkin(const QString& name);
     void showLogin();
+    // Keeping songs: makes the list commands and local import and wires them to the views.
+    void createFavouriteCommands();
 
     QString appDir_;                                   // `AppDir`, ending with "/"
     ProgramPorts ports_;                               // the adapters; the player goes first at the end
@@ -175,6 +189,10 @@ private:
     std::unique_ptr<NoticeView> noticeView_;                   // notices as boxes, toasts, sounds
     std::unique_ptr<BossKey> bossKey_;                         // hides and brings back
     bool ended_ = false;                                       // `EndProgram` has run
+
+    // Keeping songs.
+    std::unique_ptr<favourites::FavouriteCommands> favouriteCommands_;  // the list commands
+    std::unique_ptr<favourites::LocalImport> localImport_;              // local song files into the list
 };
 
 }  // namespace tb::gui

@@ -3,10 +3,17 @@
 #include "app/shell/messageboxprompts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +57,74 @@ TEST(MessageBoxPrompts, ServerTextIsShownLiterally) {
         EXPECT_EQ(seen.text, answer);
         EXPECT_EQ(seen.format, Qt::PlainText) << "tags shown as written, links never followed";
     }
+}
+
+// Runs `act` on the first modal dialog of type T that opens, from inside its own loop.
+template <typename T>
+void onDialog(std::function<void(T*)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(dialog);
+    });
+    poll->start(0);
+}
+
+TEST(MessageBoxPrompts, InputBoxGivesTheTextOrNothingForCancel) {
+    MessageBoxPrompts prompts;
+    QString title;
+    onDialog<QInputDialog>([&](QInputDialog* box) {
+        title = box->windowTitle();
+        box->setTextValue(QStringLiteral("老歌"));
+        box->accept();
+    });
+    EXPECT_EQ(prompts.inputText(QStringLiteral("请输入新建收藏夹名称"), {}, {}),
+              std::optional<QString>("老歌"));
+    EXPECT_EQ(title, "请输入新建收藏夹名称");
+
+    onDialog<QInputDialog>([](QInputDialog* box) {
+        box->setTextValue(QStringLiteral("typed"));
+        box->reject();
+    });
+    EXPECT_EQ(prompts.inputText(QStringLiteral("请输入收藏夹新名称"), {}, {}), std::nullopt);
+}
+
+TEST(MessageBoxPrompts, FileDialogsShowTheirTitleAndFilterAndLeaveReplacingToTheCaller) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("old.Mls"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    MessageBoxPrompts prompts;
+    QString title;
+    QStringList filters;
+    onDialog<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        dialog->selectFile(existing);
+        // An existing file is taken without a question of the dialog's own.
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(prompts.saveFileName(QStringLiteral("导出Lyrafon收藏夹(*.Mls)"),
+                                   QStringLiteral("Lyrafon收藏夹(Media List) (*.Mls)")),
+              existing);
+    EXPECT_EQ(title, "导出Lyrafon收藏夹(*.Mls)");
+    EXPECT_EQ(filters, QStringList{"Lyrafon收藏夹(Media List) (*.Mls)"});
+
+    QString opened;
+    onDialog<QFileDialog>([&](QFileDialog* dialog) {
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    EXPECT_TRUE(
+        prompts.openFileNames(QStringLiteral("添加本地歌曲"), QStringLiteral("Songs (*.mp3)"), dir.path())
+            .isEmpty());
+    EXPECT_EQ(opened, QDir(dir.path()).absolutePath());
 }
 
 }  // namespace
