@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tb::catalogue {
 class Catalogue;
@@ -28,6 +29,13 @@ class ProxySettings;
 namespace tb::favourites {
 class FavouritesStore;
 }
+// --- downloads ---
+namespace tb::downloads {
+class Downloads;
+class TallyCheck;
+struct SongRow;
+}  // namespace tb::downloads
+// --- end downloads ---
 namespace tb::lyrics {
 class Lyrics;
 }
@@ -55,6 +63,9 @@ class AboutBox;
 class BossKey;
 class CatalogueView;
 class CataloguePages;
+class DownloadsPage;
+class DownloadsView;
+class FavouritesPage;
 class FavouritesView;
 class LoginDialog;
 class MainWindow;
@@ -77,6 +88,10 @@ struct ProgramPorts {
     std::unique_ptr<ports::HttpClient> onlineInfoHttp;  // `online_info_http`: each presence copies its proxy
     std::unique_ptr<ports::HotKey> hotKey;              // the boss key
     std::unique_ptr<ports::Volume> volume;              // the system volume, may be unavailable
+    // --- downloads ---
+    std::unique_ptr<ports::HttpClient> downloadHttp;  // `download_http`: the song transfers
+    std::unique_ptr<ports::HttpClient> tallyHttp;     // `tally_http`: the credit check
+    // --- end downloads ---
     // A fresh client for one presence exchange.
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient;
     // The player's lowest major version that needs no warning at login.
@@ -129,6 +144,19 @@ public:
     config::Login& account() { return *account_; }
     config::ProxySettings& proxy() { return *proxy_; }
     config::ConnectionTest& connectionTest() { return *connectionTest_; }
+    // --- downloads ---
+    downloads::Downloads& downloads() { return *downloads_; }
+    downloads::TallyCheck& tallyCheck() { return *tally_; }
+    DownloadsView& downloadsView() { return *downloadsView_; }
+    // --- end downloads ---
+
+public slots:
+    // --- downloads ---
+    // "直接下载": the credit check; its "enough" adds the selected song of `CurrentSection`'s list.
+    void startDirectDownload();
+    // "下载管理": the downloads section with its status text.
+    void showDownloads();
+    // --- end downloads ---
 
 signals:
     // Fires once, when `EndProgram` has destroyed the player and asked the loop to end.
@@ -142,6 +170,15 @@ private:
     void openSection(int section);
     void chooseSkin(const QString& name);
     void showLogin();
+    // --- downloads ---
+    void createDownloads();
+    void createDownloadsView();
+    void wireDownloads();
+    // `AddDownloadTask` after the credit check said "enough".
+    void addDirectDownload();
+    // The first selected row of `CurrentSection`'s song list (deselected on the way), if any.
+    std::optional<downloads::SongRow> takeSelectedSong();
+    // --- end downloads ---
 
     QString appDir_;                                   // `AppDir`, ending with "/"
     ProgramPorts ports_;                               // the adapters; the player goes first at the end
@@ -175,6 +212,13 @@ private:
     std::unique_ptr<NoticeView> noticeView_;                   // notices as boxes, toasts, sounds
     std::unique_ptr<BossKey> bossKey_;                         // hides and brings back
     bool ended_ = false;                                       // `EndProgram` has run
+    // --- downloads ---
+    std::unique_ptr<downloads::Downloads> downloads_;  // the task list and its transfer
+    std::unique_ptr<downloads::TallyCheck> tally_;     // the credit check
+    std::unique_ptr<DownloadsView> downloadsView_;     // the downloads on screen
+    DownloadsPage* downloadsPage_ = nullptr;           // `mts3`, owned by the window
+    FavouritesPage* favouritesPage_ = nullptr;         // `mts7`, owned by the window
+    // --- end downloads ---
 };
 
 }  // namespace tb::gui
