@@ -206,6 +206,42 @@ TEST_F(DownloadsScreen, DirectDownloadAddsTheSongAndTransfersItToDisk) {
     EXPECT_TRUE(run.prompts->shown.empty());
 }
 
+TEST_F(DownloadsScreen, RefusalsAndFailedChecksAddNothing) {
+    tb::test::TestProgram run;
+    ASSERT_NO_FATAL_FAILURE(logIn(run));
+    Program& program = *run.program;
+    QSignalSpy checked(&program.tallyCheck(), &downloads::TallyCheck::finished);
+
+    // A key the service does not know: its refusal, and no task.
+    const QString key = program.state().sessionKey;
+    program.state().sessionKey = QString(40, u'0');
+    program.startDirectDownload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked.count() == 1; }, 15000));
+    EXPECT_EQ(checked.at(0).at(0).value<downloads::TallyOutcome>(), downloads::TallyOutcome::Refused);
+    program.state().sessionKey = key;
+
+    // No service at all: the retry question; Yes checks again, No gives up.
+    const QString base = program.state().serviceBase;
+    program.state().serviceBase = QStringLiteral("http://127.0.0.1:1/tonebrook3.0/");
+    int boxes = 0;
+    run.prompts->answer = ports::Prompts::Answer::Yes;
+    run.prompts->onMessage = [&] {
+        if (run.prompts->shown.back().text.contains(QStringLiteral("连接到服务器出错")) && ++boxes == 2)
+            run.prompts->answer = ports::Prompts::Answer::No;
+    };
+    program.startDirectDownload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes == 2 && !program.tallyCheck().running(); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checked.count(), 3);
+    EXPECT_EQ(checked.at(1).at(0).value<downloads::TallyOutcome>(), downloads::TallyOutcome::Failed);
+    EXPECT_EQ(checked.at(2).at(0).value<downloads::TallyOutcome>(), downloads::TallyOutcome::Failed);
+    program.state().serviceBase = base;
+    run.prompts->onMessage = nullptr;
+
+    EXPECT_EQ(program.downloads().list().rowCount(), 0);
+    EXPECT_TRUE(run.window().isEnabled());
+}
+
 TEST_F(DownloadsScreen, StopThenStartAgainAfterARestartResumesFromTheBytesOnDisk) {
     downloads_test::FileHost host(randomBytes(2 * 1024 * 1024));
     host.holdAt(512 * 1024);
@@ -298,6 +334,12 @@ protected:
             tasks.push_back(t);
         }
         ASSERT_TRUE(downloads::writeTasks(fs::path((run.dir.path() + "download.list").toStdString()), tasks));
+        // Two favourites lists for the submenu, one with a "&" in its name.
+        ASSERT_TRUE(QDir().mkpath(run.dir.path() + "Mls"));
+        for (const QString& list : {QStringLiteral("我的收藏"), QStringLiteral("R&B")}) {
+            QFile file(run.dir.path() + "Mls/" + list + ".Mls");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
         ASSERT_NO_FATAL_FAILURE(logIn(run));
         list = listOf(run);
         program().showDownloads();
@@ -400,6 +442,9 @@ TEST_F(DownloadCommands, MovesKeepTheRowSelectedAndSaveTheList) {
     // A drop of the selected row onto row 1 puts it where row 1 was.
     selectRows(list, {3});
     auto drop = [&](const QPoint& at, QMimeData* data) {
+        // A drop follows the drag's entry into the list, which makes the list its target.
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
         QDropEvent event(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &event);
         delete data;
@@ -481,8 +526,7 @@ TEST_F(DownloadCommands, FolderPageAndFavouritesItems) {
         EXPECT_EQ(actions[i]->text(), QString(lists[i]).replace("&", "&&"));
         EXPECT_EQ(actions[i]->isChecked(), lists[i] == program().state().currentList);
     }
-    if (actions.isEmpty())
-        return;
+    ASSERT_EQ(lists.size(), 2);
     QSignalSpy added(&view(), &DownloadsView::addToFavouritesRequested);
     actions[0]->trigger();
     ASSERT_EQ(added.count(), 1);
