@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -48,16 +47,14 @@ DownloadsView::DownloadsView(DownloadsPage& page, downloads::Downloads& download
       currentList_(std::move(currentList)) {
     ListColumns::setModel(list_, &downloads_.list());
     list_->setItemDelegate(new DownloadDelegate(list_));
-    // The name column takes what the others leave, set on every resize rather than stretched.
-    list_->header()->setSectionResizeMode(DownloadListModel::IconColumn, QHeaderView::Fixed);
-    list_->header()->setSectionResizeMode(DownloadListModel::NameColumn, QHeaderView::Interactive);
+    // The name column stretches: on every resize it takes exactly what the others leave,
+    // the scroll bar already counted, so no fixed allowance is needed for it.
     list_->setToolTip(kToolTip);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->setAcceptDrops(true);
     list_->viewport()->setAcceptDrops(true);
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
-    fitColumns();
     buildMenu();
 
     connect(list_, &QWidget::customContextMenuRequested, this,
@@ -227,11 +224,6 @@ void DownloadsView::openFolder() {
         desktop_.openAddress(QUrl::fromLocalFile(QString::fromStdString(opening.folder.string())).toString());
 }
 
-void DownloadsView::fitColumns() {
-    list_->header()->resizeSection(DownloadListModel::NameColumn,
-                                   std::max(0, DownloadListModel::nameColumnWidth(list_->width())));
-}
-
 void DownloadsView::startDrag() {
     const QModelIndex index = list_->indexAt(pressAt_);
     if (!index.isValid())
@@ -243,9 +235,7 @@ void DownloadsView::startDrag() {
 
 bool DownloadsView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_) {
-        if (event->type() == QEvent::Resize) {
-            fitColumns();
-        } else if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Delete) {
                 deleteSelected();

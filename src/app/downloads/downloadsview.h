@@ -1,6 +1,5 @@
 #pragma once
-// The downloads on screen: the list `download_lv` on the task model with its look and
-// column fitting, its context menu `download_pm`, its keys, double click and row dragging,
+// The downloads on screen: the list `download_lv` on the task model with its look, its context menu `download_pm`, its keys, double click and row dragging,
 // and "打开歌曲所在目录". The commands themselves belong to `Downloads`; this view hands
 // them the selected rows and selects what they hand back.
 
@@ -89,7 +88,6 @@ protected:
 
 private:
     void buildMenu();
-    void fitColumns();
     // The selected rows, top to bottom.
     QList<int> selectedRows() const;
     // The first selected row, if any.

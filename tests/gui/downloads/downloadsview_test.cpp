@@ -393,7 +393,11 @@ TEST_F(DownloadCommands, TheListLoadsAtLoginWithItsLook) {
     for (int width : {700, 520, 900}) {
         list->resize(width, 300);
         QCoreApplication::processEvents();
+        const int others = 20 + 80 + 80 + 60 + 60;
         EXPECT_EQ(list->header()->sectionSize(DownloadListModel::NameColumn),
+                  list->viewport()->width() - others)
+            << width;
+        EXPECT_GE(list->header()->sectionSize(DownloadListModel::NameColumn),
                   DownloadListModel::nameColumnWidth(list->width()))
             << width;
     }
