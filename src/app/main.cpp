@@ -71,6 +71,8 @@ int main(int argc, char* argv[]) {
     ports.loginHttp = std::make_unique<tb::platform::CurlHttpClient>();
     ports.lyricHttp = std::make_unique<tb::platform::CurlHttpClient>();
     ports.onlineInfoHttp = std::make_unique<tb::platform::CurlHttpClient>();
+    ports.downloadHttp = std::make_unique<tb::platform::CurlHttpClient>();
+    ports.tallyHttp = std::make_unique<tb::platform::CurlHttpClient>();
     ports.makeClient = [prototype = ports.onlineInfoHttp.get()] {
         auto client = std::make_unique<tb::platform::CurlHttpClient>();
         client->setProxy(prototype->proxy());

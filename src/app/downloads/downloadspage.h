@@ -1,6 +1,6 @@
 #pragma once
-// The downloads page (`mts3`, "下载"): the list of download tasks (`download_lv`). A
-// placeholder until the downloads are built here.
+// The downloads page (`mts3`, "下载"): the list of download tasks (`download_lv`). The
+// downloads view gives the list its model, look and commands.
 
 #include "app/widgets/listpage.h"
 

@@ -6,6 +6,7 @@
 #include "app/catalogue/searchpage.h"
 #include "app/config/logindialog.h"
 #include "app/downloads/downloadspage.h"
+#include "app/downloads/downloadsview.h"
 #include "app/favourites/favouritespage.h"
 #include "app/favourites/favouritesview.h"
 #include "app/lyrics/minilyricswindow.h"
@@ -16,6 +17,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/noticeview.h"
 #include "core/catalogue/catalogue.h"
+#include "core/catalogue/cataloguelistmodel.h"
 #include "core/catalogue/section.h"
 #include "core/config/configkeys.h"
 #include "core/config/connectiontest.h"
@@ -23,6 +25,8 @@
 #include "core/config/presence.h"
 #include "core/config/proxy.h"
 #include "core/config/values.h"
+#include "core/downloads/downloads.h"
+#include "core/downloads/tallycheck.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/lyrics/lyrics.h"
 #include "core/playback/playback.h"
@@ -47,6 +51,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace tb::gui {
 namespace {
@@ -81,8 +88,11 @@ Program::~Program() {
     transportView_.reset();
     favouritesView_.reset();
     catalogueView_.reset();
+    downloadsView_.reset();
     main_.reset();
     pages_.reset();
+    tally_.reset();
+    downloads_.reset();
     connectionTest_.reset();
     proxy_.reset();
     account_.reset();
@@ -154,6 +164,8 @@ void Program::createCore() {
     http.login = ports_.loginHttp.get();
     http.lyrics = ports_.lyricHttp.get();
     http.onlineInfo = ports_.onlineInfoHttp.get();
+    http.downloads = ports_.downloadHttp.get();
+    http.tallies = ports_.tallyHttp.get();
 
     // The catalogue's widgets come first: a fetch reads the search field.
     pages_ = std::make_unique<CataloguePages>(main_.get());
@@ -199,6 +211,7 @@ void Program::createCore() {
     proxy_ = std::make_unique<config::ProxySettings>(http.all(), ports_.player.get());
     connectionTest_ = std::make_unique<config::ConnectionTest>(*ports_.loginHttp, workers_, notices_);
     connectionTest_->setServiceBase(state_.serviceBase);
+    createDownloads();
 }
 
 void Program::createViews() {
@@ -206,6 +219,8 @@ void Program::createViews() {
     // The pages in the order of their form names, mts1 to mts9.
     auto* downloads = new DownloadsPage(&main);
     auto* favourites = new FavouritesPage(&main);
+    downloadsPage_ = downloads;
+    favouritesPage_ = favourites;
     for (QWidget* page : std::initializer_list<QWidget*>{pages_->searchResults, pages_->newSongs, downloads,
                                                          pages_->recommended, pages_->charts, pages_->radio,
                                                          favourites, pages_->magazines, pages_->searchPage})
@@ -245,6 +260,7 @@ void Program::createViews() {
     connect(&main, &MainWindow::previousRequested, transport_.get(), &Transport::previous);
     connect(presence_.get(), &config::Presence::received, &main, &MainWindow::showPresence);
     connect(account_.get(), &config::Login::userNameChanged, &main, &MainWindow::showUserName);
+    createDownloadsView();
 }
 
 void Program::createWindows() {
@@ -302,6 +318,7 @@ void Program::createWindows() {
     connect(login_.get(), &LoginDialog::bossKeyPressed, bossKey_.get(), &BossKey::press);
 
     about_ = std::make_unique<AboutBox>(state_.siteAddress, main_.get());
+    wireDownloads();
 }
 
 // Keeping songs.
@@ -334,6 +351,16 @@ void Program::createFavouriteCommands() {
     });
     connect(view, &FavouritesView::singerSearchRequested, catalogueView_.get(), &CatalogueView::searchSinger);
     connect(view, &FavouritesView::albumSearchRequested, catalogueView_.get(), &CatalogueView::searchAlbum);
+
+    // The downloads meet the favourites: finished songs into a list, and "直接下载" from the
+    // song lists and the favourites runs the credit check.
+    connect(downloadsView_.get(), &DownloadsView::addToFavouritesRequested, favouriteCommands_.get(),
+            [this](const QString& list, const std::vector<favourites::DownloadedRow>& rows) {
+                favouriteCommands_->addDownloadedSongs(list, rows);
+            });
+    connect(catalogueView_.get(), &CatalogueView::directDownloadRequested, this,
+            &Program::startDirectDownload);
+    connect(view, &FavouritesView::directDownloadRequested, this, &Program::startDirectDownload);
 }
 
 void Program::openSection(int section) {
@@ -341,6 +368,7 @@ void Program::openSection(int section) {
     case catalogue::SearchResults: catalogueView_->openSearchResults(); break;
     case catalogue::GuideByLetter: catalogueView_->openSearchPage(); break;
     case catalogue::Favourites: favouritesView_->showSection(); break;
+    case catalogue::Downloads: showDownloads(); break;
     default: catalogueView_->openSection(section); break;
     }
 }
@@ -388,6 +416,91 @@ void Program::endProgram() {
     ports_.player.reset();
     QCoreApplication::exit(0);
     emit programEnded();
+}
+
+}  // namespace tb::gui
+
+namespace tb::gui {
+
+void Program::createDownloads() {
+    downloads_ = std::make_unique<downloads::Downloads>(
+        *ports_.downloadHttp, workers_, notices_, state_,
+        std::filesystem::path((appDir_ + QStringLiteral("download.list")).toStdString()));
+    tally_ = std::make_unique<downloads::TallyCheck>(*ports_.tallyHttp, workers_, notices_, state_);
+}
+
+void Program::createDownloadsView() {
+    downloadsView_ = std::make_unique<DownloadsView>(
+        *downloadsPage_, *downloads_, *ports_.prompts, *ports_.desktop,
+        [this] { return favourites_->names(); }, [this] { return state_.currentList; });
+    connect(downloadsView_.get(), &DownloadsView::pageRequested, main_.get(), &MainWindow::showPage);
+    connect(downloadsView_.get(), &DownloadsView::statusText, pages_->statusLine, &QLabel::setText);
+    connect(downloadsView_.get(), &DownloadsView::webPageRequested, this,
+            [this](int code) { links_->open(code); });
+    connect(catalogueView_.get(), &CatalogueView::downloadsRequested, this, &Program::showDownloads);
+}
+
+void Program::wireDownloads() {
+    // The mini lyrics window stays on top and would cover the folder command's messages.
+    connect(downloadsView_.get(), &DownloadsView::messageDue, this, [this] {
+        if (lyricsWindow_->isVisible())
+            lyricsWindow_->close();
+    });
+    connect(login_.get(), &LoginDialog::downloadListRequested, downloads_.get(), &downloads::Downloads::load);
+    connect(noticeView_.get(), &NoticeView::directDownloadRequested, this, &Program::startDirectDownload);
+    connect(tally_.get(), &downloads::TallyCheck::busyChanged, this,
+            [this](bool busy) { main_->setEnabled(!busy); });
+    connect(tally_.get(), &downloads::TallyCheck::enough, this, &Program::addDirectDownload);
+}
+
+void Program::startDirectDownload() {
+    if (!ended_)
+        tally_->start();
+}
+
+void Program::showDownloads() {
+    catalogue_->state().currentSection = catalogue::Downloads;
+    downloadsView_->showSection();
+}
+
+void Program::addDirectDownload() {
+    downloads_->addTask(takeSelectedSong(), settings_.downloadDir());
+    showDownloads();
+}
+
+std::optional<downloads::SongRow> Program::takeSelectedSong() {
+    const int section = catalogue_->state().currentSection;
+    QTreeView* list = nullptr;
+    const catalogue::CatalogueListModel* model = nullptr;
+    switch (section) {
+    case catalogue::SearchResults:
+    case catalogue::NewSongs:
+    case catalogue::Recommended:
+    case catalogue::Charts:
+        list = pages_->list(section);
+        model = catalogue_->list(section);
+        break;
+    case catalogue::Favourites:
+        list = favouritesPage_->list();
+        model = &favourites_->rows();
+        break;
+    default: return std::nullopt;
+    }
+    if (!list || !model || !list->selectionModel())
+        return std::nullopt;
+    QModelIndexList selected = list->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return std::nullopt;
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    const QModelIndex first = selected.first();
+    if (first.row() >= model->rowCount())
+        return std::nullopt;
+    // The cells after the icon column: 1 "歌曲名称", 2 "歌手名称".
+    downloads::SongRow song{model->cell(first.row(), 2), model->cell(first.row(), 1),
+                            model->row(first.row()).entry};
+    list->selectionModel()->select(first, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    return song;
 }
 
 }  // namespace tb::gui

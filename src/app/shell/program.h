@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tb::catalogue {
 class Catalogue;
@@ -31,6 +32,11 @@ class FavouritesStore;
 class FavouriteCommands;
 class LocalImport;
 }  // namespace tb::favourites
+namespace tb::downloads {
+class Downloads;
+class TallyCheck;
+struct SongRow;
+}  // namespace tb::downloads
 namespace tb::lyrics {
 class Lyrics;
 }
@@ -59,6 +65,9 @@ class AboutBox;
 class BossKey;
 class CatalogueView;
 class CataloguePages;
+class DownloadsPage;
+class DownloadsView;
+class FavouritesPage;
 class FavouritesView;
 class LoginDialog;
 class MainWindow;
@@ -81,6 +90,8 @@ struct ProgramPorts {
     std::unique_ptr<ports::HttpClient> onlineInfoHttp;  // `online_info_http`: each presence copies its proxy
     std::unique_ptr<ports::HotKey> hotKey;              // the boss key
     std::unique_ptr<ports::Volume> volume;              // the system volume, may be unavailable
+    std::unique_ptr<ports::HttpClient> downloadHttp;    // `download_http`: the song transfers
+    std::unique_ptr<ports::HttpClient> tallyHttp;       // `tally_http`: the credit check
     // A fresh client for one presence exchange.
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient;
     // The player's lowest major version that needs no warning at login.
@@ -136,6 +147,15 @@ public:
     config::Login& account() { return *account_; }
     config::ProxySettings& proxy() { return *proxy_; }
     config::ConnectionTest& connectionTest() { return *connectionTest_; }
+    downloads::Downloads& downloads() { return *downloads_; }
+    downloads::TallyCheck& tallyCheck() { return *tally_; }
+    DownloadsView& downloadsView() { return *downloadsView_; }
+
+public slots:
+    // "直接下载": the credit check; its "enough" adds the selected song of `CurrentSection`'s list.
+    void startDirectDownload();
+    // "下载管理": the downloads section with its status text.
+    void showDownloads();
 
     // Keeping songs.
     favourites::FavouriteCommands& favouriteCommands() { return *favouriteCommands_; }
@@ -156,6 +176,13 @@ private:
     void showLogin();
     // Keeping songs: makes the list commands and local import and wires them to the views.
     void createFavouriteCommands();
+    void createDownloads();
+    void createDownloadsView();
+    void wireDownloads();
+    // `AddDownloadTask` after the credit check said "enough".
+    void addDirectDownload();
+    // The first selected row of `CurrentSection`'s song list (deselected on the way), if any.
+    std::optional<downloads::SongRow> takeSelectedSong();
 
     QString appDir_;                                   // `AppDir`, ending with "/"
     ProgramPorts ports_;                               // the adapters; the player goes first at the end
@@ -193,6 +220,11 @@ private:
     // Keeping songs.
     std::unique_ptr<favourites::FavouriteCommands> favouriteCommands_;  // the list commands
     std::unique_ptr<favourites::LocalImport> localImport_;              // local song files into the list
+    std::unique_ptr<downloads::Downloads> downloads_;                   // the task list and its transfer
+    std::unique_ptr<downloads::TallyCheck> tally_;                      // the credit check
+    std::unique_ptr<DownloadsView> downloadsView_;                      // the downloads on screen
+    DownloadsPage* downloadsPage_ = nullptr;                            // `mts3`, owned by the window
+    FavouritesPage* favouritesPage_ = nullptr;                          // `mts7`, owned by the window
 };
 
 }  // namespace tb::gui
