@@ -143,7 +143,8 @@ void Catalogue::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fet
     switch (answer->kind) {
     case AnswerKind::NoResults:
     case AnswerKind::PastLastPage: {
-        const int code = answer->kind == AnswerKind::NoResults ? 1 : 2;
+        const shell::Notice code =
+            answer->kind == AnswerKind::NoResults ? shell::Notice::NothingFound : shell::Notice::PastLastPage;
         handOver(link, fetch, [fetch, code](Catalogue& c) {
             emit c.notice(code);
             c.restoreStatus(*fetch);

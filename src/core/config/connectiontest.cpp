@@ -64,9 +64,9 @@ void ConnectionTest::start(const QString& ip, int port) {
         link->handOver([answered, answer](ConnectionTest& test) {
             if (answered) {
                 test.notices_.setTestAnswer(answer);
-                test.notices_.raise(7);
+                test.notices_.raise(shell::Notice::ConnectionTestAnswer);
             } else {
-                test.notices_.raise(6);
+                test.notices_.raise(shell::Notice::ConnectionTestFailed);
             }
             emit test.dialogEnabled(true);
             emit test.noteChanged(QString());

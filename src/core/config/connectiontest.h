@@ -22,7 +22,8 @@ namespace tb::config {
 class ConnectionTest : public QObject {
     Q_OBJECT
 public:
-    // `loginHttp` is `login_http`; notice 7 shows the answer, notice 6 a failure.
+    // `loginHttp` is `login_http`; ConnectionTestAnswer shows the answer,
+    // ConnectionTestFailed a failure.
     ConnectionTest(ports::HttpClient& loginHttp, shell::Workers& workers, shell::Notices& notices,
                    QObject* parent = nullptr);
     ~ConnectionTest() override;
@@ -44,7 +45,7 @@ private:
 
     ports::HttpClient& http_;     // `login_http`
     shell::Workers& workers_;     // runs the test worker
-    shell::Notices& notices_;     // notices 6 and 7, `TestAnswer`
+    shell::Notices& notices_;     // the test's two notices, `TestAnswer`
     QString serviceBase_;         // `ServiceBase`
     std::shared_ptr<Link> link_;  // how the worker reaches this object while it lives
 };

@@ -188,7 +188,7 @@ void Login::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt
     // Step 2.
     if (attempt->form.name.isEmpty() || attempt->form.password.isEmpty()) {
         handOver(link, [attempt](Login& login) {
-            login.notices_.raise(11);
+            login.notices_.raise(shell::Notice::CredentialsMissing);
             login.finish(*attempt);
         });
         return;
@@ -243,11 +243,11 @@ void Login::begin(const QString& encodedPassword) {
 
 void Login::fail(const QString& answer) {
     if (answer == kAuthWrong) {
-        notices_.raise(10);
+        notices_.raise(shell::Notice::WrongPassword);
         return;
     }
     notices_.setPopup(kFailedTitle, kFailedText);
-    notices_.raise(9);
+    notices_.raise(shell::Notice::LoginFailed);
 }
 
 void Login::succeed(Attempt& attempt, const QString& answer) {
@@ -273,7 +273,7 @@ void Login::succeed(Attempt& attempt, const QString& answer) {
             emit downloadDirChanged(dir);
         }
         emit closeRequested();
-        notices_.raise(18);
+        notices_.raise(shell::Notice::LoggedIn);
     } catch (const std::exception&) {
         // Whatever went wrong leaves the account fields set and the dialog open.
         fail({});

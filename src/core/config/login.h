@@ -116,7 +116,7 @@ private:
     static void handOver(const std::shared_ptr<Link>& link, std::function<void(Login&)> step);
     // Step 3 on the UI thread: fields read-only, the note, `EncodedPassword`.
     void begin(const QString& encodedPassword);
-    // Step 4 or 5 failed: notice 9, or 10 for "auth_wrong".
+    // Step 4 or 5 failed: LoginFailed, or WrongPassword for "auth_wrong".
     void fail(const QString& answer);
     // Step 6 on the UI thread.
     void succeed(Attempt& attempt, const QString& answer);
@@ -128,7 +128,7 @@ private:
 
     ports::HttpClient& http_;           // `login_http`
     shell::Workers& workers_;           // runs the login workers
-    shell::Notices& notices_;           // notices 9, 10, 11, 18 and the popup texts
+    shell::Notices& notices_;           // the login notices and their popup texts
     ConfigDocument& config_;            // where a success writes the settings
     ports::SecretStore& secrets_;       // protects the remembered password
     shell::MainState& state_;           // the account fields

@@ -357,7 +357,8 @@ void Downloads::finish(const std::shared_ptr<Transfer>& transfer, TransferEnd en
             notices_.setPopup(
                 end == TransferEnd::Finished ? QStringLiteral("下载完毕") : QStringLiteral("放弃下载"),
                 task.name + QStringLiteral("已完成下载!"));
-            notices_.raise(end == TransferEnd::Finished ? 13 : 14);
+            notices_.raise(end == TransferEnd::Finished ? shell::Notice::DownloadFinished
+                                                        : shell::Notice::DownloadFailed);
             break;
         default: task.state = TaskState::Waiting; break;
         }

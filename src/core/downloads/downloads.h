@@ -47,8 +47,8 @@ struct SongRow {
 
 // How a transfer ended, for the tests and the view.
 enum class TransferEnd {
-    Finished,     // the file is whole: notice 13
-    Complete,     // the file was whole already: notice 14, no body fetched
+    Finished,     // the file is whole: DownloadFinished
+    Complete,     // the file was whole already: DownloadFailed, no body fetched
     NotFound,     // the probe failed, answered an error or no size: nothing written
     Incomplete,   // the GET failed or ended short: the partial file stays
     WriteFailed,  // the file could not be created or written: the partial file stays
@@ -127,7 +127,7 @@ private:
 
     ports::HttpClient& http_;            // `download_http`
     shell::Workers& workers_;            // runs the transfers
-    shell::Notices& notices_;            // notices 13 and 14 with their popup texts
+    shell::Notices& notices_;            // DownloadFinished, DownloadFailed, their popup texts
     shell::MainState& state_;            // `FileBase`, `TransferIdle`, `RemoteFound`
     std::filesystem::path listFile_;     // `download.list`
     DownloadListModel list_;             // `download_lv`

@@ -83,9 +83,9 @@ void TallyCheck::conclude(TallyOutcome outcome, const QString& refusal) {
     case TallyOutcome::Enough: emit enough(); break;
     case TallyOutcome::Refused:
         notices_.setNoticeText(refusal);
-        notices_.raise(15);
+        notices_.raise(shell::Notice::TalliesShort);
         break;
-    case TallyOutcome::Failed: notices_.raise(16); break;
+    case TallyOutcome::Failed: notices_.raise(shell::Notice::DownloadCheckFailed); break;
     }
     running_ = false;
     emit busyChanged(false);
