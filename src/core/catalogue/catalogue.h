@@ -17,6 +17,7 @@
 #include "core/catalogue/cataloguerequest.h"
 #include "core/catalogue/cataloguestate.h"
 #include "core/shell/notices.h"
+#include "core/shell/uilink.h"
 
 #include <QObject>
 #include <QString>
@@ -68,7 +69,7 @@ signals:
 
 private:
     struct Fetch;
-    struct Link;
+    using Link = shell::UiLink<Catalogue>;
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,
                     std::stop_token stop);

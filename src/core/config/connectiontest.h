@@ -3,6 +3,8 @@
 // proxy. Only `login_http` gets that proxy; it keeps it until the next login command
 // sets every client by the mode again.
 
+#include "core/shell/uilink.h"
+
 #include <QObject>
 #include <QString>
 
@@ -41,7 +43,7 @@ signals:
     void dialogEnabled(bool enabled);
 
 private:
-    struct Link;
+    using Link = shell::UiLink<ConnectionTest>;
 
     ports::HttpClient& http_;     // `login_http`
     shell::Workers& workers_;     // runs the test worker

@@ -13,6 +13,8 @@
 // Nothing here is logged. A `Pwd` still in the plain form of earlier versions is put in
 // the protected form when the login is made, so any later save of Config.xml writes that.
 
+#include "core/shell/uilink.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -107,7 +109,7 @@ signals:
 
 private:
     struct Attempt;
-    struct Link;
+    using Link = shell::UiLink<Login>;
 
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt>& attempt,

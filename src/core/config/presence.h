@@ -3,6 +3,8 @@
 // brings back the statistics and the message line of the status bar. Each exchange
 // uses a client of its own, so a slow one never shares a client with the next.
 
+#include "core/shell/uilink.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -53,7 +55,7 @@ signals:
     void received(const QString& statistics, const QString& message);
 
 private:
-    struct Link;
+    using Link = shell::UiLink<Presence>;
 
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient_;  // a fresh client per exchange
     shell::Workers& workers_;                                         // runs the exchanges

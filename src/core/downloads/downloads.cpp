@@ -8,15 +8,12 @@
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
-#include <QMetaObject>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <mutex>
 
 namespace tb::downloads {
 
@@ -57,13 +54,6 @@ struct Downloads::Transfer {
     std::stop_source stop;              // asked by a stop request or the end of the program
 };
 
-// Workers hand over through this, never through a bare pointer: the pointer is cut under
-// the lock before the object goes, and Qt drops the calls already queued for it.
-struct Downloads::Link {
-    std::mutex mutex;             // held while a call is queued and while the pointer is cut
-    Downloads* target = nullptr;  // null once the object is being destroyed
-};
-
 Downloads::Downloads(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
                      shell::MainState& state, std::filesystem::path listFile, QObject* parent)
     : QObject(parent),
@@ -72,17 +62,13 @@ Downloads::Downloads(ports::HttpClient& http, shell::Workers& workers, shell::No
       notices_(notices),
       state_(state),
       listFile_(std::move(listFile)),
-      link_(std::make_shared<Link>()) {
-    link_->target = this;
+      link_(Link::to(this)) {
     saveTimer_.setSingleShot(true);
     connect(&saveTimer_, &QTimer::timeout, this, [this] { save(); });
 }
 
 Downloads::~Downloads() {
-    {
-        std::lock_guard lock(link_->mutex);
-        link_->target = nullptr;
-    }
+    link_->cut();
     if (current_)
         current_->stop.request_stop();
     if (saveTimer_.isActive())
@@ -181,27 +167,16 @@ void Downloads::startStop(int selected) {
 
 void Downloads::handOver(const std::shared_ptr<Link>& link, const std::shared_ptr<Transfer>& transfer,
                          std::function<void(Downloads&)> step) {
-    std::lock_guard lock(link->mutex);
-    Downloads* target = link->target;
-    if (target == nullptr)
-        return;
-    QMetaObject::invokeMethod(
-        target,
-        [target, transfer, step = std::move(step)] {
-            if (target->current_ == transfer && !transfer->stop.stop_requested())
-                step(*target);
-        },
-        Qt::QueuedConnection);
+    // A step of a transfer that is no longer current, or was asked to stop, is dropped.
+    link->handOver([transfer, step = std::move(step)](Downloads& d) {
+        if (d.current_ == transfer && !transfer->stop.stop_requested())
+            step(d);
+    });
 }
 
 void Downloads::handOverEnd(const std::shared_ptr<Link>& link, const std::shared_ptr<Transfer>& transfer,
                             TransferEnd end, int64_t done) {
-    std::lock_guard lock(link->mutex);
-    Downloads* target = link->target;
-    if (target == nullptr)
-        return;
-    QMetaObject::invokeMethod(
-        target, [target, transfer, end, done] { target->finish(transfer, end, done); }, Qt::QueuedConnection);
+    link->handOver([transfer, end, done](Downloads& d) { d.finish(transfer, end, done); });
 }
 
 void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Transfer>& transfer,

@@ -14,6 +14,7 @@
 // while the progress cells change.
 
 #include "core/downloads/downloadlistmodel.h"
+#include "core/shell/uilink.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -104,7 +105,7 @@ signals:
 
 private:
     struct Transfer;
-    struct Link;
+    using Link = shell::UiLink<Downloads>;
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, const std::shared_ptr<Transfer>& transfer,
                     std::stop_token stop);

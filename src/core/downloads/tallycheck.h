@@ -4,6 +4,8 @@
 // is the service's refusal, shown by TalliesShort; no answer at all raises DownloadCheckFailed, whose
 // Yes runs the check again. The main window is disabled while the check runs.
 
+#include "core/shell/uilink.h"
+
 #include <QObject>
 #include <QString>
 
@@ -58,7 +60,7 @@ signals:
     void finished(tb::downloads::TallyOutcome outcome);
 
 private:
-    struct Link;
+    using Link = shell::UiLink<TallyCheck>;
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, ports::HttpClient* http, std::string url,
                     std::stop_token stop);
