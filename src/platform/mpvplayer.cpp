@@ -10,6 +10,7 @@
 
 #include <mpv/client.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -380,6 +381,13 @@ void MpvPlayer::setVolume(int percent) {
         return;
     double volume = qBound(0, percent, 100);
     mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
+}
+
+int MpvPlayer::volume() const {
+    double volume = -1;
+    if (!mpv_ || mpv_get_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume) < 0)
+        return -1;
+    return int(std::lround(volume));
 }
 
 PlayState MpvPlayer::derivedState() const {

@@ -78,6 +78,8 @@ public:
     QString versionInfo() const override;
 
     void setVolume(int percent) override;
+    // The player's own volume as libmpv holds it now (0 to 100); -1 without a player.
+    int volume() const;
 
 private:
     // Where the open item stands, as far as this player has asked for it.

@@ -180,8 +180,6 @@ void Program::createCore() {
                               catalogue_->list(catalogue::Charts)});
 
     state_.lyricStyleNames = config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"));
-    state_.transferIdle = true;
-    state_.remoteFound = false;
 
     presence_ = std::make_unique<config::Presence>(ports_.makeClient, workers_, state_);
     presence_->setServiceBase(state_.serviceBase);

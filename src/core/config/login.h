@@ -97,7 +97,7 @@ signals:
     void fieldsReadOnly(bool readOnly);
     // Fires when the dialog's status label `note` must show `text`.
     void noteChanged(const QString& text);
-    // Fires when the login succeeded and `UserName` is set: `sp1` shows it.
+    // Fires when the login succeeded and `UserName` is set: the status bar's user pane shows it.
     void userNameChanged(const QString& name);
     // Fires when the directory field must drop its trailing path delimiter: the new text.
     void downloadDirChanged(const QString& dir);

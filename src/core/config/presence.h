@@ -51,7 +51,8 @@ public:
     std::string requestUrl() const;
 
 signals:
-    // Fires when an answer held "|||": `sp0` shows `statistics`, `sp3` shows `message`.
+    // Fires when an answer held "|||": the status bar's statistics pane shows
+    // `statistics`, its message pane `message`.
     void received(const QString& statistics, const QString& message);
 
 private:

@@ -55,7 +55,7 @@ struct Downloads::Transfer {
 };
 
 Downloads::Downloads(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
-                     shell::MainState& state, std::filesystem::path listFile, QObject* parent)
+                     const shell::MainState& state, std::filesystem::path listFile, QObject* parent)
     : QObject(parent),
       http_(http),
       workers_(workers),
@@ -91,7 +91,7 @@ void Downloads::load() {
 void Downloads::stopTransfer() {
     if (!current_ || current_->stop.stop_requested())
         return;  // none runs, or its stop is under way already
-    state_.transferIdle = true;
+    transferIdle_ = true;
     current_->stop.request_stop();
     list_.setState(list_.activeTask(), TaskState::Waiting);
 }
@@ -157,7 +157,7 @@ void Downloads::startStop(int selected) {
     transfer->http = &http_;
     current_ = transfer;
     // Busy from here on, so a start during the probe cannot begin a second transfer.
-    state_.transferIdle = false;
+    transferIdle_ = false;
     totalBytes_ = 0;
     resumeOffset_ = 0;
     doneBytes_ = 0;
@@ -201,12 +201,12 @@ void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Tra
     if (token.stop_requested())
         return ended(TransferEnd::Stopped);
     if (!head.ok || head.contentLength <= 0) {
-        handOver(link, transfer, [](Downloads& d) { d.state_.remoteFound = false; });
+        handOver(link, transfer, [](Downloads& d) { d.remoteFound_ = false; });
         return ended(TransferEnd::NotFound);
     }
     const int64_t total = head.contentLength;
     handOver(link, transfer, [total](Downloads& d) {
-        d.state_.remoteFound = true;
+        d.remoteFound_ = true;
         d.totalBytes_ = total;
     });
 
@@ -317,7 +317,7 @@ void Downloads::finish(const std::shared_ptr<Transfer>& transfer, TransferEnd en
     // A stop asked for after the worker's last step: its row may be gone or moved since.
     if (transfer->stop.stop_requested())
         end = TransferEnd::Stopped;
-    state_.transferIdle = true;
+    transferIdle_ = true;
     const int row = list_.activeTask();
     if (end != TransferEnd::Stopped && list_.contains(row)) {
         Task task = list_.task(row);
@@ -348,7 +348,7 @@ void Downloads::finish(const std::shared_ptr<Transfer>& transfer, TransferEnd en
 void Downloads::deleteSelected(const QList<int>& selected) {
     if (selected.isEmpty())
         return;
-    list_.deleteSelected(selected, state_.transferIdle);
+    list_.deleteSelected(selected, transferIdle_);
     listChanged();
 }
 

@@ -228,16 +228,16 @@ void Transport::tick() {
         emit positionChanged(truncated(player_->duration()), truncated(position),
                              player_->currentPositionString(), player_->durationString());
     }
-    if (state_.lyricsShown)
+    if (lyricsShown_)
         emit lyricStep(positionMs_);
 }
 
 void Transport::setLyricsShown(bool shown) {
-    state_.lyricsShown = shown;
+    lyricsShown_ = shown;
 }
 
 bool Transport::lyricsShown() const {
-    return state_.lyricsShown;
+    return lyricsShown_;
 }
 
 std::optional<QString> Transport::stateText(PlayState state) {

@@ -48,7 +48,7 @@ class Transport : public QObject {
 public:
     // `favourites` are the rows of the current favourites list; `volume` may be null or
     // unavailable, and the player's own volume then stands in. `state` holds
-    // `PlayedRows` and `LyricsShown`; `config` holds `Loop`.
+    // `PlayedRows`; `config` holds `Loop`.
     Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback& playback,
               catalogue::CatalogueListModel& favourites, config::ConfigDocument& config,
               shell::MainState& state, QObject* parent = nullptr);
@@ -119,8 +119,8 @@ public:
 signals:
     // Fires when the player's play state calls for a new `zhuangtai` text.
     void playStateText(const QString& text);
-    // Fires when the play mode is applied: the loop button's image (8, 9, 10), its hint
-    // and the status pane `sp2` follow.
+    // Fires when the play mode is applied: the loop button's image (its mode), its hint
+    // and the status bar's mode pane follow.
     void modeShown(tb::playback::PlayMode image, const QString& hint, const QString& status);
     // Fires on each mute toggle: the mute button shows the muted picture or not.
     void muteChanged(bool muted);
@@ -151,8 +151,10 @@ private:
     catalogue::CatalogueListModel& favourites_;
     // `ConfigDocument`, for `Loop`.
     config::ConfigDocument& config_;
-    // `PlayedRows` and `LyricsShown`.
+    // `PlayedRows`.
     shell::MainState& state_;
+    // `LyricsShown`: whether the mini lyrics window shows, so the ticks step the lyrics.
+    bool lyricsShown_ = true;
     // The four song lists.
     std::vector<catalogue::CatalogueListModel*> songLists_;
     // `song_time`: 100 ms, always on.

@@ -137,10 +137,10 @@ TEST_F(TransportViewTest, MuteLyricsSwitchAndVolumeSlider) {
     QSignalSpy requests(view.get(), &TransportView::miniLyricsRequested);
     QTest::mouseClick(ui.lyricsButton, Qt::LeftButton);
     EXPECT_EQ(ui.lyricsButton->text(), "关闭Mini歌词秀");
-    EXPECT_TRUE(panel.state.lyricsShown);
+    EXPECT_TRUE(panel.transport.lyricsShown());
     QTest::mouseClick(ui.lyricsButton, Qt::LeftButton);
     EXPECT_EQ(ui.lyricsButton->text(), "显示Mini歌词秀");
-    EXPECT_FALSE(panel.state.lyricsShown);
+    EXPECT_FALSE(panel.transport.lyricsShown());
     ASSERT_EQ(requests.size(), 2);
     EXPECT_TRUE(requests[0][0].toBool());
     EXPECT_FALSE(requests[1][0].toBool());
@@ -148,7 +148,7 @@ TEST_F(TransportViewTest, MuteLyricsSwitchAndVolumeSlider) {
     QTest::mouseClick(ui.lyricsButton, Qt::LeftButton);
     view->lyricsWindowClosed();
     EXPECT_EQ(ui.lyricsButton->text(), "显示Mini歌词秀");
-    EXPECT_FALSE(panel.state.lyricsShown);
+    EXPECT_FALSE(panel.transport.lyricsShown());
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ TEST_F(Transfers, NewFileArrivesWholeAndIsStoredFinished) {
     EXPECT_EQ(notices.code(), shell::Notice::DownloadFinished);
     EXPECT_EQ(notices.popupTitle(), QStringLiteral("下载完毕"));
     EXPECT_EQ(notices.popupText(), QStringLiteral("歌手-歌名.wma已完成下载!"));
-    EXPECT_TRUE(state.transferIdle);
-    EXPECT_TRUE(state.remoteFound);
+    EXPECT_TRUE(downloads.transferIdle());
+    EXPECT_TRUE(downloads.remoteFound());
     EXPECT_EQ(host.requests(), (std::vector<std::string>{"HEAD", "GET"}));
 
     // The list on disk says finished, and loads so.
@@ -160,8 +160,8 @@ TEST_F(Transfers, AMissingFileLeavesTheTaskAsItWas) {
     EXPECT_EQ(transfer(), TransferEnd::NotFound);
     EXPECT_EQ(row(), before);
     EXPECT_EQ(row().state, TaskState::Waiting);
-    EXPECT_FALSE(state.remoteFound);
-    EXPECT_TRUE(state.transferIdle);
+    EXPECT_FALSE(downloads.remoteFound());
+    EXPECT_TRUE(downloads.transferIdle());
     EXPECT_FALSE(fs::exists(songFile()));
     EXPECT_EQ(host.requests(), (std::vector<std::string>{"HEAD"}));
     EXPECT_EQ(static_cast<int>(notices.code()), 0);  // never raised
@@ -198,12 +198,12 @@ TEST_F(Transfers, StopMidwayThenResumeToAnIdenticalFile) {
     add();
     downloads.startStop(0);
     EXPECT_EQ(row().state, TaskState::Transferring);
-    EXPECT_FALSE(state.transferIdle);
+    EXPECT_FALSE(downloads.transferIdle());
     ASSERT_TRUE(fixtures::waitFor([&] { return host.holding(); }));
 
     // Any row asked for stops the transfer; the row in transfer goes back to waiting.
     downloads.startStop(-1);
-    EXPECT_TRUE(state.transferIdle);
+    EXPECT_TRUE(downloads.transferIdle());
     EXPECT_EQ(row().state, TaskState::Waiting);
     ASSERT_TRUE(fixtures::waitFor([&] { return !ends.empty(); }));
     EXPECT_EQ(ends.back(), TransferEnd::Stopped);
@@ -243,7 +243,7 @@ TEST_F(Transfers, LoadingTheListAgainStopsTheTransferFirst) {
     downloads.startStop(1);
     ASSERT_TRUE(fixtures::waitFor([&] { return host.holding(); }));
     downloads.load();
-    EXPECT_TRUE(state.transferIdle);
+    EXPECT_TRUE(downloads.transferIdle());
     ASSERT_EQ(downloads.list().rowCount(), 2);
     EXPECT_EQ(row(1).state, TaskState::Waiting);
     ASSERT_TRUE(fixtures::waitFor([&] { return !ends.empty(); }));

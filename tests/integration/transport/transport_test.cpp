@@ -336,7 +336,7 @@ TEST_F(TransportTest, PositionTimerFollowsThePlayer) {
     EXPECT_EQ(texts.back(), "正在播放");
 
     transport.setLyricsShown(false);
-    EXPECT_FALSE(state.lyricsShown);
+    EXPECT_FALSE(transport.lyricsShown());
     const size_t seen = steps.size();
     runFor(300);
     EXPECT_EQ(steps.size(), seen);
@@ -354,10 +354,15 @@ TEST_F(TransportTest, VolumeSetsBothChannelsFromTheSlider) {
         EXPECT_EQ(volume.sets.back().left, c.level);
         EXPECT_EQ(volume.sets.back().right, c.level);
     }
-    // Without a mixer the player's own volume stands in, and the slider starts full.
+    // Without a mixer the player's own volume (0..100) stands in, and the slider starts full.
     volume.present = false;
     const size_t sets = volume.sets.size();
-    transport.setVolume(100);
+    for (const Case c : {Case{100, 39}, Case{255, 100}, Case{0, 0}, Case{128, 50}}) {
+        SCOPED_TRACE(c.position);
+        transport.setVolume(c.position);
+        EXPECT_TRUE(waitFor([&] { return player.volume() == c.level; }))
+            << "player volume " << player.volume();
+    }
     EXPECT_EQ(volume.sets.size(), sets);
     EXPECT_EQ(transport.startVolume(), 255);
 }
