@@ -10,6 +10,7 @@
 
 #include <mpv/client.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -187,7 +188,7 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
             phase_ = Phase::Ended;
             const uint64_t serial = loadSerial_;
             QPointer<MpvPlayer> alive(this);
-            setState(MediaEnded);
+            setState(PlayState::MediaEnded);
             // The slot of 8 may have deleted the player or opened the next item.
             if (alive && phase_ == Phase::Ended && serial == loadSerial_)
                 updateState();
@@ -382,24 +383,31 @@ void MpvPlayer::setVolume(int percent) {
     mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
-int MpvPlayer::derivedState() const {
-    switch (phase_) {
-    case Phase::None: return Undefined;
-    case Phase::Opening: return Transitioning;
-    case Phase::Loaded:
-        if (paused_)
-            return Paused;
-        if (pausedForCache_)
-            return Buffering;
-        return restarted_ ? Playing : Transitioning;
-    case Phase::Ended:
-    case Phase::Stopped: return Stopped;
-    case Phase::Failed: return Ready;
-    }
-    return Undefined;
+int MpvPlayer::volume() const {
+    double volume = -1;
+    if (!mpv_ || mpv_get_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume) < 0)
+        return -1;
+    return int(std::lround(volume));
 }
 
-void MpvPlayer::setState(int state) {
+PlayState MpvPlayer::derivedState() const {
+    switch (phase_) {
+    case Phase::None: return PlayState::Undefined;
+    case Phase::Opening: return PlayState::Transitioning;
+    case Phase::Loaded:
+        if (paused_)
+            return PlayState::Paused;
+        if (pausedForCache_)
+            return PlayState::Buffering;
+        return restarted_ ? PlayState::Playing : PlayState::Transitioning;
+    case Phase::Ended:
+    case Phase::Stopped: return PlayState::Stopped;
+    case Phase::Failed: return PlayState::Failed;
+    }
+    return PlayState::Undefined;
+}
+
+void MpvPlayer::setState(PlayState state) {
     if (state == state_)
         return;
     state_ = state;

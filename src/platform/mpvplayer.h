@@ -13,10 +13,10 @@
 //   play() resumes it from where it stands;
 // - 6 Buffering while a playing stream waits for its cache;
 // - 3 Playing;
-// - 8 then 1 when the item plays to its end (never while looping);
+// - 8 MediaEnded then 1 Stopped when the item plays to its end (never while looping);
 // - 1 Stopped by stop(): reported during the call itself, so a user's stop is
 //   already known when stop() returns;
-// - 10 when the item cannot be opened or fails while playing (shown to the
+// - 10 Failed when the item cannot be opened or fails while playing (shown to the
 //   user as a failed connection), including a sound output that cannot start;
 // - 0 before the first item, and after setUrl("") closed the open item.
 // Replacing the open item by setUrl() is not an end: the old item's end is
@@ -62,7 +62,7 @@ public:
     double duration() const override;
     QString durationString() const override;
 
-    int playState() const override { return state_; }
+    playback::PlayState playState() const override { return state_; }
 
     bool mute() const override { return mute_; }
     void setMute(bool on) override;
@@ -78,6 +78,8 @@ public:
     QString versionInfo() const override;
 
     void setVolume(int percent) override;
+    // The player's own volume as libmpv holds it now (0 to 100); -1 without a player.
+    int volume() const;
 
 private:
     // Where the open item stands, as far as this player has asked for it.
@@ -99,9 +101,9 @@ private:
     // Whether an event about playlist entry `entry` belongs to the open item.
     bool isCurrent(int64_t entry) const;
     // The state that follows from the phase and the cached properties.
-    int derivedState() const;
+    playback::PlayState derivedState() const;
     // Sets the state and fires playStateChanged when it changed.
-    void setState(int state);
+    void setState(playback::PlayState state);
     void updateState() { setState(derivedState()); }
 
     // The mpv core, or null when it could not be created.
@@ -109,7 +111,7 @@ private:
     // The item last opened, as handed in.
     QByteArray url_;
     // The reported play state.
-    int state_ = 0;
+    playback::PlayState state_ = playback::PlayState::Undefined;
     // Where the open item stands.
     Phase phase_ = Phase::None;
     // Whether the open item is held paused (we are the only ones to pause it).

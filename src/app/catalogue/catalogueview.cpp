@@ -36,23 +36,8 @@ namespace sec = catalogue;
 const QString kSearchInitial = QStringLiteral(" 歌曲名/歌手名/专辑名");
 const QString kGuideLabel = QStringLiteral("　[音乐搜索/歌手向导/分类向导]");
 
-// Link codes of the site's pages opened from these menus.
-enum LinkCode {
-    Home = 0,
-    Forum = 1,
-    PersonalCentre = 5,
-    Donate = 6,
-    DonorsRanking = 7,
-    MessageBoard = 8,
-    UploadSong = 9,
-    UploadLyrics = 10,
-    PublishMagazine = 11,
-    Comments = 12,
-    MagazinePage = 13,
-    FreeDownload = 14,
-    Ringtones = 15,
-    RadioPage = 18,
-};
+using shell::LinkCode;
+using shell::Notice;
 
 QString sectionLabel(int section) {
     switch (section) {
@@ -88,7 +73,7 @@ bool isEnter(QEvent* event) {
 
 CatalogueView::CatalogueView(CataloguePages& pages, catalogue::Catalogue& catalogue,
                              playback::Playback& playback, shell::WebLinks& links,
-                             std::function<void(int)> raiseNotice, QObject* parent)
+                             std::function<void(Notice)> raiseNotice, QObject* parent)
     : QObject(parent),
       pages_(pages),
       catalogue_(catalogue),
@@ -143,13 +128,13 @@ void CatalogueView::buildMenus() {
     connect(add(listMenu_, "Vip1", QStringLiteral("直接下载")), &QAction::triggered, this,
             &CatalogueView::directDownloadRequested);
     connect(add(listMenu_, "free1", QStringLiteral("免费下载")), &QAction::triggered, this,
-            [this] { links_.open(FreeDownload); });
+            [this] { links_.open(LinkCode::FreeDownload); });
     listMenu_->addSeparator();
     connect(add(listMenu_, "pinglun", QStringLiteral("浏览此歌曲评论")), &QAction::triggered, this,
-            [this] { links_.open(Comments); });
+            [this] { links_.open(LinkCode::SongPage); });
     listMenu_->addSeparator();
     connect(add(listMenu_, "N59", QStringLiteral("Mp3铃声、手机彩铃、手机图片、免费手机点歌")),
-            &QAction::triggered, this, [this] { links_.open(Ringtones); });
+            &QAction::triggered, this, [this] { links_.open(LinkCode::Ringtones); });
     connect(listMenu_, &QMenu::aboutToShow, this, &CatalogueView::prepareListMenu);
 
     radioMenu_ = new QMenu(owner);
@@ -165,14 +150,14 @@ void CatalogueView::buildMenus() {
             [this] { nextPageOf(sec::Radio); });
     radioMenu_->addSeparator();
     connect(add(radioMenu_, "N54", QStringLiteral("浏览此电台评论")), &QAction::triggered, this,
-            [this] { openSelectedPage(sec::Radio, RadioPage); });
+            [this] { openSelectedPage(sec::Radio, LinkCode::RadioPage); });
 
     magazineMenu_ = new QMenu(owner);
     magazineMenu_->setObjectName(QStringLiteral("zazhi_pm"));
     connect(add(magazineMenu_, "MenuItem3", QStringLiteral("搜索此杂志")), &QAction::triggered, this,
             [this] { activateList(sec::Magazines); });
     connect(add(magazineMenu_, "N5", QStringLiteral("浏览杂志详细内容")), &QAction::triggered, this,
-            [this] { openSelectedPage(sec::Magazines, MagazinePage); });
+            [this] { openSelectedPage(sec::Magazines, LinkCode::MagazinePage); });
     magazineMenu_->addSeparator();
     connect(add(magazineMenu_, "MenuItem16", QStringLiteral("回首页")), &QAction::triggered, this,
             [this] { firstPageOf(sec::Magazines); });
@@ -182,51 +167,50 @@ void CatalogueView::buildMenus() {
             [this] { nextPageOf(sec::Magazines); });
     magazineMenu_->addSeparator();
     connect(add(magazineMenu_, "N10", QStringLiteral("我要发布杂志")), &QAction::triggered, this,
-            [this] { links_.open(PublishMagazine); });
+            [this] { links_.open(LinkCode::PublishMagazine); });
 
     servicesMenu_ = new QMenu(owner);
     servicesMenu_->setObjectName(QStringLiteral("zonghe_pm"));
+    enum class Item { Page, Separator, Downloads };
     const struct {
+        Item item;
         const char* name;
         const char* caption;
-        int link;  // -1: a separator, -2: the downloads section
+        LinkCode link;
     } services[] = {
-        {"user_info", "个人信息中心", PersonalCentre},
-        {"N40", "互动交流论坛", Forum},
-        {"", "", -1},
-        {"vip2", "捐助Lyrafon", Donate},
-        {"N43", "贡献排行榜", DonorsRanking},
-        {"", "", -1},
-        {"broadcast", "传情信息台", MessageBoard},
-        {"", "", -1},
-        {"download_button", "下载管理", -2},
-        {"", "", -1},
-        {"up_music", "我要上传歌曲", UploadSong},
-        {"N4", "我要上传歌词", UploadLyrics},
-        {"N20", "我要发布杂志", PublishMagazine},
-        {"", "", -1},
-        {"N42", "Lyrafon网站", Home},
+        {Item::Page, "user_info", "个人信息中心", LinkCode::PersonalCentre},
+        {Item::Page, "N40", "互动交流论坛", LinkCode::Forum},
+        {Item::Separator, "", "", {}},
+        {Item::Page, "vip2", "捐助Lyrafon", LinkCode::Donate},
+        {Item::Page, "N43", "贡献排行榜", LinkCode::DonorsRanking},
+        {Item::Separator, "", "", {}},
+        {Item::Page, "broadcast", "传情信息台", LinkCode::MessageBoard},
+        {Item::Separator, "", "", {}},
+        {Item::Downloads, "download_button", "下载管理", {}},
+        {Item::Separator, "", "", {}},
+        {Item::Page, "up_music", "我要上传歌曲", LinkCode::UploadSong},
+        {Item::Page, "N4", "我要上传歌词", LinkCode::UploadLyrics},
+        {Item::Page, "N20", "我要发布杂志", LinkCode::PublishMagazine},
+        {Item::Separator, "", "", {}},
+        {Item::Page, "N42", "Lyrafon网站", LinkCode::Home},
     };
-    for (const auto& item : services) {
-        if (item.link == -1) {
+    for (const auto& entry : services) {
+        if (entry.item == Item::Separator) {
             servicesMenu_->addSeparator();
             continue;
         }
-        QAction* a = add(servicesMenu_, item.name, QString::fromUtf8(item.caption));
-        const int link = item.link;
-        connect(a, &QAction::triggered, this, [this, link] {
-            if (link == -2)
-                emit downloadsRequested();
-            else
-                links_.open(link);
-        });
+        QAction* a = add(servicesMenu_, entry.name, QString::fromUtf8(entry.caption));
+        if (entry.item == Item::Downloads)
+            connect(a, &QAction::triggered, this, &CatalogueView::downloadsRequested);
+        else
+            connect(a, &QAction::triggered, this, [this, link = entry.link] { links_.open(link); });
     }
 }
 
 void CatalogueView::connectControls() {
     connect(&catalogue_, &catalogue::Catalogue::statusText, pages_.statusLine, &QLabel::setText);
     connect(&catalogue_, &catalogue::Catalogue::loadingDone, this, &CatalogueView::hideLoading);
-    connect(&catalogue_, &catalogue::Catalogue::notice, this, [this](int code) { raiseNotice_(code); });
+    connect(&catalogue_, &catalogue::Catalogue::notice, this, [this](Notice code) { raiseNotice_(code); });
 
     for (int section :
          {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
@@ -348,7 +332,7 @@ void CatalogueView::page(int section, int step) {
         *page = 1;
     } else if (step < 0) {
         if (*page <= 1) {
-            raiseNotice_(3);
+            raiseNotice_(Notice::BeforeFirstPage);
             return;
         }
         *page -= 1;
@@ -480,7 +464,7 @@ void CatalogueView::startSearch() {
         showPage(sec::SearchResults);
         startFetch();
     } else {
-        raiseNotice_(0);
+        raiseNotice_(Notice::SearchWordMissing);
     }
 }
 
@@ -586,7 +570,7 @@ void CatalogueView::addSelectionTo(const QString& target) {
     favouriteCommands_->addSelectedSongs(s, target, *catalogue_.list(s), *view(s)->selectionModel());
 }
 
-void CatalogueView::openSelectedPage(int section, int linkCode) {
+void CatalogueView::openSelectedPage(int section, LinkCode linkCode) {
     const auto row = selectedRow(view(section));
     if (!row)
         return;

@@ -3,6 +3,9 @@
 // status line, double click and Enter on every list, and the search page with its links
 // and singer lists. The frame's section buttons reach it through the program.
 
+#include "core/shell/notices.h"
+#include "core/shell/weblinks.h"
+
 #include <QObject>
 #include <QPoint>
 
@@ -38,7 +41,8 @@ class CatalogueView : public QObject {
 public:
     // `raiseNotice` sets `NoticeCode`; `links` opens the site's pages.
     CatalogueView(CataloguePages& pages, catalogue::Catalogue& catalogue, playback::Playback& playback,
-                  shell::WebLinks& links, std::function<void(int)> raiseNotice, QObject* parent = nullptr);
+                  shell::WebLinks& links, std::function<void(shell::Notice)> raiseNotice,
+                  QObject* parent = nullptr);
 
     // Opening a section by its button (or File menu item).
     void openSection(int section);
@@ -117,13 +121,13 @@ private:
     // "收藏选中的歌曲到" `target`: the selection of `CurrentSection`'s list goes to that list.
     void addSelectionTo(const QString& target);
     // Opens the page of the selected row of `list` (its id before the first "|"); nothing without one.
-    void openSelectedPage(int section, int linkCode);
+    void openSelectedPage(int section, shell::LinkCode linkCode);
 
     CataloguePages& pages_;
     catalogue::Catalogue& catalogue_;
     playback::Playback& playback_;
     shell::WebLinks& links_;
-    std::function<void(int)> raiseNotice_;
+    std::function<void(shell::Notice)> raiseNotice_;
     QMenu* listMenu_ = nullptr;      // the song lists' context menu (`list_pm`)
     QMenu* radioMenu_ = nullptr;     // the radio list's context menu (`diantai_pm`)
     QMenu* magazineMenu_ = nullptr;  // the magazine list's context menu (`zazhi_pm`)

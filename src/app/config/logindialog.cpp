@@ -329,8 +329,10 @@ void LoginDialog::connectControls() {
     connect(advancedButton, &QPushButton::clicked, this, &LoginDialog::toggleAdvanced);
     connect(loginButton, &QPushButton::clicked, this, &LoginDialog::submit);
     connect(quitButton, &QPushButton::clicked, this, &LoginDialog::endProgramRequested);
-    connect(registerButton, &QToolButton::clicked, this, [this] { emit openWebPageRequested(3); });
-    connect(forgotButton, &QToolButton::clicked, this, [this] { emit openWebPageRequested(4); });
+    connect(registerButton, &QToolButton::clicked, this,
+            [this] { emit openWebPageRequested(shell::LinkCode::Register); });
+    connect(forgotButton, &QToolButton::clicked, this,
+            [this] { emit openWebPageRequested(shell::LinkCode::RecoverPassword); });
     connect(browseButton, &QToolButton::clicked, this, &LoginDialog::browseFolder);
     connect(proxyModeBox, &QComboBox::currentIndexChanged, this,
             [this](int mode) { applyProxyMode(mode, true); });
@@ -376,7 +378,7 @@ QString LoginDialog::bossKeyText() const {
 bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == helpLink) {
         if (event->type() == QEvent::MouseButtonRelease)
-            emit openWebPageRequested(19);
+            emit openWebPageRequested(shell::LinkCode::Questions);
         return false;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
@@ -541,7 +543,7 @@ bool LoginDialog::checkPlayerVersion() {
     // The player has no control on screen to hide; only the question remains.
     if (say(kPlayerOld, kPlayerCaption, Icon::Question, Buttons::OkCancel) != ports::Prompts::Answer::Ok)
         return true;
-    emit openWebPageRequested(17);
+    emit openWebPageRequested(shell::LinkCode::DownloadPage);
     emit endProgramRequested();
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports/prompts.h"
+#include "core/shell/weblinks.h"
 
 #include <QDialog>
 #include <QKeyCombination>
@@ -123,7 +124,7 @@ signals:
     // Fires when the user asks to leave without a login: the program must end.
     void endProgramRequested();
     // Fires when a link asks for a web page of the site by its link code (3, 4, 19, 17).
-    void openWebPageRequested(int linkCode);
+    void openWebPageRequested(tb::shell::LinkCode linkCode);
     // Fires in the login command once the Mls folder exists: collect the favourites list names.
     void favouriteNamesRequested();
     // Fires right after favouriteNamesRequested: load the download list.

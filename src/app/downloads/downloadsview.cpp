@@ -29,8 +29,6 @@ using downloads::DownloadListModel;
 // A dragged row names its list, so only rows of this list itself are taken.
 const QString kRowMimeType = QStringLiteral("application/x-tonebrook-download-row");
 const QString kToolTip = QStringLiteral("右键下载管理!!");
-// Web page of "查看wma格式转换为mp3格式".
-constexpr int kWmaToMp3Page = 20;
 
 }  // namespace
 
@@ -102,7 +100,7 @@ void DownloadsView::buildMenu() {
     item("open_download", QStringLiteral("打开歌曲所在目录"), &DownloadsView::openFolder);
     QAction* page = menu_->addAction(QStringLiteral("查看wma格式转换为mp3格式"));
     page->setObjectName(QStringLiteral("wmamp31"));
-    connect(page, &QAction::triggered, this, [this] { emit webPageRequested(kWmaToMp3Page); });
+    connect(page, &QAction::triggered, this, [this] { emit webPageRequested(shell::LinkCode::WmaToMp3); });
 }
 
 void DownloadsView::showSection() {

@@ -4,6 +4,7 @@
 // them the selected rows and selects what they hand back.
 
 #include "core/favourites/favouritecommands.h"
+#include "core/shell/weblinks.h"
 
 #include <QList>
 #include <QObject>
@@ -77,7 +78,7 @@ signals:
     // Fires right before a message box: the mini lyrics window must close, so it cannot cover it.
     void messageDue();
     // Fires when "查看wma格式转换为mp3格式" asks for web page `linkCode` (20).
-    void webPageRequested(int linkCode);
+    void webPageRequested(shell::LinkCode linkCode);
     // Fires when an item of "选中已下载的歌曲收藏到" is chosen: add `rows` (top to bottom)
     // to the favourites list `listName`.
     void addToFavouritesRequested(const QString& listName,

@@ -31,12 +31,7 @@ const QString kSectionLabel = QStringLiteral("　[我的收藏]");
 // The drag's format; its payload names the view the drag came from.
 const QString kRowsFormat = QStringLiteral("application/x-tonebrook-favourite-rows");
 
-// Link codes of the site's pages opened from the menu.
-enum LinkCode {
-    Comments = 12,
-    FreeDownload = 14,
-    Ringtones = 15,
-};
+using shell::LinkCode;
 
 // The favourites row's cells: title, singer, album, source.
 enum Cell { Title = 0, Singer = 1, Album = 2 };
@@ -96,12 +91,12 @@ void FavouritesView::buildMenu() {
     connect(add(menu_, "shoucang_download_vip1", QStringLiteral("直接下载")), &QAction::triggered, this,
             &FavouritesView::directDownloadRequested);
     connect(add(menu_, "shoucang_download_free1", QStringLiteral("免费下载")), &QAction::triggered, this,
-            [this] { links_->open(FreeDownload); });
+            [this] { links_->open(LinkCode::FreeDownload); });
     menu_->addSeparator();
     connect(add(menu_, "Mp32", QStringLiteral("Mp3铃声、手机彩铃、手机图片、免费手机点歌")),
-            &QAction::triggered, this, [this] { links_->open(Ringtones); });
+            &QAction::triggered, this, [this] { links_->open(LinkCode::Ringtones); });
     connect(add(menu_, "shoucang_pinglun", QStringLiteral("浏览此歌曲评论")), &QAction::triggered, this,
-            [this] { links_->open(Comments); });
+            [this] { links_->open(LinkCode::SongPage); });
     menu_->addSeparator();
     connect(add(menu_, "remove_song", QStringLiteral("移除所选歌曲")), &QAction::triggered, this,
             [this] { commands_->removeRows(selectedRows()); });

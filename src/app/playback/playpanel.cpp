@@ -108,10 +108,10 @@ PlayPanel::PlayPanel(QWidget* parent)
     row->addWidget(lyricsButton);
 }
 
-QIcon PlayPanel::loopIcon(int mode) const {
-    if (mode == 9)
+QIcon PlayPanel::loopIcon(playback::PlayMode mode) const {
+    if (mode == playback::PlayMode::ShuffleList)
         return loopIcons_[1];
-    if (mode == 10)
+    if (mode == playback::PlayMode::RepeatOne)
         return loopIcons_[2];
     return loopIcons_[0];
 }

@@ -3,6 +3,8 @@
 // buttons, the play state and now-playing labels, the times and the position slider,
 // mute, volume, play mode and the lyrics switch.
 
+#include "core/playback/playmode.h"
+
 #include <QFrame>
 #include <QIcon>
 
@@ -19,8 +21,8 @@ public:
 
     // Picture of the mute button: sound on (false) or muted (true).
     QIcon muteIcon(bool muted) const { return muted ? muteIcons_[1] : muteIcons_[0]; }
-    // Picture of the loop button for play mode 8, 9 or 10 (others give mode 8's).
-    QIcon loopIcon(int mode) const;
+    // Picture of the loop button for each play mode.
+    QIcon loopIcon(playback::PlayMode mode) const;
     // The now-playing label shows `text`, also as its tooltip.
     void showNowPlaying(const QString& text);
 
@@ -36,12 +38,12 @@ public:
     QLabel* total = nullptr;                // total time, "00:00" (`zong`)
     QToolButton* muteButton = nullptr;      // mute toggle, sound-on picture at start (`mute_b`)
     QSlider* volume = nullptr;              // volume 0-255 (`vol`)
-    QToolButton* loopButton = nullptr;      // play mode, mode 8 at start (`xunhuan_b`)
+    QToolButton* loopButton = nullptr;      // play mode, LoopList at start (`xunhuan_b`)
     QToolButton* lyricsButton = nullptr;    // lyrics switch, "显示Mini歌词秀" (`geci_button`)
 
 private:
     QIcon muteIcons_[2];  // sound on, muted
-    QIcon loopIcons_[3];  // modes 8, 9, 10
+    QIcon loopIcons_[3];  // LoopList, ShuffleList, RepeatOne
 };
 
 }  // namespace tb::gui

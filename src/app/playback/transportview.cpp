@@ -52,7 +52,7 @@ TransportView::TransportView(PlayPanel& panel, playback::Transport& transport, Q
     panel_.position->installEventFilter(this);
 }
 
-void TransportView::showMode(int image, const QString& hint, const QString& status) {
+void TransportView::showMode(playback::PlayMode image, const QString& hint, const QString& status) {
     panel_.loopButton->setIcon(panel_.loopIcon(image));
     panel_.loopButton->setToolTip(hint);
     emit modeStatusChanged(status);

@@ -2,6 +2,8 @@
 // The play panel bound to a Transport: the transport buttons, the mute and loop buttons,
 // the volume and position sliders, the play-state and time labels and the lyrics switch.
 
+#include "core/playback/playmode.h"
+
 #include <QObject>
 
 namespace tb::playback {
@@ -37,7 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showMode(int image, const QString& hint, const QString& status);
+    void showMode(playback::PlayMode image, const QString& hint, const QString& status);
     void showPosition(int lengthSeconds, int positionSeconds, const QString& elapsed, const QString& total);
     // Moves the position slider to where a left press landed on its track; false when it landed on the thumb.
     bool moveToPress(const QPoint& at);

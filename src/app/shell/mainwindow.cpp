@@ -33,9 +33,11 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::connectItems() {
     // The menus and the tray's web items.
-    const std::pair<QAction*, int> pages[] = {{ui_.trayWebsite, 0},     {ui_.trayForum, 1},
-                                              {ui_.forumAction, 1},     {ui_.guideAction, 2},
-                                              {ui_.ringtoneAction, 15}, {ui_.questionsAction, 19}};
+    using shell::LinkCode;
+    const std::pair<QAction*, LinkCode> pages[] = {
+        {ui_.trayWebsite, LinkCode::Home},         {ui_.trayForum, LinkCode::Forum},
+        {ui_.forumAction, LinkCode::Forum},        {ui_.guideAction, LinkCode::Help},
+        {ui_.ringtoneAction, LinkCode::Ringtones}, {ui_.questionsAction, LinkCode::Questions}};
     for (const auto& [item, code] : pages)
         connect(item, &QAction::triggered, this, [this, code = code] { emit webPageRequested(code); });
 

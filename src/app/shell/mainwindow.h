@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/mainwindowui.h"
+#include "core/shell/weblinks.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -74,7 +75,7 @@ signals:
     // Fires when "综合服务" is pressed: `buttonAt` is the global top left of its button.
     void servicesMenuRequested(QPoint buttonAt);
     // Fires when a menu or tray item asks for a web page of the site by its link code.
-    void webPageRequested(int linkCode);
+    void webPageRequested(tb::shell::LinkCode linkCode);
     // Fires when "关于软件" or "关于本软件" is picked.
     void aboutRequested();
     // Fire when the tray's transport items are picked.

@@ -25,7 +25,7 @@ NoticeView::NoticeView(shell::Notices& notices, ports::Prompts& prompts, ports::
     connect(&notices_, &shell::Notices::due, this, &NoticeView::show);
 }
 
-void NoticeView::show(int code) {
+void NoticeView::show(shell::Notice code) {
     const Action action = shell::Notices::action(code);
     if (!action.sound.isEmpty())
         sounds_.play(appDir_ + action.sound);

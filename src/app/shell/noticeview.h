@@ -31,18 +31,18 @@ public:
     ToastPopup::Stack& toasts() { return toasts_; }
 
 signals:
-    // Fires when the user answers Yes to notice 15: open the web page `linkCode` (16).
-    void openWebPageRequested(int linkCode);
-    // Fires when the user answers Yes to notice 16: run the "直接下载" command again.
+    // Fires when the user answers Yes to TalliesShort: open the web page `linkCode` (TalliesHelp).
+    void openWebPageRequested(tb::shell::LinkCode linkCode);
+    // Fires when the user answers Yes to DownloadCheckFailed: run the "直接下载" command again.
     void directDownloadRequested();
-    // Fires after notice 18's popup: start the update check.
+    // Fires after LoggedIn's popup: start the update check.
     void updateCheckRequested();
-    // Fires after notice 17 has started the updater: the program must end now.
+    // Fires after UpdateAvailable has started the updater: the program must end now.
     void endProgramRequested();
 
 private:
     // Acts on notice `code`, on the UI thread.
-    void show(int code);
+    void show(shell::Notice code);
     void closeMiniLyrics();
 
     shell::Notices& notices_;       // `NoticeCode`, `NoticeText` and the prepared popup

@@ -200,8 +200,6 @@ void Program::createCore() {
                               catalogue_->list(catalogue::Charts)});
 
     state_.lyricStyleNames = config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"));
-    state_.transferIdle = true;
-    state_.remoteFound = false;
 
     presence_ = std::make_unique<config::Presence>(ports_.makeClient, workers_, state_);
     presence_->setServiceBase(state_.serviceBase);
@@ -232,7 +230,7 @@ void Program::createViews() {
     main.placePlayPanel(playPanel_);
 
     catalogueView_ = std::make_unique<CatalogueView>(*pages_, *catalogue_, *playback_, *links_,
-                                                     [this](int code) { notices_.raise(code); });
+                                                     [this](shell::Notice code) { notices_.raise(code); });
     connect(catalogueView_.get(), &CatalogueView::pageRequested, &main, &MainWindow::showPage);
     favouritesView_ =
         std::make_unique<FavouritesView>(*favourites, *favourites_, *playback_, catalogue_->state());
@@ -249,7 +247,7 @@ void Program::createViews() {
     connect(&main, &MainWindow::sectionRequested, this, &Program::openSection);
     connect(&main, &MainWindow::servicesMenuRequested, catalogueView_.get(),
             &CatalogueView::openServicesMenu);
-    connect(&main, &MainWindow::webPageRequested, this, [this](int code) { links_->open(code); });
+    connect(&main, &MainWindow::webPageRequested, this, [this](shell::LinkCode code) { links_->open(code); });
     connect(&main, &MainWindow::aboutRequested, this, &Program::showAbout);
     connect(&main, &MainWindow::skinChosen, this, &Program::chooseSkin);
     using playback::Transport;
@@ -289,7 +287,7 @@ void Program::createWindows() {
                                                appDir_, lyricsWindow_.get());
     connect(noticeView_.get(), &NoticeView::endProgramRequested, this, &Program::endProgram);
     connect(noticeView_.get(), &NoticeView::openWebPageRequested, this,
-            [this](int code) { links_->open(code); });
+            [this](shell::LinkCode code) { links_->open(code); });
 
     LoginDialogParts parts;
     parts.config = &config_;
@@ -306,7 +304,8 @@ void Program::createWindows() {
     parts.lowestPlayerMajor = ports_.lowestPlayerMajor;
     login_ = std::make_unique<LoginDialog>(appDir_, parts, main_.get());
     connect(login_.get(), &LoginDialog::endProgramRequested, this, &Program::endProgram);
-    connect(login_.get(), &LoginDialog::openWebPageRequested, this, [this](int code) { links_->open(code); });
+    connect(login_.get(), &LoginDialog::openWebPageRequested, this,
+            [this](shell::LinkCode code) { links_->open(code); });
     connect(login_.get(), &LoginDialog::favouriteNamesRequested, favouritesView_.get(),
             &FavouritesView::collectNames);
     connect(login_.get(), &LoginDialog::currentListRequested, favouritesView_.get(),
@@ -436,7 +435,7 @@ void Program::createDownloadsView() {
     connect(downloadsView_.get(), &DownloadsView::pageRequested, main_.get(), &MainWindow::showPage);
     connect(downloadsView_.get(), &DownloadsView::statusText, pages_->statusLine, &QLabel::setText);
     connect(downloadsView_.get(), &DownloadsView::webPageRequested, this,
-            [this](int code) { links_->open(code); });
+            [this](shell::LinkCode code) { links_->open(code); });
     connect(catalogueView_.get(), &CatalogueView::downloadsRequested, this, &Program::showDownloads);
 }
 

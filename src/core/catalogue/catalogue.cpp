@@ -5,8 +5,6 @@
 #include "core/ports/httpclient.h"
 #include "core/shell/workers.h"
 
-#include <mutex>
-
 namespace tb::catalogue {
 
 namespace {
@@ -34,20 +32,13 @@ struct Catalogue::Fetch {
     std::stop_source stop;              // set when superseded or when the program ends
 };
 
-// Workers hand over through this, never through a bare pointer: the pointer is cut under
-// the lock before the catalogue goes, and Qt drops the calls already queued for it.
-struct Catalogue::Link {
-    std::mutex mutex;             // held while a call is queued and while the pointer is cut
-    Catalogue* target = nullptr;  // the catalogue; null once it is being destroyed
-};
-
 Catalogue::Catalogue(ports::HttpClient& http, shell::Workers& workers, std::function<FetchInputs()> inputs,
                      QObject* parent)
     : QObject(parent),
       http_(http),
       workers_(workers),
       inputs_(std::move(inputs)),
-      link_(std::make_shared<Link>()) {
+      link_(Link::to(this)) {
     for (int section : {SearchResults, NewSongs, Recommended, Charts})
         lists_[size_t(section)] = std::make_unique<CatalogueListModel>(CatalogueListModel::songColumns());
     lists_[Radio] = std::make_unique<CatalogueListModel>(CatalogueListModel::radioColumns());
@@ -57,14 +48,10 @@ Catalogue::Catalogue(ports::HttpClient& http, shell::Workers& workers, std::func
     for (size_t i = 0; i < singers_.size(); ++i)
         singers_[i] =
             std::make_unique<CatalogueListModel>(CatalogueListModel::singerColumns(captions[i]), false);
-    link_->target = this;
 }
 
 Catalogue::~Catalogue() {
-    {
-        std::lock_guard lock(link_->mutex);
-        link_->target = nullptr;
-    }
+    link_->cut();
     for (auto& newest : newest_) {
         if (auto fetch = newest.lock())
             fetch->stop.request_stop();
@@ -143,7 +130,8 @@ void Catalogue::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fet
     switch (answer->kind) {
     case AnswerKind::NoResults:
     case AnswerKind::PastLastPage: {
-        const int code = answer->kind == AnswerKind::NoResults ? 1 : 2;
+        const shell::Notice code =
+            answer->kind == AnswerKind::NoResults ? shell::Notice::NothingFound : shell::Notice::PastLastPage;
         handOver(link, fetch, [fetch, code](Catalogue& c) {
             emit c.notice(code);
             c.restoreStatus(*fetch);
@@ -172,17 +160,11 @@ void Catalogue::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fet
 
 void Catalogue::handOver(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,
                          std::function<void(Catalogue&)> step) {
-    std::lock_guard lock(link->mutex);
-    Catalogue* target = link->target;
-    if (target == nullptr)
-        return;
-    QMetaObject::invokeMethod(
-        target,
-        [target, fetch, step = std::move(step)] {
-            if (target->generation_[fetch->list] == fetch->generation)
-                step(*target);
-        },
-        Qt::QueuedConnection);
+    // A step of a fetch that a newer one of the same list has replaced is dropped.
+    link->handOver([fetch, step = std::move(step)](Catalogue& c) {
+        if (c.generation_[fetch->list] == fetch->generation)
+            step(c);
+    });
 }
 
 void Catalogue::restoreStatus(const Fetch& fetch) {

@@ -16,6 +16,8 @@
 #include "core/catalogue/cataloguelistmodel.h"
 #include "core/catalogue/cataloguerequest.h"
 #include "core/catalogue/cataloguestate.h"
+#include "core/shell/notices.h"
+#include "core/shell/uilink.h"
 
 #include <QObject>
 #include <QString>
@@ -59,15 +61,15 @@ signals:
     void statusText(const QString& text);
     // Fires when a fetch has its answer or failed: the loading indicator goes.
     void loadingDone();
-    // Fires when the fetch raises a notice (1 no results, 2 past the last page).
-    void notice(int code);
+    // Fires when the fetch raises a notice (NothingFound, PastLastPage).
+    void notice(tb::shell::Notice code);
     // Fires after a section's list has been refilled or emptied by a fetch; for sections
     // 9 and 10 (the fetch's own code) all four singer lists were refilled or emptied.
     void listChanged(int section);
 
 private:
     struct Fetch;
-    struct Link;
+    using Link = shell::UiLink<Catalogue>;
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,
                     std::stop_token stop);

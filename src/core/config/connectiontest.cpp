@@ -5,26 +5,9 @@
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
-#include <QMetaObject>
-
 #include <functional>
-#include <mutex>
 
 namespace tb::config {
-
-// The worker hands over through this, never through a bare pointer: the pointer is cut
-// under the lock before the object goes, and Qt drops the calls already queued for it.
-struct ConnectionTest::Link {
-    std::mutex mutex;                  // held while a call is queued and while the pointer is cut
-    ConnectionTest* target = nullptr;  // null once the object is being destroyed
-
-    void handOver(std::function<void(ConnectionTest&)> step) {
-        std::lock_guard lock(mutex);
-        if (ConnectionTest* t = target)
-            QMetaObject::invokeMethod(
-                t, [t, step = std::move(step)] { step(*t); }, Qt::QueuedConnection);
-    }
-};
 
 ConnectionTest::ConnectionTest(ports::HttpClient& loginHttp, shell::Workers& workers, shell::Notices& notices,
                                QObject* parent)
@@ -32,13 +15,10 @@ ConnectionTest::ConnectionTest(ports::HttpClient& loginHttp, shell::Workers& wor
       http_(loginHttp),
       workers_(workers),
       notices_(notices),
-      link_(std::make_shared<Link>()) {
-    link_->target = this;
-}
+      link_(Link::to(this)) {}
 
 ConnectionTest::~ConnectionTest() {
-    std::lock_guard lock(link_->mutex);
-    link_->target = nullptr;
+    link_->cut();
 }
 
 void ConnectionTest::start(const QString& ip, int port) {
@@ -64,9 +44,9 @@ void ConnectionTest::start(const QString& ip, int port) {
         link->handOver([answered, answer](ConnectionTest& test) {
             if (answered) {
                 test.notices_.setTestAnswer(answer);
-                test.notices_.raise(7);
+                test.notices_.raise(shell::Notice::ConnectionTestAnswer);
             } else {
-                test.notices_.raise(6);
+                test.notices_.raise(shell::Notice::ConnectionTestFailed);
             }
             emit test.dialogEnabled(true);
             emit test.noteChanged(QString());

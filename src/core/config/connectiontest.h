@@ -3,6 +3,8 @@
 // proxy. Only `login_http` gets that proxy; it keeps it until the next login command
 // sets every client by the mode again.
 
+#include "core/shell/uilink.h"
+
 #include <QObject>
 #include <QString>
 
@@ -22,7 +24,8 @@ namespace tb::config {
 class ConnectionTest : public QObject {
     Q_OBJECT
 public:
-    // `loginHttp` is `login_http`; notice 7 shows the answer, notice 6 a failure.
+    // `loginHttp` is `login_http`; ConnectionTestAnswer shows the answer,
+    // ConnectionTestFailed a failure.
     ConnectionTest(ports::HttpClient& loginHttp, shell::Workers& workers, shell::Notices& notices,
                    QObject* parent = nullptr);
     ~ConnectionTest() override;
@@ -40,11 +43,11 @@ signals:
     void dialogEnabled(bool enabled);
 
 private:
-    struct Link;
+    using Link = shell::UiLink<ConnectionTest>;
 
     ports::HttpClient& http_;     // `login_http`
     shell::Workers& workers_;     // runs the test worker
-    shell::Notices& notices_;     // notices 6 and 7, `TestAnswer`
+    shell::Notices& notices_;     // the test's two notices, `TestAnswer`
     QString serviceBase_;         // `ServiceBase`
     std::shared_ptr<Link> link_;  // how the worker reaches this object while it lives
 };

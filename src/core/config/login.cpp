@@ -12,10 +12,7 @@
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
-#include <QMetaObject>
-
 #include <exception>
-#include <mutex>
 
 #include <unistd.h>
 
@@ -70,13 +67,6 @@ struct Login::Attempt {
     QString serviceBase;                // `ServiceBase`
     QString clientName;                 // `ClientName`
     ports::HttpClient* http = nullptr;  // `login_http`
-};
-
-// Workers hand over through this, never through a bare pointer: the pointer is cut under
-// the lock before the object goes, and Qt drops the calls already queued for it.
-struct Login::Link {
-    std::mutex mutex;         // held while a call is queued and while the pointer is cut
-    Login* target = nullptr;  // null once the object is being destroyed
 };
 
 QString hourGreeting(int hour) {
@@ -154,14 +144,12 @@ Login::Login(ports::HttpClient& http, shell::Workers& workers, shell::Notices& n
       state_(state),
       presence_(presence),
       clock_(std::move(clock)),
-      link_(std::make_shared<Link>()) {
-    link_->target = this;
+      link_(Link::to(this)) {
     Password(secrets_).protectStored(config_);
 }
 
 Login::~Login() {
-    std::lock_guard lock(link_->mutex);
-    link_->target = nullptr;
+    link_->cut();
 }
 
 void Login::start(const LoginForm& form) {
@@ -174,10 +162,7 @@ void Login::start(const LoginForm& form) {
 }
 
 void Login::handOver(const std::shared_ptr<Link>& link, std::function<void(Login&)> step) {
-    std::lock_guard lock(link->mutex);
-    if (Login* target = link->target)
-        QMetaObject::invokeMethod(
-            target, [target, step = std::move(step)] { step(*target); }, Qt::QueuedConnection);
+    link->handOver(std::move(step));
 }
 
 void Login::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt>& attempt,
@@ -188,7 +173,7 @@ void Login::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt
     // Step 2.
     if (attempt->form.name.isEmpty() || attempt->form.password.isEmpty()) {
         handOver(link, [attempt](Login& login) {
-            login.notices_.raise(11);
+            login.notices_.raise(shell::Notice::CredentialsMissing);
             login.finish(*attempt);
         });
         return;
@@ -243,11 +228,11 @@ void Login::begin(const QString& encodedPassword) {
 
 void Login::fail(const QString& answer) {
     if (answer == kAuthWrong) {
-        notices_.raise(10);
+        notices_.raise(shell::Notice::WrongPassword);
         return;
     }
     notices_.setPopup(kFailedTitle, kFailedText);
-    notices_.raise(9);
+    notices_.raise(shell::Notice::LoginFailed);
 }
 
 void Login::succeed(Attempt& attempt, const QString& answer) {
@@ -277,7 +262,7 @@ void Login::succeed(Attempt& attempt, const QString& answer) {
             emit downloadDirChanged(dir);
         }
         emit closeRequested();
-        notices_.raise(18);
+        notices_.raise(shell::Notice::LoggedIn);
     } catch (const std::exception&) {
         // Whatever went wrong leaves the account fields set and the dialog open.
         fail({});

@@ -13,6 +13,8 @@
 // Nothing here is logged. A `Pwd` still in the plain form of earlier versions is put in
 // the protected form when the login is made, so any later save of Config.xml writes that.
 
+#include "core/shell/uilink.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -99,7 +101,7 @@ signals:
     void fieldsReadOnly(bool readOnly);
     // Fires when the dialog's status label `note` must show `text`.
     void noteChanged(const QString& text);
-    // Fires when the login succeeded and `UserName` is set: `sp1` shows it.
+    // Fires when the login succeeded and `UserName` is set: the status bar's user pane shows it.
     void userNameChanged(const QString& name);
     // Fires when the directory field must drop its trailing path delimiter: the new text.
     void downloadDirChanged(const QString& dir);
@@ -111,7 +113,7 @@ signals:
 
 private:
     struct Attempt;
-    struct Link;
+    using Link = shell::UiLink<Login>;
 
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt>& attempt,
@@ -120,7 +122,7 @@ private:
     static void handOver(const std::shared_ptr<Link>& link, std::function<void(Login&)> step);
     // Step 3 on the UI thread: fields read-only, the note, `EncodedPassword`.
     void begin(const QString& encodedPassword);
-    // Step 4 or 5 failed: notice 9, or 10 for "auth_wrong".
+    // Step 4 or 5 failed: LoginFailed, or WrongPassword for "auth_wrong".
     void fail(const QString& answer);
     // Step 6 on the UI thread.
     void succeed(Attempt& attempt, const QString& answer);
@@ -132,7 +134,7 @@ private:
 
     ports::HttpClient& http_;                // `login_http`
     shell::Workers& workers_;                // runs the login workers
-    shell::Notices& notices_;                // notices 9, 10, 11, 18 and the popup texts
+    shell::Notices& notices_;                // the login notices and their popup texts
     ConfigDocument& config_;                 // where a success writes the settings
     ports::SecretStore& secrets_;            // protects the remembered password
     shell::MainState& state_;                // the account fields

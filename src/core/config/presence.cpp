@@ -7,10 +7,6 @@
 #include "core/shell/mainstate.h"
 #include "core/shell/workers.h"
 
-#include <QMetaObject>
-
-#include <mutex>
-
 namespace tb::config {
 
 namespace {
@@ -19,13 +15,6 @@ constexpr int kPresenceIntervalMs = 60000;
 const QString kSeparator = QStringLiteral("|||");
 
 }  // namespace
-
-// Workers hand over through this, never through a bare pointer: the pointer is cut under
-// the lock before the object goes, and Qt drops the calls already queued for it.
-struct Presence::Link {
-    std::mutex mutex;            // held while a call is queued and while the pointer is cut
-    Presence* target = nullptr;  // null once the object is being destroyed
-};
 
 std::optional<std::pair<QString, QString>> splitPresence(const QByteArray& body) {
     // Trimmed as bytes (no GBK byte below 0x21 belongs to a character), split as text:
@@ -44,15 +33,13 @@ Presence::Presence(std::function<std::unique_ptr<ports::HttpClient>()> makeClien
       makeClient_(std::move(makeClient)),
       workers_(workers),
       state_(state),
-      link_(std::make_shared<Link>()) {
-    link_->target = this;
+      link_(Link::to(this)) {
     timer_.setInterval(kPresenceIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &Presence::exchange);
 }
 
 Presence::~Presence() {
-    std::lock_guard lock(link_->mutex);
-    link_->target = nullptr;
+    link_->cut();
 }
 
 std::string Presence::requestUrl() const {
@@ -74,11 +61,7 @@ void Presence::exchange() {
         const auto parts = splitPresence(QByteArray::fromStdString(response.body));
         if (!parts || stop.stop_requested())
             return;
-        std::lock_guard lock(link->mutex);
-        if (Presence* target = link->target)
-            QMetaObject::invokeMethod(
-                target, [target, parts] { emit target->received(parts->first, parts->second); },
-                Qt::QueuedConnection);
+        link->handOver([parts](Presence& presence) { emit presence.received(parts->first, parts->second); });
     });
 }
 

@@ -3,6 +3,8 @@
 // brings back the statistics and the message line of the status bar. Each exchange
 // uses a client of its own, so a slow one never shares a client with the next.
 
+#include "core/shell/uilink.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -49,11 +51,12 @@ public:
     std::string requestUrl() const;
 
 signals:
-    // Fires when an answer held "|||": `sp0` shows `statistics`, `sp3` shows `message`.
+    // Fires when an answer held "|||": the status bar's statistics pane shows
+    // `statistics`, its message pane `message`.
     void received(const QString& statistics, const QString& message);
 
 private:
-    struct Link;
+    using Link = shell::UiLink<Presence>;
 
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient_;  // a fresh client per exchange
     shell::Workers& workers_;                                         // runs the exchanges

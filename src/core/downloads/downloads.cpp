@@ -8,15 +8,12 @@
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
-#include <QMetaObject>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <mutex>
 
 namespace tb::downloads {
 
@@ -57,32 +54,21 @@ struct Downloads::Transfer {
     std::stop_source stop;              // asked by a stop request or the end of the program
 };
 
-// Workers hand over through this, never through a bare pointer: the pointer is cut under
-// the lock before the object goes, and Qt drops the calls already queued for it.
-struct Downloads::Link {
-    std::mutex mutex;             // held while a call is queued and while the pointer is cut
-    Downloads* target = nullptr;  // null once the object is being destroyed
-};
-
 Downloads::Downloads(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
-                     shell::MainState& state, std::filesystem::path listFile, QObject* parent)
+                     const shell::MainState& state, std::filesystem::path listFile, QObject* parent)
     : QObject(parent),
       http_(http),
       workers_(workers),
       notices_(notices),
       state_(state),
       listFile_(std::move(listFile)),
-      link_(std::make_shared<Link>()) {
-    link_->target = this;
+      link_(Link::to(this)) {
     saveTimer_.setSingleShot(true);
     connect(&saveTimer_, &QTimer::timeout, this, [this] { save(); });
 }
 
 Downloads::~Downloads() {
-    {
-        std::lock_guard lock(link_->mutex);
-        link_->target = nullptr;
-    }
+    link_->cut();
     if (current_)
         current_->stop.request_stop();
     if (saveTimer_.isActive())
@@ -105,7 +91,7 @@ void Downloads::load() {
 void Downloads::stopTransfer() {
     if (!current_ || current_->stop.stop_requested())
         return;  // none runs, or its stop is under way already
-    state_.transferIdle = true;
+    transferIdle_ = true;
     current_->stop.request_stop();
     list_.setState(list_.activeTask(), TaskState::Waiting);
 }
@@ -171,7 +157,7 @@ void Downloads::startStop(int selected) {
     transfer->http = &http_;
     current_ = transfer;
     // Busy from here on, so a start during the probe cannot begin a second transfer.
-    state_.transferIdle = false;
+    transferIdle_ = false;
     totalBytes_ = 0;
     resumeOffset_ = 0;
     doneBytes_ = 0;
@@ -181,27 +167,16 @@ void Downloads::startStop(int selected) {
 
 void Downloads::handOver(const std::shared_ptr<Link>& link, const std::shared_ptr<Transfer>& transfer,
                          std::function<void(Downloads&)> step) {
-    std::lock_guard lock(link->mutex);
-    Downloads* target = link->target;
-    if (target == nullptr)
-        return;
-    QMetaObject::invokeMethod(
-        target,
-        [target, transfer, step = std::move(step)] {
-            if (target->current_ == transfer && !transfer->stop.stop_requested())
-                step(*target);
-        },
-        Qt::QueuedConnection);
+    // A step of a transfer that is no longer current, or was asked to stop, is dropped.
+    link->handOver([transfer, step = std::move(step)](Downloads& d) {
+        if (d.current_ == transfer && !transfer->stop.stop_requested())
+            step(d);
+    });
 }
 
 void Downloads::handOverEnd(const std::shared_ptr<Link>& link, const std::shared_ptr<Transfer>& transfer,
                             TransferEnd end, int64_t done) {
-    std::lock_guard lock(link->mutex);
-    Downloads* target = link->target;
-    if (target == nullptr)
-        return;
-    QMetaObject::invokeMethod(
-        target, [target, transfer, end, done] { target->finish(transfer, end, done); }, Qt::QueuedConnection);
+    link->handOver([transfer, end, done](Downloads& d) { d.finish(transfer, end, done); });
 }
 
 void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Transfer>& transfer,
@@ -226,12 +201,12 @@ void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Tra
     if (token.stop_requested())
         return ended(TransferEnd::Stopped);
     if (!head.ok || head.contentLength <= 0) {
-        handOver(link, transfer, [](Downloads& d) { d.state_.remoteFound = false; });
+        handOver(link, transfer, [](Downloads& d) { d.remoteFound_ = false; });
         return ended(TransferEnd::NotFound);
     }
     const int64_t total = head.contentLength;
     handOver(link, transfer, [total](Downloads& d) {
-        d.state_.remoteFound = true;
+        d.remoteFound_ = true;
         d.totalBytes_ = total;
     });
 
@@ -342,7 +317,7 @@ void Downloads::finish(const std::shared_ptr<Transfer>& transfer, TransferEnd en
     // A stop asked for after the worker's last step: its row may be gone or moved since.
     if (transfer->stop.stop_requested())
         end = TransferEnd::Stopped;
-    state_.transferIdle = true;
+    transferIdle_ = true;
     const int row = list_.activeTask();
     if (end != TransferEnd::Stopped && list_.contains(row)) {
         Task task = list_.task(row);
@@ -357,7 +332,8 @@ void Downloads::finish(const std::shared_ptr<Transfer>& transfer, TransferEnd en
             notices_.setPopup(
                 end == TransferEnd::Finished ? QStringLiteral("下载完毕") : QStringLiteral("放弃下载"),
                 task.name + QStringLiteral("已完成下载!"));
-            notices_.raise(end == TransferEnd::Finished ? 13 : 14);
+            notices_.raise(end == TransferEnd::Finished ? shell::Notice::DownloadFinished
+                                                        : shell::Notice::DownloadFailed);
             break;
         default: task.state = TaskState::Waiting; break;
         }
@@ -372,7 +348,7 @@ void Downloads::finish(const std::shared_ptr<Transfer>& transfer, TransferEnd en
 void Downloads::deleteSelected(const QList<int>& selected) {
     if (selected.isEmpty())
         return;
-    list_.deleteSelected(selected, state_.transferIdle);
+    list_.deleteSelected(selected, transferIdle_);
     listChanged();
 }
 

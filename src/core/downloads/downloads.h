@@ -14,6 +14,7 @@
 // while the progress cells change.
 
 #include "core/downloads/downloadlistmodel.h"
+#include "core/shell/uilink.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -47,8 +48,8 @@ struct SongRow {
 
 // How a transfer ended, for the tests and the view.
 enum class TransferEnd {
-    Finished,     // the file is whole: notice 13
-    Complete,     // the file was whole already: notice 14, no body fetched
+    Finished,     // the file is whole: DownloadFinished
+    Complete,     // the file was whole already: DownloadFailed, no body fetched
     NotFound,     // the probe failed, answered an error or no size: nothing written
     Incomplete,   // the GET failed or ended short: the partial file stays
     WriteFailed,  // the file could not be created or written: the partial file stays
@@ -60,9 +61,9 @@ class Downloads : public QObject {
     Q_OBJECT
 public:
     // `http` is `download_http`; `listFile` is `download.list` beside the program. `state`
-    // gives `FileBase` and holds `TransferIdle` and `RemoteFound`.
+    // gives `FileBase`; `TransferIdle` and `RemoteFound` are its own.
     Downloads(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
-              shell::MainState& state, std::filesystem::path listFile, QObject* parent = nullptr);
+              const shell::MainState& state, std::filesystem::path listFile, QObject* parent = nullptr);
     // Saves a pending progress save and asks a running transfer to stop.
     ~Downloads() override;
 
@@ -87,6 +88,10 @@ public:
     void startStop(int selected);
     // True from a start until its worker has ended.
     bool transferRunning() const { return bool(current_); }
+    // `TransferIdle`: no transfer has been started since the last one ended.
+    bool transferIdle() const { return transferIdle_; }
+    // `RemoteFound`: the last transfer's file was found on the host.
+    bool remoteFound() const { return remoteFound_; }
 
     // The commands of the list's menu and keys; each shows the status text and saves.
     void deleteSelected(const QList<int>& selected);
@@ -104,7 +109,7 @@ signals:
 
 private:
     struct Transfer;
-    struct Link;
+    using Link = shell::UiLink<Downloads>;
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, const std::shared_ptr<Transfer>& transfer,
                     std::stop_token stop);
@@ -127,14 +132,16 @@ private:
 
     ports::HttpClient& http_;            // `download_http`
     shell::Workers& workers_;            // runs the transfers
-    shell::Notices& notices_;            // notices 13 and 14 with their popup texts
-    shell::MainState& state_;            // `FileBase`, `TransferIdle`, `RemoteFound`
+    shell::Notices& notices_;            // DownloadFinished, DownloadFailed, their popup texts
+    const shell::MainState& state_;      // `FileBase`
     std::filesystem::path listFile_;     // `download.list`
     DownloadListModel list_;             // `download_lv`
     std::shared_ptr<Transfer> current_;  // the transfer whose worker runs, if any
     int64_t totalBytes_ = 0;             // `TotalBytes`
     int64_t resumeOffset_ = 0;           // `ResumeOffset`
     int64_t doneBytes_ = 0;              // `DoneBytes`
+    bool transferIdle_ = true;           // `TransferIdle`
+    bool remoteFound_ = false;           // `RemoteFound`
     QElapsedTimer lastSave_;             // since the last save
     QTimer saveTimer_;                   // a progress save held back
     std::shared_ptr<Link> link_;         // how workers reach this object; cut when it goes

@@ -8,18 +8,7 @@
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
-#include <QMetaObject>
-
-#include <mutex>
-
 namespace tb::downloads {
-
-// The worker hands over through this, never through a bare pointer: the pointer is cut
-// under the lock before the object goes, and Qt drops the calls already queued for it.
-struct TallyCheck::Link {
-    std::mutex mutex;              // held while a call is queued and while the pointer is cut
-    TallyCheck* target = nullptr;  // null once the object is being destroyed
-};
 
 std::string tallyUrl(const QString& serviceBase, const QString& userName, const QString& sessionKey) {
     return serviceBase.toStdString() + "check_tallies.php?net_name=" + config::queryValue(userName) +
@@ -44,13 +33,10 @@ TallyCheck::TallyCheck(ports::HttpClient& http, shell::Workers& workers, shell::
       workers_(workers),
       notices_(notices),
       state_(state),
-      link_(std::make_shared<Link>()) {
-    link_->target = this;
-}
+      link_(Link::to(this)) {}
 
 TallyCheck::~TallyCheck() {
-    std::lock_guard lock(link_->mutex);
-    link_->target = nullptr;
+    link_->cut();
 }
 
 void TallyCheck::start() {
@@ -72,10 +58,7 @@ void TallyCheck::run(const std::shared_ptr<Link>& link, ports::HttpClient* http,
         return;  // the program is ending
     QString refusal;
     const TallyOutcome outcome = tallyOutcome(response, &refusal);
-    std::lock_guard lock(link->mutex);
-    if (TallyCheck* target = link->target)
-        QMetaObject::invokeMethod(
-            target, [target, outcome, refusal] { target->conclude(outcome, refusal); }, Qt::QueuedConnection);
+    link->handOver([outcome, refusal](TallyCheck& check) { check.conclude(outcome, refusal); });
 }
 
 void TallyCheck::conclude(TallyOutcome outcome, const QString& refusal) {
@@ -83,9 +66,9 @@ void TallyCheck::conclude(TallyOutcome outcome, const QString& refusal) {
     case TallyOutcome::Enough: emit enough(); break;
     case TallyOutcome::Refused:
         notices_.setNoticeText(refusal);
-        notices_.raise(15);
+        notices_.raise(shell::Notice::TalliesShort);
         break;
-    case TallyOutcome::Failed: notices_.raise(16); break;
+    case TallyOutcome::Failed: notices_.raise(shell::Notice::DownloadCheckFailed); break;
     }
     running_ = false;
     emit busyChanged(false);

@@ -1,8 +1,10 @@
 #pragma once
 // The credit check before a direct download: asks the service whether the account may
 // download ("check_tallies.php"). "enough" lets the caller add the task; any other answer
-// is the service's refusal, shown by notice 15; no answer at all raises notice 16, whose
+// is the service's refusal, shown by TalliesShort; no answer at all raises DownloadCheckFailed, whose
 // Yes runs the check again. The main window is disabled while the check runs.
+
+#include "core/shell/uilink.h"
 
 #include <QObject>
 #include <QString>
@@ -58,7 +60,7 @@ signals:
     void finished(tb::downloads::TallyOutcome outcome);
 
 private:
-    struct Link;
+    using Link = shell::UiLink<TallyCheck>;
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, ports::HttpClient* http, std::string url,
                     std::stop_token stop);
@@ -67,7 +69,7 @@ private:
 
     ports::HttpClient& http_;        // `tally_http`
     shell::Workers& workers_;        // runs the check
-    shell::Notices& notices_;        // notices 15 and 16, `NoticeText`
+    shell::Notices& notices_;        // TalliesShort, DownloadCheckFailed, `NoticeText`
     const shell::MainState& state_;  // the account fields
     bool running_ = false;           // a check is under way
     std::shared_ptr<Link> link_;     // how the worker reaches this object; cut when it goes

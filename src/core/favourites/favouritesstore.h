@@ -26,7 +26,7 @@ public:
     FavouritesStore(std::filesystem::path appDir, config::ConfigDocument& config, shell::MainState& state);
     ~FavouritesStore();
 
-    // The rows of `shoucang_lv`: title, singer, album, source; the entry as data.
+    // The rows of the favourites page's list: title, singer, album, source; the entry as data.
     catalogue::CatalogueListModel& rows() { return *rows_; }
     const catalogue::CatalogueListModel& rows() const { return *rows_; }
 

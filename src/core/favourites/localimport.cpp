@@ -10,19 +10,11 @@
 
 #include <QDir>
 
-#include <mutex>
 #include <system_error>
 
 namespace tb::favourites {
 
 namespace fs = std::filesystem;
-
-// Workers hand over through this, never through a bare pointer: the pointer is cut under
-// the lock before the object goes, and Qt drops the calls already queued for it.
-struct LocalImport::Link {
-    std::mutex mutex;               // held while a call is queued and while the pointer is cut
-    LocalImport* target = nullptr;  // null once the object is being destroyed
-};
 
 LocalImport::LocalImport(FavouritesStore& store, ports::TagReader& tags, ports::Prompts& prompts,
                          shell::Workers& workers, QObject* parent)
@@ -31,13 +23,10 @@ LocalImport::LocalImport(FavouritesStore& store, ports::TagReader& tags, ports::
       tags_(tags),
       prompts_(prompts),
       workers_(workers),
-      link_(std::make_shared<Link>()) {
-    link_->target = this;
-}
+      link_(Link::to(this)) {}
 
 LocalImport::~LocalImport() {
-    std::lock_guard lock(link_->mutex);
-    link_->target = nullptr;
+    link_->cut();
 }
 
 void LocalImport::chooseFiles() {
@@ -81,13 +70,9 @@ void LocalImport::start(std::vector<fs::path> files, fs::path folder) {
                 return;
             rows.push_back(rowForSongFile(file, tags->read(file)));
         }
-        std::lock_guard lock(link->mutex);
-        if (LocalImport* target = link->target) {
-            QMetaObject::invokeMethod(
-                target,
-                [target, list, rows = std::move(rows)]() mutable { target->deliver(list, std::move(rows)); },
-                Qt::QueuedConnection);
-        }
+        // The rows are shared so the step stays copyable for the hand-over.
+        auto found = std::make_shared<Rows>(std::move(rows));
+        link->handOver([list, found](LocalImport& import) { import.deliver(list, std::move(*found)); });
     });
 }
 

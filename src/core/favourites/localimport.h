@@ -4,6 +4,7 @@
 // tree never holds up the window; the rows arrive on the UI thread in one piece.
 
 #include "core/catalogue/cataloguelistmodel.h"
+#include "core/shell/uilink.h"
 
 #include <QObject>
 #include <QString>
@@ -59,7 +60,7 @@ signals:
     void imported(const QString& list, int count);
 
 private:
-    struct Link;
+    using Link = shell::UiLink<LocalImport>;
     using Rows = std::vector<catalogue::CatalogueListModel::Row>;
     // Starts a worker that reads the files `collect` gives and hands the rows to `list`.
     void start(std::vector<std::filesystem::path> files, std::filesystem::path folder);

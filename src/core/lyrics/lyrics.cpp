@@ -7,7 +7,6 @@
 #include "core/ports/httpclient.h"
 #include "core/shell/workers.h"
 
-#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -30,13 +29,6 @@ struct Lyrics::Fetch {
     std::shared_ptr<Timeline> timeline;  // `LyricTimeline`
 };
 
-// Workers hand over through this, never through a bare pointer: the pointer is cut under
-// the lock before the object goes, and Qt drops the calls already queued for it.
-struct Lyrics::Link {
-    std::mutex mutex;          // held while a call is queued and while the pointer is cut
-    Lyrics* target = nullptr;  // null once the object is being destroyed
-};
-
 Lyrics::Lyrics(ports::HttpClient& http, shell::Workers& workers, std::function<LyricInputs()> inputs,
                std::function<QString()> downloadDir, QObject* parent)
     : QObject(parent),
@@ -45,13 +37,10 @@ Lyrics::Lyrics(ports::HttpClient& http, shell::Workers& workers, std::function<L
       inputs_(std::move(inputs)),
       downloadDir_(std::move(downloadDir)),
       timeline_(std::make_shared<Timeline>()),
-      link_(std::make_shared<Link>()) {
-    link_->target = this;
-}
+      link_(Link::to(this)) {}
 
 Lyrics::~Lyrics() {
-    std::lock_guard lock(link_->mutex);
-    link_->target = nullptr;
+    link_->cut();
 }
 
 void Lyrics::setBases(const QString& siteBase, const QString& fileBase) {
@@ -175,16 +164,10 @@ void Lyrics::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>
     if (!fetch->timeline->replaceIf(fetch->generation, std::move(timeline)))
         return;
 
-    std::lock_guard lock(link->mutex);
-    if (Lyrics* target = link->target) {
-        QMetaObject::invokeMethod(
-            target,
-            [target] {
-                target->fit();
-                target->fillText();
-            },
-            Qt::QueuedConnection);
-    }
+    link->handOver([](Lyrics& lyrics) {
+        lyrics.fit();
+        lyrics.fillText();
+    });
 }
 
 }  // namespace tb::lyrics

@@ -14,6 +14,7 @@
 
 #include "core/lyrics/lyricinputs.h"
 #include "core/lyrics/timeline.h"
+#include "core/shell/uilink.h"
 
 #include <QObject>
 #include <QString>
@@ -77,7 +78,7 @@ signals:
 
 private:
     struct Fetch;
-    struct Link;
+    using Link = shell::UiLink<Lyrics>;
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,
                     std::stop_token stop);

@@ -2,8 +2,9 @@
 
 namespace tb::playback {
 
-// The player's play states. An item that plays to its end reports MediaEnded and then Stopped.
-enum PlayState : int {
+// The player's play states, by their long-standing numbers. An item that plays to its end
+// reports MediaEnded and then Stopped.
+enum class PlayState : int {
     Undefined = 0,
     Stopped = 1,
     Paused = 2,
@@ -14,7 +15,7 @@ enum PlayState : int {
     Waiting = 7,
     MediaEnded = 8,
     Transitioning = 9,
-    Ready = 10,
+    Failed = 10,  // the item cannot be opened or broke off ("连接失败")
     Reconnecting = 11,
 };
 

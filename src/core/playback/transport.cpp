@@ -40,7 +40,7 @@ Transport::Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback
       favourites_(favourites),
       config_(config),
       state_(state),
-      modeHint_(modeText(8)),
+      modeHint_(modeText(PlayMode::LoopList)),
       modeStatus_(kDesignStatus) {
     if (player_)
         connect(player_, &ports::MediaPlayer::playStateChanged, this, &Transport::playStateChanged);
@@ -121,7 +121,7 @@ void Transport::autoNext() {
         return;
     const int current = currentFavourite();
     favourites_.setIcon(-1, 0);
-    if (loopMode_ == 9)
+    if (loopMode_ == PlayMode::ShuffleList)
         startFavourite(randomRow(rows));
     else
         startFavourite(current < 0 || current >= rows - 1 ? 0 : current + 1);
@@ -159,38 +159,41 @@ void Transport::toggleMute() {
     emit muteChanged(muted_);
 }
 
-QString Transport::modeText(int mode) {
+QString Transport::modeText(PlayMode mode) {
     switch (mode) {
-    case 9: return QStringLiteral("随机当前收藏夹");
-    case 10: return QStringLiteral("单曲循环");
+    case PlayMode::ShuffleList: return QStringLiteral("随机当前收藏夹");
+    case PlayMode::RepeatOne: return QStringLiteral("单曲循环");
     default: return QStringLiteral("循环当前收藏夹");
     }
 }
 
-void Transport::applyMode(int mode) {
+void Transport::applyMode(PlayMode mode) {
     loopMode_ = mode;
     modeHint_ = modeText(mode);
     modeStatus_ = modeHint_;
-    autoAdvance_ = mode != 10;
+    autoAdvance_ = mode != PlayMode::RepeatOne;
     if (player_)
-        player_->setLoop(mode == 10);
+        player_->setLoop(mode == PlayMode::RepeatOne);
     emit modeShown(loopMode_, modeHint_, modeStatus_);
 }
 
 void Transport::nextMode() {
-    applyMode(loopMode_ == 8 ? 9 : loopMode_ == 9 ? 10 : 8);
-    config_.write(config::Play, QStringLiteral("Loop"), QString::number(loopMode_));
+    applyMode(loopMode_ == PlayMode::LoopList      ? PlayMode::ShuffleList
+              : loopMode_ == PlayMode::ShuffleList ? PlayMode::RepeatOne
+                                                   : PlayMode::LoopList);
+    config_.write(config::Play, QStringLiteral("Loop"), QString::number(static_cast<int>(loopMode_)));
     config_.save();
 }
 
 void Transport::applyStartMode() {
     const int mode = config::loopValue(config_.read(config::Play, QStringLiteral("Loop")));
-    if (mode == 8 || mode == 9 || mode == 10) {
-        applyMode(mode);
-        return;
-    }
-    loopMode_ = 8;
-    modeHint_ = modeText(8);
+    for (const PlayMode known : {PlayMode::LoopList, PlayMode::ShuffleList, PlayMode::RepeatOne})
+        if (mode == static_cast<int>(known)) {
+            applyMode(known);
+            return;
+        }
+    loopMode_ = PlayMode::LoopList;
+    modeHint_ = modeText(PlayMode::LoopList);
     modeStatus_ = kDesignStatus;
     autoAdvance_ = false;
     emit modeShown(loopMode_, modeHint_, modeStatus_);
@@ -225,46 +228,46 @@ void Transport::tick() {
         emit positionChanged(truncated(player_->duration()), truncated(position),
                              player_->currentPositionString(), player_->durationString());
     }
-    if (state_.lyricsShown)
+    if (lyricsShown_)
         emit lyricStep(positionMs_);
 }
 
 void Transport::setLyricsShown(bool shown) {
-    state_.lyricsShown = shown;
+    lyricsShown_ = shown;
 }
 
 bool Transport::lyricsShown() const {
-    return state_.lyricsShown;
+    return lyricsShown_;
 }
 
-std::optional<QString> Transport::stateText(int state) {
+std::optional<QString> Transport::stateText(PlayState state) {
     switch (state) {
-    case Undefined: return QStringLiteral("未知错误");
-    case Stopped: return QStringLiteral("停止播放");
-    case Paused: return QStringLiteral("暂停播放");
-    case Playing: return QStringLiteral("正在播放");
-    case Buffering: return QStringLiteral("正在缓冲");
-    case Waiting: return QStringLiteral("正在等候");
-    case MediaEnded: return QStringLiteral("播放结束");
-    case Transitioning: return QStringLiteral("正在连接");
-    case Ready: return QStringLiteral("连接失败");
-    case Reconnecting: return QStringLiteral("正在重连");
+    case PlayState::Undefined: return QStringLiteral("未知错误");
+    case PlayState::Stopped: return QStringLiteral("停止播放");
+    case PlayState::Paused: return QStringLiteral("暂停播放");
+    case PlayState::Playing: return QStringLiteral("正在播放");
+    case PlayState::Buffering: return QStringLiteral("正在缓冲");
+    case PlayState::Waiting: return QStringLiteral("正在等候");
+    case PlayState::MediaEnded: return QStringLiteral("播放结束");
+    case PlayState::Transitioning: return QStringLiteral("正在连接");
+    case PlayState::Failed: return QStringLiteral("连接失败");
+    case PlayState::Reconnecting: return QStringLiteral("正在重连");
     default: return std::nullopt;
     }
 }
 
-void Transport::playStateChanged(int) {
+void Transport::playStateChanged(PlayState) {
     if (!player_)
         return;
     // The handler reads the state from the player, as it stands now.
-    const int state = player_->playState();
+    const PlayState state = player_->playState();
     if (const auto text = stateText(state))
         emit playStateText(*text);
-    if (state == Playing)
+    if (state == PlayState::Playing)
         failedRows_.clear();
-    if (state == Ready)
+    if (state == PlayState::Failed)
         itemFailed();
-    if (state != Stopped) {
+    if (state != PlayState::Stopped) {
         stopping_ = false;
         return;
     }

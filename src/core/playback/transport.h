@@ -3,19 +3,21 @@
 // through the favourites list, mute, the three play modes, volume, seek, the 100 ms
 // position timer, the play-state texts and the automatic next song.
 //
-// End of item and a user's stop: the player reports state 1 for both. The automatic
-// next song is armed by state 1 (in modes 8 and 9) and never by any other state, and
-// Stop cancels it twice over: it switches the 1 ms timer off after the player's stop()
-// returns (for a player that reports 1 inside the call, as MpvPlayer does), and it
-// ignores a 1 that arrives later (for one that reports it afterwards), until the
+// End of item and a user's stop: the player reports Stopped for both. The automatic
+// next song is armed by Stopped (in LoopList and ShuffleList) and never by any other state,
+// and Stop cancels it twice over: it switches the 1 ms timer off after the player's stop()
+// returns (for a player that reports Stopped inside the call, as MpvPlayer does), and it
+// ignores a Stopped that arrives later (for one that reports it afterwards), until the
 // player reports any other state.
 //
-// A failed item (state 10: it cannot be opened or breaks off) counts as ended in modes 8
-// and 9: the next favourites row follows, as after an end. A run of failures stops once
+// A Failed item (it cannot be opened or breaks off) counts as ended in LoopList and
+// ShuffleList: the next favourites row follows, as after an end. A run of failures stops once
 // every row of the list has failed in it, so a list of unreachable items is tried once
 // through and then left; any item that plays ends the run.
 
 #include "core/catalogue/cataloguelistmodel.h"
+#include "core/playback/playmode.h"
+#include "core/playback/playstate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,7 +48,7 @@ class Transport : public QObject {
 public:
     // `favourites` are the rows of the current favourites list; `volume` may be null or
     // unavailable, and the player's own volume then stands in. `state` holds
-    // `PlayedRows` and `LyricsShown`; `config` holds `Loop`.
+    // `PlayedRows`; `config` holds `Loop`.
     Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback& playback,
               catalogue::CatalogueListModel& favourites, config::ConfigDocument& config,
               shell::MainState& state, QObject* parent = nullptr);
@@ -64,7 +66,7 @@ public:
     // The favourites row after / before the current one, wrapping round.
     void next();
     void previous();
-    // The automatic next song (`zidong_timer` firing): mode 8 the next row, mode 9 a
+    // The automatic next song (`zidong_timer` firing): LoopList the next row, ShuffleList a
     // random row not yet in `PlayedRows`.
     void autoNext();
 
@@ -72,20 +74,21 @@ public:
     void toggleMute();
     bool muted() const { return muted_; }
 
-    // Next mode (`xunhuan_b`): 8 → 9 → 10 → 8; `Loop` is saved at once.
+    // Next mode (`xunhuan_b`): LoopList → ShuffleList → RepeatOne → LoopList; `Loop` is
+    // saved at once.
     void nextMode();
-    // Applies `Loop` as read at start-up, without saving. A number other than 8, 9 and
-    // 10 leaves mode 8 on the button, "循环状态" in the status pane and no automatic next song.
+    // Applies `Loop` as read at start-up, without saving. A number that is no `PlayMode`
+    // leaves LoopList on the button, "循环状态" in the status pane and no automatic next song.
     void applyStartMode();
-    // `LoopMode`: 8, 9 or 10.
-    int loopMode() const { return loopMode_; }
+    // `LoopMode`.
+    PlayMode loopMode() const { return loopMode_; }
     // `AutoAdvance`.
     bool autoAdvance() const { return autoAdvance_; }
     // The loop button's hint and the status pane's text as they stand.
     QString modeHint() const { return modeHint_; }
     QString modeStatus() const { return modeStatus_; }
-    // The hint (and status text) of mode 8, 9 or 10.
-    static QString modeText(int mode);
+    // The hint (and status text) of a play mode.
+    static QString modeText(PlayMode mode);
 
     // The volume slider's start position (0..255): the larger channel's high byte of the
     // system volume, or 255 (the player's own full volume) without a mixer.
@@ -109,16 +112,16 @@ public:
     bool lyricsShown() const;
 
     // The text `zhuangtai` shows for play state `state`; none for the states that leave it.
-    static std::optional<QString> stateText(int state);
+    static std::optional<QString> stateText(PlayState state);
     // The current favourites row: the last row with icon 1, or -1.
     int currentFavourite() const;
 
 signals:
     // Fires when the player's play state calls for a new `zhuangtai` text.
     void playStateText(const QString& text);
-    // Fires when the play mode is applied: the loop button's image (8, 9, 10), its hint
-    // and the status pane `sp2` follow.
-    void modeShown(int image, const QString& hint, const QString& status);
+    // Fires when the play mode is applied: the loop button's image (its mode), its hint
+    // and the status bar's mode pane follow.
+    void modeShown(tb::playback::PlayMode image, const QString& hint, const QString& status);
     // Fires on each mute toggle: the mute button shows the muted picture or not.
     void muteChanged(bool muted);
     // Fires on each tick while an item is set: the position slider's range and position
@@ -131,10 +134,10 @@ signals:
     void favouriteStarted(int row);
 
 private:
-    void playStateChanged(int state);
+    void playStateChanged(PlayState state);
     // State 10: counts the failed favourites row and moves on, unless every row has failed.
     void itemFailed();
-    void applyMode(int mode);
+    void applyMode(PlayMode mode);
     void startFavourite(int row);
     int randomRow(int rows);
 
@@ -148,16 +151,18 @@ private:
     catalogue::CatalogueListModel& favourites_;
     // `ConfigDocument`, for `Loop`.
     config::ConfigDocument& config_;
-    // `PlayedRows` and `LyricsShown`.
+    // `PlayedRows`.
     shell::MainState& state_;
+    // `LyricsShown`: whether the mini lyrics window shows, so the ticks step the lyrics.
+    bool lyricsShown_ = true;
     // The four song lists.
     std::vector<catalogue::CatalogueListModel*> songLists_;
     // `song_time`: 100 ms, always on.
     QTimer songTime_;
-    // `zidong_timer`: 1 ms, one-shot, armed by state 1 in modes 8 and 9.
+    // `zidong_timer`: 1 ms, one-shot, armed by Stopped in LoopList and ShuffleList.
     QTimer zidong_;
     // `LoopMode`.
-    int loopMode_ = 8;
+    PlayMode loopMode_ = PlayMode::LoopList;
     // `AutoAdvance`.
     bool autoAdvance_ = false;
     // The loop button's hint and the status pane's text.

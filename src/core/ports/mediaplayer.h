@@ -3,6 +3,8 @@
 // once: nothing here waits for the network. Setting the address never starts
 // playback by itself; only play() does.
 
+#include "core/playback/playstate.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -38,8 +40,7 @@ public:
     // Length as "MM:SS" ("H:MM:SS" from one hour on); empty when unknown.
     virtual QString durationString() const = 0;
 
-    // One of the states in playback/playstate.h.
-    virtual int playState() const = 0;
+    virtual playback::PlayState playState() const = 0;
 
     virtual bool mute() const = 0;
     virtual void setMute(bool on) = 0;
@@ -61,7 +62,7 @@ public:
 
 signals:
     // Fires on each change of playState(), with the new state, on the UI thread.
-    void playStateChanged(int state);
+    void playStateChanged(tb::playback::PlayState state);
 };
 
 }  // namespace tb::ports

@@ -50,29 +50,33 @@ Notices::Notices(QObject* parent)
     connect(&timer_, &QTimer::timeout, this, [this] { emit due(code_.load()); });
 }
 
-Notices::Action Notices::action(int code) {
+Notices::Action Notices::action(Notice code) {
     switch (code) {
-    case 0: return popup(kAlert, QStringLiteral("搜索失败"), QStringLiteral("请输入搜索关键词!"));
-    case 1: return popup(kAlert, QStringLiteral("获取失败"), QStringLiteral("没找到相关内容!"));
-    case 2: return popup(kAlert, QStringLiteral("获取失败"), QStringLiteral("已经是最后一页了!"));
-    case 3: return popup(kAlert, QStringLiteral("获取失败"), QStringLiteral("已经是第一页了!"));
-    case 6:
+    case Notice::SearchWordMissing:
+        return popup(kAlert, QStringLiteral("搜索失败"), QStringLiteral("请输入搜索关键词!"));
+    case Notice::NothingFound:
+        return popup(kAlert, QStringLiteral("获取失败"), QStringLiteral("没找到相关内容!"));
+    case Notice::PastLastPage:
+        return popup(kAlert, QStringLiteral("获取失败"), QStringLiteral("已经是最后一页了!"));
+    case Notice::BeforeFirstPage:
+        return popup(kAlert, QStringLiteral("获取失败"), QStringLiteral("已经是第一页了!"));
+    case Notice::ConnectionTestFailed:
         return message(QStringLiteral("连接服务器失败，请重新设置！"), QStringLiteral("测试连接"),
                        Icon::Warning);
-    case 7: {
+    case Notice::ConnectionTestAnswer: {
         Action a = message({}, QStringLiteral("测试连接"), Icon::Information);
         a.source = Action::Source::TestAnswer;
         return a;
     }
-    case 9: return preparedPopup(kAlert);
-    case 10:
+    case Notice::LoginFailed: return preparedPopup(kAlert);
+    case Notice::WrongPassword:
         return message(QStringLiteral("用户名或密码错误，请核对后重新登陆！"), QStringLiteral("登陆失败"),
                        Icon::Warning);
-    case 11:
+    case Notice::CredentialsMissing:
         return message(QStringLiteral("请输入用户名和密码！"), QStringLiteral("登陆失败"), Icon::Warning);
-    case 13: return preparedPopup(QStringLiteral("download.wav"));
-    case 14: return preparedPopup(kAlert);
-    case 15: {
+    case Notice::DownloadFinished: return preparedPopup(QStringLiteral("download.wav"));
+    case Notice::DownloadFailed: return preparedPopup(kAlert);
+    case Notice::TalliesShort: {
         Action a = message({}, QStringLiteral("星钻不足"), Icon::Information);
         a.source = Action::Source::NoticeText;
         a.buttons = Buttons::YesNo;
@@ -80,10 +84,10 @@ Notices::Action Notices::action(int code) {
         a.noticeTextChange = Action::NoticeTextChange::Append;
         a.noticeTextPart = QStringLiteral("\r想知道哪几种方法能获得星钻吗？");
         a.followUp = Action::FollowUp::OpenWebPageOnYes;
-        a.linkCode = 16;
+        a.linkCode = LinkCode::TalliesHelp;
         return a;
     }
-    case 16: {
+    case Notice::DownloadCheckFailed: {
         // The leading blank is part of the caption.
         Action a = message({}, QStringLiteral(" 下载确认"), Icon::Warning);
         a.source = Action::Source::NoticeText;
@@ -94,14 +98,14 @@ Notices::Action Notices::action(int code) {
         a.followUp = Action::FollowUp::DirectDownloadOnYes;
         return a;
     }
-    case 17: {
+    case Notice::UpdateAvailable: {
         Action a = message(QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"),
                            QStringLiteral("自动检查更新"), Icon::Information);
         a.closeMiniLyrics = true;
         a.followUp = Action::FollowUp::StartUpdater;
         return a;
     }
-    case 18: {
+    case Notice::LoggedIn: {
         Action a = preparedPopup(QStringLiteral("succeed.wav"));
         a.followUp = Action::FollowUp::UpdateCheck;
         return a;
@@ -110,7 +114,7 @@ Notices::Action Notices::action(int code) {
     }
 }
 
-void Notices::raise(int code) {
+void Notices::raise(Notice code) {
     onUiThread([this, code] {
         code_.store(code);
         timer_.start();

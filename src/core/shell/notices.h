@@ -1,8 +1,9 @@
 #pragma once
 // Deferred notices. Workers and commands never show a message themselves: they leave a
-// number here, and a moment later the UI thread shows what that number stands for.
+// `Notice` here, and a moment later the UI thread shows what it stands for.
 
 #include "core/ports/prompts.h"
+#include "core/shell/weblinks.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +13,25 @@
 #include <functional>
 
 namespace tb::shell {
+
+// The deferred notices. The numbers are those `NoticeCode` has always held.
+enum class Notice : int {
+    SearchWordMissing = 0,     // "请输入搜索关键词!"
+    NothingFound = 1,          // "没找到相关内容!"
+    PastLastPage = 2,          // "已经是最后一页了!"
+    BeforeFirstPage = 3,       // "已经是第一页了!"
+    ConnectionTestFailed = 6,  // the connection test reached no server
+    ConnectionTestAnswer = 7,  // the connection test's answer
+    LoginFailed = 9,           // the prepared "登陆失败" popup
+    WrongPassword = 10,        // the service refused the name or password
+    CredentialsMissing = 11,   // name or password left empty
+    DownloadFinished = 13,     // a transfer ended; popup prepared by the downloads
+    DownloadFailed = 14,       // a transfer broke off; popup prepared by the downloads
+    TalliesShort = 15,         // "星钻不足": too few tallies for a download
+    DownloadCheckFailed = 16,  // the tally check reached no server: try again?
+    UpdateAvailable = 17,      // a newer version is out: the updater starts
+    LoggedIn = 18,             // the prepared "登陆成功" popup, then the update check
+};
 
 class Notices : public QObject {
     Q_OBJECT
@@ -42,35 +62,36 @@ public:
         NoticeTextChange noticeTextChange = NoticeTextChange::Keep;  // done before the box
         QString noticeTextPart;              // what is appended to or replaces `NoticeText`
         FollowUp followUp = FollowUp::None;  // what follows the popup or the answer
-        int linkCode = 0;                    // `LinkCode` of OpenWebPageOnYes
+        LinkCode linkCode = LinkCode::Home;  // the page of OpenWebPageOnYes
     };
 
     // Must be created on the UI thread.
     explicit Notices(QObject* parent = nullptr);
 
     // What notice `code` does; an unknown number does nothing.
-    static Action action(int code);
+    static Action action(Notice code);
 
     // Writes `code` into `NoticeCode` and (re)starts `msg_time`. Any thread: from a worker
     // the number travels with the timer start, so it is in place when the timer fires and
     // lands after any setter the same worker called before.
-    void raise(int code);
-    // `NoticeCode`: the number last raised (0 at start); it stays after being shown.
-    int code() const { return code_.load(); }
+    void raise(Notice code);
+    // `NoticeCode`: the notice last raised (number 0 at start); it stays after being shown.
+    Notice code() const { return code_.load(); }
     // Whether `msg_time` is running, i.e. a notice is still to be shown.
     bool pending() const { return timer_.isActive(); }
 
-    // The popup's title and text for the notices whose raiser prepares them (9, 13, 14, 18).
+    // The popup's title and text for the notices whose raiser prepares them (LoginFailed, DownloadFinished,
+    // DownloadFailed, LoggedIn).
     // Any thread; from a worker they are handed to the UI thread ahead of its next raise.
     void setPopup(const QString& title, const QString& text);
     QString popupTitle() const { return popupTitle_; }
     QString popupText() const { return popupText_; }
 
-    // `NoticeText`, the text of notices 15 and 16. Any thread, like setPopup().
+    // `NoticeText`, the text of TalliesShort and DownloadCheckFailed. Any thread, like setPopup().
     void setNoticeText(const QString& text);
     QString noticeText() const { return noticeText_; }
 
-    // `TestAnswer`, the connection test's answer that notice 7 shows. Any thread, like setPopup().
+    // `TestAnswer`, the connection test's answer that ConnectionTestAnswer shows. Any thread, like setPopup().
     void setTestAnswer(const QString& text);
     QString testAnswer() const { return testAnswer_; }
 
@@ -82,18 +103,18 @@ public:
 
 signals:
     // Fires on the UI thread when `msg_time` fires, with the current `NoticeCode`.
-    void due(int code);
+    void due(tb::shell::Notice code);
 
 private:
     // Runs `step` now on the UI thread, else queues it there.
     void onUiThread(std::function<void()> step);
 
-    std::atomic<int> code_{0};  // `NoticeCode`
-    QTimer timer_;              // `msg_time`: one shot, 60 ms
-    QString popupTitle_;        // the prepared popup title
-    QString popupText_;         // the prepared popup text
-    QString noticeText_;        // `NoticeText`
-    QString testAnswer_;        // `TestAnswer`
+    std::atomic<Notice> code_{Notice::SearchWordMissing};  // `NoticeCode`
+    QTimer timer_;                                         // `msg_time`: one shot, 60 ms
+    QString popupTitle_;                                   // the prepared popup title
+    QString popupText_;                                    // the prepared popup text
+    QString noticeText_;                                   // `NoticeText`
+    QString testAnswer_;                                   // `TestAnswer`
 };
 
 }  // namespace tb::shell

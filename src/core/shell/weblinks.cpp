@@ -5,42 +5,48 @@
 
 namespace tb::shell {
 
-QString WebLinks::address(int linkCode) const {
+QString WebLinks::address(LinkCode linkCode) const {
     const QString account =
         QStringLiteral("myname=") + state_.userName + QStringLiteral("&hash=") + state_.sessionKey;
     QString path;
     switch (linkCode) {
-    case 0: break;
-    case 1: path = QStringLiteral("bbs/index.php?") + account; break;
-    case 2: path = QStringLiteral("help.php"); break;
-    case 3: path = QStringLiteral("reg.php"); break;
-    case 4: path = QStringLiteral("getback.php"); break;
-    case 5: path = QStringLiteral("my.php?") + account; break;
-    case 6: path = QStringLiteral("donate.php?") + account; break;
-    case 7: path = QStringLiteral("donate_top.php?") + account; break;
-    case 8: path = QStringLiteral("pis.php?") + account; break;
-    case 9: path = QStringLiteral("upload_music.php?") + account; break;
-    case 10: path = QStringLiteral("upload_lrc.php?") + account; break;
-    case 11: path = QStringLiteral("upload_magazine.php?") + account; break;
-    case 12: path = QStringLiteral("enjoy.php?SID=") + selectedSongId + u'&' + account; break;
-    case 13: path = QStringLiteral("enjoy_magazine.php?MID=") + selectedSongId + u'&' + account; break;
-    case 14:
+    case LinkCode::Home: break;
+    case LinkCode::Forum: path = QStringLiteral("bbs/index.php?") + account; break;
+    case LinkCode::Help: path = QStringLiteral("help.php"); break;
+    case LinkCode::Register: path = QStringLiteral("reg.php"); break;
+    case LinkCode::RecoverPassword: path = QStringLiteral("getback.php"); break;
+    case LinkCode::PersonalCentre: path = QStringLiteral("my.php?") + account; break;
+    case LinkCode::Donate: path = QStringLiteral("donate.php?") + account; break;
+    case LinkCode::DonorsRanking: path = QStringLiteral("donate_top.php?") + account; break;
+    case LinkCode::MessageBoard: path = QStringLiteral("pis.php?") + account; break;
+    case LinkCode::UploadSong: path = QStringLiteral("upload_music.php?") + account; break;
+    case LinkCode::UploadLyrics: path = QStringLiteral("upload_lrc.php?") + account; break;
+    case LinkCode::PublishMagazine: path = QStringLiteral("upload_magazine.php?") + account; break;
+    case LinkCode::SongPage: path = QStringLiteral("enjoy.php?SID=") + selectedSongId + u'&' + account; break;
+    case LinkCode::MagazinePage:
+        path = QStringLiteral("enjoy_magazine.php?MID=") + selectedSongId + u'&' + account;
+        break;
+    case LinkCode::FreeDownload:
         path = QStringLiteral("free_download.php?net_name=") + state_.userName + QStringLiteral("&key=") +
                selectedSongLabel;
         break;
-    case 15: path = QStringLiteral("sms.php?myname=") + state_.userName; break;
-    case 16: path = QStringLiteral("get_tallies.php?") + account; break;
-    case 17: path = QStringLiteral("download.php"); break;
-    case 18: path = QStringLiteral("enjoy_radio.php?RID=") + selectedSongId + u'&' + account; break;
-    case 19: path = QStringLiteral("faq.php"); break;
-    case 20: path = QStringLiteral("wma_mp3.php?") + account; break;
+    case LinkCode::Ringtones: path = QStringLiteral("sms.php?myname=") + state_.userName; break;
+    case LinkCode::TalliesHelp: path = QStringLiteral("get_tallies.php?") + account; break;
+    case LinkCode::DownloadPage: path = QStringLiteral("download.php"); break;
+    case LinkCode::RadioPage:
+        path = QStringLiteral("enjoy_radio.php?RID=") + selectedSongId + u'&' + account;
+        break;
+    case LinkCode::Questions: path = QStringLiteral("faq.php"); break;
+    case LinkCode::WmaToMp3: path = QStringLiteral("wma_mp3.php?") + account; break;
     default: return {};
     }
     return state_.siteBase + path;
 }
 
-void WebLinks::open(int linkCode) {
-    if (linkCode < 0 || linkCode > 20 || !desktop_)
+void WebLinks::open(LinkCode linkCode) {
+    const int number = static_cast<int>(linkCode);
+    if (number < static_cast<int>(LinkCode::Home) || number > static_cast<int>(LinkCode::WmaToMp3) ||
+        !desktop_)
         return;
     desktop_->openAddress(address(linkCode));
 }

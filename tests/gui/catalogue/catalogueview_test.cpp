@@ -177,7 +177,7 @@ TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
     EXPECT_TRUE(item.url.startsWith(service.fileBase().toUtf8()));
     EXPECT_EQ(model->row(1).icon, 1);
     EXPECT_EQ(model->row(0).icon, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(run.player->playState() == playback::Playing, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.player->playState() == playback::PlayState::Playing, 20000);
 
     tb::test::named<QToolButton>(root(), "diantai_b")->click();
     QTRY_VERIFY_WITH_TIMEOUT(rows(sec::Radio) > 0, 15000);
@@ -191,7 +191,8 @@ TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
     EXPECT_TRUE(tb::test::named<QLabel>(root(), "qumuxinxi")->text().startsWith(QStringLiteral("网络电台-")));
     EXPECT_EQ(program().catalogue().list(sec::Radio)->row(0).icon, 0) << "stations are never marked";
     QTRY_VERIFY_WITH_TIMEOUT(
-        run.player->playState() == playback::Playing && run.player->url().contains("radio"), 20000);
+        run.player->playState() == playback::PlayState::Playing && run.player->url().contains("radio"),
+        20000);
 }
 
 }  // namespace

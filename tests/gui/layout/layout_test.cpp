@@ -226,11 +226,15 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
     EXPECT_EQ(tb::test::named<QSlider>(&window, "jindu")->maximum(), 255);
     auto image = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage(); };
     EXPECT_NE(image(panel->muteIcon(false)), image(panel->muteIcon(true)));
-    EXPECT_NE(image(panel->loopIcon(8)), image(panel->loopIcon(9)));
-    EXPECT_NE(image(panel->loopIcon(9)), image(panel->loopIcon(10)));
-    EXPECT_NE(image(panel->loopIcon(8)), image(panel->loopIcon(10)));
+    EXPECT_NE(image(panel->loopIcon(tb::playback::PlayMode::LoopList)),
+              image(panel->loopIcon(tb::playback::PlayMode::ShuffleList)));
+    EXPECT_NE(image(panel->loopIcon(tb::playback::PlayMode::ShuffleList)),
+              image(panel->loopIcon(tb::playback::PlayMode::RepeatOne)));
+    EXPECT_NE(image(panel->loopIcon(tb::playback::PlayMode::LoopList)),
+              image(panel->loopIcon(tb::playback::PlayMode::RepeatOne)));
     EXPECT_EQ(image(tb::test::named<QToolButton>(&window, "mute_b")->icon()), image(panel->muteIcon(false)));
-    EXPECT_EQ(image(tb::test::named<QToolButton>(&window, "xunhuan_b")->icon()), image(panel->loopIcon(8)));
+    EXPECT_EQ(image(tb::test::named<QToolButton>(&window, "xunhuan_b")->icon()),
+              image(panel->loopIcon(tb::playback::PlayMode::LoopList)));
 
     // List columns: captions, widths, alignment; column 0 the fixed icon column.
     const QStringList songs{"", "歌曲名称", "歌手名称", "专辑名称", "人气指数", "发布时间"};

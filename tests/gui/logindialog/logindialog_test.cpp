@@ -7,6 +7,7 @@
 #include "support/recordinghotkey.h"
 
 #include "core/config/configkeys.h"
+#include "core/config/login.h"
 #include "platform/x11hotkey.h"
 
 #include <gtest/gtest.h>
@@ -256,7 +257,9 @@ TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
     d.pageSizeBox->setCurrentText(QStringLiteral("50"));
     d.loginButton->click();
     EXPECT_EQ(setup.count(), 1);
-    EXPECT_FALSE(rig.program->state().clientName.isEmpty());
+    // The dialog names this computer as the login sends it (`net_client`).
+    EXPECT_FALSE(config::computerName().isEmpty());
+    EXPECT_EQ(rig.program->state().clientName, config::computerName());
     QTRY_VERIFY_WITH_TIMEOUT(d.closedByLogin(), 15000);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(rig.program->state().sessionKey.size(), 40);

@@ -8,6 +8,7 @@
 #include "core/ports/prompts.h"
 #include "core/ports/sounds.h"
 #include "core/shell/notices.h"
+#include "support/printcodes.h"
 #include "support/quietdesktop.h"
 #include "support/recordingprompts.h"
 
@@ -63,7 +64,7 @@ protected:
     }
 
     // Raises `code` and waits until the view has acted on it.
-    void show(int code) {
+    void show(shell::Notice code) {
         QSignalSpy due(&notices, &shell::Notices::due);
         notices.raise(code);
         ASSERT_TRUE(due.wait(5000));
@@ -80,7 +81,7 @@ protected:
 };
 
 TEST_F(NoticeViewTest, CatalogueNoticePlaysTheAlertAndShowsItsPopup) {
-    show(1);
+    show(shell::Notice::NothingFound);
     EXPECT_EQ(sounds.played, std::vector<QString>{kAppDir + "alert.wav"});
     const QList<ToastPopup*> up = view.toasts().shown();
     ASSERT_EQ(up.size(), 1);
@@ -92,7 +93,7 @@ TEST_F(NoticeViewTest, CatalogueNoticePlaysTheAlertAndShowsItsPopup) {
 TEST_F(NoticeViewTest, LoginNoticeShowsThePreparedPopupAndAsksForTheUpdateCheck) {
     QSignalSpy check(&view, &NoticeView::updateCheckRequested);
     notices.setPopup(QStringLiteral("登陆成功"), QStringLiteral("欢迎你，小明"));
-    show(18);
+    show(shell::Notice::LoggedIn);
     EXPECT_EQ(sounds.played, std::vector<QString>{kAppDir + "succeed.wav"});
     ASSERT_EQ(view.toasts().shown().size(), 1);
     EXPECT_EQ(view.toasts().shown()[0]->title(), QStringLiteral("登陆成功"));
@@ -101,14 +102,14 @@ TEST_F(NoticeViewTest, LoginNoticeShowsThePreparedPopupAndAsksForTheUpdateCheck)
 }
 
 TEST_F(NoticeViewTest, WrongPasswordShowsItsBoxAndUnknownNumbersNothing) {
-    show(10);
+    show(shell::Notice::WrongPassword);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("用户名或密码错误，请核对后重新登陆！"));
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("登陆失败"));
     EXPECT_EQ(prompts.shown[0].icon, Icon::Warning);
     EXPECT_EQ(prompts.shown[0].buttons, Buttons::Ok);
 
-    show(8);
+    show(static_cast<shell::Notice>(8));
     EXPECT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(sounds.played.empty());
     EXPECT_TRUE(view.toasts().shown().empty());
@@ -119,7 +120,7 @@ TEST_F(NoticeViewTest, NotEnoughCreditAppendsTheQuestionAndYesOpensPageSixteen) 
     miniLyrics.show();
     notices.setNoticeText(QStringLiteral("您的星钻不足"));
     prompts.answer = Answer::Yes;
-    show(15);
+    show(shell::Notice::TalliesShort);
     const QString expected = QStringLiteral("您的星钻不足\r想知道哪几种方法能获得星钻吗？");
     EXPECT_EQ(notices.noticeText(), expected);
     ASSERT_EQ(prompts.shown.size(), 1u);
@@ -129,11 +130,11 @@ TEST_F(NoticeViewTest, NotEnoughCreditAppendsTheQuestionAndYesOpensPageSixteen) 
     EXPECT_EQ(prompts.shown[0].buttons, Buttons::YesNo);
     EXPECT_FALSE(miniLyricsVisible.at(0));
     ASSERT_EQ(page.count(), 1);
-    EXPECT_EQ(page[0].at(0).toInt(), 16);
+    EXPECT_EQ(page[0].at(0).value<shell::LinkCode>(), shell::LinkCode::TalliesHelp);
 
     // No leaves it there.
     prompts.answer = Answer::No;
-    show(15);
+    show(shell::Notice::TalliesShort);
     EXPECT_EQ(page.count(), 1);
 }
 
@@ -141,7 +142,7 @@ TEST_F(NoticeViewTest, FailedCreditCheckSetsItsTextAndYesDownloadsAgain) {
     QSignalSpy again(&view, &NoticeView::directDownloadRequested);
     notices.setNoticeText(QStringLiteral("旧的回答"));
     prompts.answer = Answer::Yes;
-    show(16);
+    show(shell::Notice::DownloadCheckFailed);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("连接到服务器出错，需要重新连接吗？"));
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral(" 下载确认"));
@@ -155,7 +156,7 @@ TEST_F(NoticeViewTest, NewVersionStartsTheUpdaterAndEndsEvenWhenItIsMissing) {
     QObject::connect(&view, &NoticeView::endProgramRequested,
                      [this] { log.push_back(QStringLiteral("end")); });
     miniLyrics.show();
-    show(17);
+    show(shell::Notice::UpdateAvailable);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"));
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("自动检查更新"));

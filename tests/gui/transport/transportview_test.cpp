@@ -65,7 +65,7 @@ TEST_F(TransportViewTest, APressOnThePositionSliderSeeksAndADragDoesNot) {
     panel.store.rows().appendRow(
         {{"长", "歌手", "专辑", "本地硬盘"}, "0000000" + panel.wav("long.wav", 10), 0});
     panel.transport.next();
-    ASSERT_TRUE(waitUntil([&] { return panel.player.playState() == playback::Playing; }));
+    ASSERT_TRUE(waitUntil([&] { return panel.player.playState() == playback::PlayState::Playing; }));
     panel.transport.pause();
     ASSERT_TRUE(waitUntil([&] { return ui.position->maximum() == 10 && ui.total->text() == "00:10"; }));
     EXPECT_EQ(panel.trayHint, "歌手-长");
@@ -95,7 +95,7 @@ TEST_F(TransportViewTest, APressOnThePositionSliderSeeksAndADragDoesNot) {
 
     // Stopped, the player knows no length: the total time shows zero, never nothing.
     panel.transport.stop();
-    ASSERT_TRUE(waitUntil([&] { return panel.player.playState() == playback::Stopped; }));
+    ASSERT_TRUE(waitUntil([&] { return panel.player.playState() == playback::PlayState::Stopped; }));
     QTest::qWait(300);
     EXPECT_EQ(ui.total->text(), "00:00");
 }
@@ -105,16 +105,19 @@ TEST_F(TransportViewTest, TheModeButtonCyclesItsPictureHintAndStatus) {
     EXPECT_EQ(ui.loopButton->toolTip(), "循环当前收藏夹");
     EXPECT_EQ(panel.modePane.text(), "循环状态");
     struct Step {
-        int mode;
+        playback::PlayMode mode;
         QString text;
     };
-    const Step steps[] = {{9, "随机当前收藏夹"}, {10, "单曲循环"}, {8, "循环当前收藏夹"}};
+    const Step steps[] = {{playback::PlayMode::ShuffleList, "随机当前收藏夹"},
+                          {playback::PlayMode::RepeatOne, "单曲循环"},
+                          {playback::PlayMode::LoopList, "循环当前收藏夹"}};
     for (const Step& step : steps) {
         QTest::mouseClick(ui.loopButton, Qt::LeftButton);
-        EXPECT_EQ(ui.loopButton->icon().cacheKey(), ui.loopIcon(step.mode).cacheKey()) << step.mode;
+        EXPECT_EQ(ui.loopButton->icon().cacheKey(), ui.loopIcon(step.mode).cacheKey())
+            << static_cast<int>(step.mode);
         EXPECT_EQ(ui.loopButton->toolTip(), step.text);
         EXPECT_EQ(panel.modePane.text(), step.text);
-        EXPECT_EQ(panel.player.loop(), step.mode == 10);
+        EXPECT_EQ(panel.player.loop(), step.mode == playback::PlayMode::RepeatOne);
     }
 }
 
@@ -140,10 +143,10 @@ TEST_F(TransportViewTest, MuteLyricsSwitchAndVolumeSlider) {
     QSignalSpy requests(view.get(), &TransportView::miniLyricsRequested);
     QTest::mouseClick(ui.lyricsButton, Qt::LeftButton);
     EXPECT_EQ(ui.lyricsButton->text(), "关闭Mini歌词秀");
-    EXPECT_TRUE(panel.state.lyricsShown);
+    EXPECT_TRUE(panel.transport.lyricsShown());
     QTest::mouseClick(ui.lyricsButton, Qt::LeftButton);
     EXPECT_EQ(ui.lyricsButton->text(), "显示Mini歌词秀");
-    EXPECT_FALSE(panel.state.lyricsShown);
+    EXPECT_FALSE(panel.transport.lyricsShown());
     ASSERT_EQ(requests.size(), 2);
     EXPECT_TRUE(requests[0][0].toBool());
     EXPECT_FALSE(requests[1][0].toBool());
@@ -151,7 +154,7 @@ TEST_F(TransportViewTest, MuteLyricsSwitchAndVolumeSlider) {
     QTest::mouseClick(ui.lyricsButton, Qt::LeftButton);
     view->lyricsWindowClosed();
     EXPECT_EQ(ui.lyricsButton->text(), "显示Mini歌词秀");
-    EXPECT_FALSE(panel.state.lyricsShown);
+    EXPECT_FALSE(panel.transport.lyricsShown());
 }
 
 }  // namespace

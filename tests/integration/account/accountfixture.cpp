@@ -99,8 +99,8 @@ AccountTest::AccountTest()
                      [this](bool on) { events << QStringLiteral("enabled:%1").arg(on); });
     QObject::connect(&presence, &config::Presence::received,
                      [this](const QString& a, const QString& b) { events << "presence:" + a + "|" + b; });
-    QObject::connect(&notices, &shell::Notices::due, [this](int code) {
-        events << QStringLiteral("notice:%1").arg(code);
+    QObject::connect(&notices, &shell::Notices::due, [this](shell::Notice code) {
+        events << QStringLiteral("notice:%1").arg(static_cast<int>(code));
         shownTitle = notices.popupTitle();
         shownText = notices.popupText();
     });

@@ -79,7 +79,7 @@ public:
     QString currentPositionString() const override { return {}; }
     double duration() const override { return 0; }
     QString durationString() const override { return {}; }
-    int playState() const override { return 0; }
+    playback::PlayState playState() const override { return playback::PlayState::Undefined; }
     bool mute() const override { return false; }
     void setMute(bool) override {}
     bool loop() const override { return false; }

@@ -103,8 +103,9 @@ protected:
         QObject::connect(&catalogue, &Catalogue::statusText,
                          [this](const QString& t) { events << "text:" + t; });
         QObject::connect(&catalogue, &Catalogue::loadingDone, [this] { events << "done"; });
-        QObject::connect(&catalogue, &Catalogue::notice,
-                         [this](int code) { events << "notice:" + QString::number(code); });
+        QObject::connect(&catalogue, &Catalogue::notice, [this](shell::Notice code) {
+            events << "notice:" + QString::number(static_cast<int>(code));
+        });
         QObject::connect(&catalogue, &Catalogue::listChanged,
                          [this](int section) { events << "list:" + QString::number(section); });
     }

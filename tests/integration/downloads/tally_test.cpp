@@ -14,6 +14,7 @@
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
+#include "support/printcodes.h"
 
 #include <QCoreApplication>
 
@@ -74,7 +75,7 @@ TEST_F(CreditCheck, AnAccountWithCreditMayDownloadUntilItRunsOut) {
         EXPECT_EQ(events, (QStringList{"busy", "enough", "free"}));
     }
     EXPECT_EQ(run(), TallyOutcome::Refused);
-    EXPECT_EQ(notices.code(), 15);
+    EXPECT_EQ(notices.code(), shell::Notice::TalliesShort);
     EXPECT_TRUE(notices.noticeText().contains(QStringLiteral("星钻不足")))
         << notices.noticeText().toStdString();
 }
@@ -83,7 +84,7 @@ TEST_F(CreditCheck, NoCreditIsRefusedInTheServicesOwnWords) {
     logIn(QStringLiteral("歌迷"), QStringLiteral("music~123"));
     EXPECT_EQ(run(), TallyOutcome::Refused);
     EXPECT_EQ(events, (QStringList{"busy", "free"}));
-    EXPECT_EQ(notices.code(), 15);
+    EXPECT_EQ(notices.code(), shell::Notice::TalliesShort);
     EXPECT_EQ(notices.noticeText(),
               QStringLiteral("对不起，您的星钻不足（剩余0颗），直接下载一首歌曲需要1颗星钻。"));
     // The box shows the answer, then the question.
@@ -98,7 +99,7 @@ TEST_F(CreditCheck, AWrongSessionKeyIsRefused) {
     logIn(QStringLiteral("小明"), QStringLiteral("xiaoming"));
     state.sessionKey = QString(40, u'0');
     EXPECT_EQ(run(), TallyOutcome::Refused);
-    EXPECT_EQ(notices.code(), 15);
+    EXPECT_EQ(notices.code(), shell::Notice::TalliesShort);
     EXPECT_EQ(notices.noticeText(), QStringLiteral("您的登陆已过期，请重新登陆后再下载。"));
 }
 
@@ -108,7 +109,7 @@ TEST_F(CreditCheck, NoServiceOffersARetry) {
     state.sessionKey = QString(40, u'a');
     EXPECT_EQ(run(), TallyOutcome::Failed);
     EXPECT_EQ(events, (QStringList{"busy", "free"}));
-    EXPECT_EQ(notices.code(), 16);
+    EXPECT_EQ(notices.code(), shell::Notice::DownloadCheckFailed);
 }
 
 TEST(TallyRequest, NameAndKeyGoAsTheLoginSendsThem) {

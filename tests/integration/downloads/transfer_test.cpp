@@ -13,6 +13,7 @@
 #include "fixtures/demoservice.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
+#include "support/printcodes.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -109,11 +110,11 @@ TEST_F(Transfers, NewFileArrivesWholeAndIsStoredFinished) {
     EXPECT_EQ(row().progress, QStringLiteral("100%"));
     EXPECT_EQ(row().size, QStringLiteral("300KB"));
     EXPECT_EQ(row().done, QStringLiteral("300KB"));
-    EXPECT_EQ(notices.code(), 13);
+    EXPECT_EQ(notices.code(), shell::Notice::DownloadFinished);
     EXPECT_EQ(notices.popupTitle(), QStringLiteral("下载完毕"));
     EXPECT_EQ(notices.popupText(), QStringLiteral("歌手-歌名.wma已完成下载!"));
-    EXPECT_TRUE(state.transferIdle);
-    EXPECT_TRUE(state.remoteFound);
+    EXPECT_TRUE(downloads.transferIdle());
+    EXPECT_TRUE(downloads.remoteFound());
     EXPECT_EQ(host.requests(), (std::vector<std::string>{"HEAD", "GET"}));
 
     // The list on disk says finished, and loads so.
@@ -147,7 +148,7 @@ TEST_F(Transfers, ACompleteFileFetchesNoBody) {
     EXPECT_EQ(onDisk(), host.content());
     EXPECT_EQ(row().state, TaskState::Finished);
     EXPECT_EQ(row().progress, QStringLiteral("100%"));
-    EXPECT_EQ(notices.code(), 14);
+    EXPECT_EQ(notices.code(), shell::Notice::DownloadFailed);
     EXPECT_EQ(notices.popupTitle(), QStringLiteral("放弃下载"));
     EXPECT_EQ(notices.popupText(), QStringLiteral("歌手-歌名.wma已完成下载!"));
 }
@@ -159,11 +160,11 @@ TEST_F(Transfers, AMissingFileLeavesTheTaskAsItWas) {
     EXPECT_EQ(transfer(), TransferEnd::NotFound);
     EXPECT_EQ(row(), before);
     EXPECT_EQ(row().state, TaskState::Waiting);
-    EXPECT_FALSE(state.remoteFound);
-    EXPECT_TRUE(state.transferIdle);
+    EXPECT_FALSE(downloads.remoteFound());
+    EXPECT_TRUE(downloads.transferIdle());
     EXPECT_FALSE(fs::exists(songFile()));
     EXPECT_EQ(host.requests(), (std::vector<std::string>{"HEAD"}));
-    EXPECT_EQ(notices.code(), 0);
+    EXPECT_EQ(static_cast<int>(notices.code()), 0);  // never raised
 }
 
 TEST_F(Transfers, ARangeTheServerIgnoresStartsTheFileAfresh) {
@@ -188,7 +189,7 @@ TEST_F(Transfers, ABodyShortOfTheAnnouncedSizeStaysWaiting) {
     EXPECT_EQ(row().state, TaskState::Waiting);
     EXPECT_NE(row().progress, QStringLiteral("100%"));
     EXPECT_EQ(onDisk(), host.content());
-    EXPECT_NE(notices.code(), 13);
+    EXPECT_NE(notices.code(), shell::Notice::DownloadFinished);
     EXPECT_EQ(readTasks(listFile()).at(0).state, TaskState::Waiting);
 }
 
@@ -197,12 +198,12 @@ TEST_F(Transfers, StopMidwayThenResumeToAnIdenticalFile) {
     add();
     downloads.startStop(0);
     EXPECT_EQ(row().state, TaskState::Transferring);
-    EXPECT_FALSE(state.transferIdle);
+    EXPECT_FALSE(downloads.transferIdle());
     ASSERT_TRUE(fixtures::waitFor([&] { return host.holding(); }));
 
     // Any row asked for stops the transfer; the row in transfer goes back to waiting.
     downloads.startStop(-1);
-    EXPECT_TRUE(state.transferIdle);
+    EXPECT_TRUE(downloads.transferIdle());
     EXPECT_EQ(row().state, TaskState::Waiting);
     ASSERT_TRUE(fixtures::waitFor([&] { return !ends.empty(); }));
     EXPECT_EQ(ends.back(), TransferEnd::Stopped);
@@ -242,7 +243,7 @@ TEST_F(Transfers, LoadingTheListAgainStopsTheTransferFirst) {
     downloads.startStop(1);
     ASSERT_TRUE(fixtures::waitFor([&] { return host.holding(); }));
     downloads.load();
-    EXPECT_TRUE(state.transferIdle);
+    EXPECT_TRUE(downloads.transferIdle());
     ASSERT_EQ(downloads.list().rowCount(), 2);
     EXPECT_EQ(row(1).state, TaskState::Waiting);
     ASSERT_TRUE(fixtures::waitFor([&] { return !ends.empty(); }));

@@ -6,6 +6,7 @@
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
+#include "support/printcodes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,6 +28,7 @@
 
 using tb::platform::MpvPlayer;
 using namespace tb::playback;
+using enum tb::playback::PlayState;
 
 namespace {
 
@@ -104,7 +106,7 @@ protected:
 
     void SetUp() override {
         player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
-        QObject::connect(player.get(), &MpvPlayer::playStateChanged, [this](int state) {
+        QObject::connect(player.get(), &MpvPlayer::playStateChanged, [this](PlayState state) {
             // The handler reads the new state from the player.
             EXPECT_EQ(player->playState(), state);
             states.push_back(state);
@@ -117,10 +119,10 @@ protected:
         player.reset();
     }
 
-    bool saw(int state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
+    bool saw(PlayState state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
     // The states seen since the given count of states.
-    std::vector<int> since(size_t from) const { return {states.begin() + long(from), states.end()}; }
-    bool waitForState(int state) {
+    std::vector<PlayState> since(size_t from) const { return {states.begin() + long(from), states.end()}; }
+    bool waitForState(PlayState state) {
         return waitFor([&] { return player->playState() == state; });
     }
     // Waits for the end of the item: 8 and then 1.
@@ -131,7 +133,7 @@ protected:
 
     FileServer server{tb::fixtures::sineWav(kSongSeconds)};
     std::unique_ptr<MpvPlayer> player;
-    std::vector<int> states;
+    std::vector<PlayState> states;
 };
 
 TEST_F(MpvPlayerTest, PlaysAnItemToItsEnd) {
@@ -149,7 +151,7 @@ TEST_F(MpvPlayerTest, PlaysAnItemToItsEnd) {
     EXPECT_EQ(player->currentPositionString(), QStringLiteral("00:0%1").arg(int(player->currentPosition())));
 
     ASSERT_TRUE(waitForEnd());
-    for (int state : states)
+    for (PlayState state : states)
         EXPECT_TRUE(state == Transitioning || state == Buffering || state == Playing || state == MediaEnded ||
                     state == Stopped)
             << state;
@@ -211,7 +213,7 @@ TEST_F(MpvPlayerTest, PauseHoldsThePositionAndPlayResumesIt) {
         return !states.empty() && states.back() == Stopped;
     }));
     EXPECT_GT(lowest, held - 0.2);
-    EXPECT_EQ(since(states.size() - 2), (std::vector<int>{MediaEnded, Stopped}));
+    EXPECT_EQ(since(states.size() - 2), (std::vector<PlayState>{MediaEnded, Stopped}));
 }
 
 TEST_F(MpvPlayerTest, SeekWhilePausedMovesThePosition) {
@@ -258,7 +260,7 @@ TEST_F(MpvPlayerTest, StopIsReportedAtOnceAndPlayStartsTheItemAgain) {
     EXPECT_EQ(states.back(), Stopped);
     const size_t afterStop = states.size();
     runFor(int(kSongSeconds * 1000) + 500);
-    EXPECT_EQ(since(afterStop), std::vector<int>{});
+    EXPECT_EQ(since(afterStop), std::vector<PlayState>{});
     EXPECT_EQ(player->currentPosition(), 0);
     EXPECT_EQ(player->url(), server.url());
 
@@ -278,7 +280,7 @@ TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd) {
     player->setUrl(other.url());
     player->play();
     ASSERT_TRUE(waitForState(Playing));
-    const std::vector<int> replaced = since(before);
+    const std::vector<PlayState> replaced = since(before);
     EXPECT_EQ(std::count(replaced.begin(), replaced.end(), Stopped), 0);
     EXPECT_EQ(std::count(replaced.begin(), replaced.end(), MediaEnded), 0);
     ASSERT_TRUE(waitForEnd());
@@ -376,7 +378,7 @@ TEST_F(MpvPlayerTest, AnItemThatCannotBeOpenedReportsAFailedConnection) {
         states.clear();
         player->setUrl(address);
         player->play();
-        ASSERT_TRUE(waitForState(Ready));
+        ASSERT_TRUE(waitForState(Failed));
         EXPECT_FALSE(saw(Playing));
         EXPECT_EQ(player->duration(), 0);
         EXPECT_EQ(player->durationString(), "");

@@ -16,6 +16,7 @@
 #include "platform/alsavolume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
+#include "support/printcodes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -82,7 +83,7 @@ protected:
         return saved.load(folder / "Config.xml") ? saved.read(config::Play, "Loop") : QString();
     }
     bool waitForPlaying() {
-        return waitFor([&] { return player.playState() == Playing && player.duration() > 0; });
+        return waitFor([&] { return player.playState() == PlayState::Playing && player.duration() > 0; });
     }
 
     QTemporaryDir dir;
@@ -155,12 +156,12 @@ TEST_F(TransportTest, OnlyTheEndOfAnItemStartsTheNextSong) {
         const char* what;
         int source;
         void (Transport::*command)();
-        int state;
+        PlayState state;
     };
     const Case cases[] = {
-        {"stop", 7, &Transport::stop, Stopped},
-        {"pause of a station stops it", 6, &Transport::pause, Stopped},
-        {"pause", 7, &Transport::pause, Paused},
+        {"stop", 7, &Transport::stop, PlayState::Stopped},
+        {"pause of a station stops it", 6, &Transport::pause, PlayState::Stopped},
+        {"pause", 7, &Transport::pause, PlayState::Paused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +237,7 @@ TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
         } else {
             ASSERT_TRUE(waitFor([&] {
                 return std::set<int>(started.begin(), started.end()).size() == 3 &&
-                       player.playState() == Ready && !transport.autoNextPending();
+                       player.playState() == PlayState::Failed && !transport.autoNextPending();
             }));
             // Every row has failed: no second round, the failure stays on show.
             const size_t tried = started.size();
@@ -255,17 +256,17 @@ TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
 TEST_F(TransportTest, LoopSettingsAtStartUp) {
     struct Case {
         QString loop;
-        int mode;
+        PlayMode mode;
         bool autoAdvance;
         bool playerLoop;
         QString hint, status;
     };
     const Case cases[] = {
-        {"9", 9, true, false, "随机当前收藏夹", "随机当前收藏夹"},
-        {"10", 10, false, true, "单曲循环", "单曲循环"},
-        {"8", 8, true, false, "循环当前收藏夹", "循环当前收藏夹"},
-        {"abc", 8, true, false, "循环当前收藏夹", "循环当前收藏夹"},
-        {"7", 8, false, false, "循环当前收藏夹", "循环状态"},
+        {"9", PlayMode::ShuffleList, true, false, "随机当前收藏夹", "随机当前收藏夹"},
+        {"10", PlayMode::RepeatOne, false, true, "单曲循环", "单曲循环"},
+        {"8", PlayMode::LoopList, true, false, "循环当前收藏夹", "循环当前收藏夹"},
+        {"abc", PlayMode::LoopList, true, false, "循环当前收藏夹", "循环当前收藏夹"},
+        {"7", PlayMode::LoopList, false, false, "循环当前收藏夹", "循环状态"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop.toStdString());
@@ -290,22 +291,26 @@ TEST_F(TransportTest, LoopSettingsAtStartUp) {
 
 TEST_F(TransportTest, TheModeButtonCyclesAndSavesAtOnce) {
     setLoop("7");
-    std::vector<int> shown;
+    std::vector<PlayMode> shown;
     QObject::connect(&transport, &Transport::modeShown,
-                     [&](int image, const QString& hint, const QString& status) {
+                     [&](PlayMode image, const QString& hint, const QString& status) {
                          shown.push_back(image);
                          EXPECT_EQ(hint, Transport::modeText(image));
                          EXPECT_EQ(status, hint);
                      });
-    const int cycle[] = {9, 10, 8};
-    for (int mode : cycle) {
+    // The numbers are those Config.xml stores.
+    const struct {
+        PlayMode mode;
+        QString saved;
+    } cycle[] = {{PlayMode::ShuffleList, "9"}, {PlayMode::RepeatOne, "10"}, {PlayMode::LoopList, "8"}};
+    for (const auto& [mode, saved] : cycle) {
         transport.nextMode();
         EXPECT_EQ(transport.loopMode(), mode);
-        EXPECT_EQ(savedLoop(), QString::number(mode));
-        EXPECT_EQ(player.loop(), mode == 10);
-        EXPECT_EQ(transport.autoAdvance(), mode != 10);
+        EXPECT_EQ(savedLoop(), saved);
+        EXPECT_EQ(player.loop(), mode == PlayMode::RepeatOne);
+        EXPECT_EQ(transport.autoAdvance(), mode != PlayMode::RepeatOne);
     }
-    EXPECT_EQ(shown, (std::vector<int>{9, 10, 8}));
+    EXPECT_EQ(shown, (std::vector<PlayMode>{PlayMode::ShuffleList, PlayMode::RepeatOne, PlayMode::LoopList}));
 }
 
 TEST_F(TransportTest, PositionTimerFollowsThePlayer) {
@@ -331,7 +336,7 @@ TEST_F(TransportTest, PositionTimerFollowsThePlayer) {
     EXPECT_EQ(texts.back(), "正在播放");
 
     transport.setLyricsShown(false);
-    EXPECT_FALSE(state.lyricsShown);
+    EXPECT_FALSE(transport.lyricsShown());
     const size_t seen = steps.size();
     runFor(300);
     EXPECT_EQ(steps.size(), seen);
@@ -349,10 +354,15 @@ TEST_F(TransportTest, VolumeSetsBothChannelsFromTheSlider) {
         EXPECT_EQ(volume.sets.back().left, c.level);
         EXPECT_EQ(volume.sets.back().right, c.level);
     }
-    // Without a mixer the player's own volume stands in, and the slider starts full.
+    // Without a mixer the player's own volume (0..100) stands in, and the slider starts full.
     volume.present = false;
     const size_t sets = volume.sets.size();
-    transport.setVolume(100);
+    for (const Case c : {Case{100, 39}, Case{255, 100}, Case{0, 0}, Case{128, 50}}) {
+        SCOPED_TRACE(c.position);
+        transport.setVolume(c.position);
+        EXPECT_TRUE(waitFor([&] { return player.volume() == c.level; }))
+            << "player volume " << player.volume();
+    }
     EXPECT_EQ(volume.sets.size(), sets);
     EXPECT_EQ(transport.startVolume(), 255);
 }

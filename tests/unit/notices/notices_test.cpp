@@ -1,6 +1,7 @@
 // The notice slot and its timer, and the table of what each number does.
 
 #include "core/shell/notices.h"
+#include "support/printcodes.h"
 
 #include <QSignalSpy>
 
@@ -16,37 +17,37 @@ using Icon = ports::Prompts::Icon;
 using Buttons = ports::Prompts::Buttons;
 
 // Waits for the timer to fire; afterwards nothing is pending, so no further notice can come.
-QList<int> shownAfterTick(Notices& notices, QSignalSpy& spy) {
+QList<Notice> shownAfterTick(Notices& notices, QSignalSpy& spy) {
     EXPECT_TRUE(spy.wait(5000));
     EXPECT_FALSE(notices.pending());
-    QList<int> codes;
+    QList<Notice> codes;
     for (const QList<QVariant>& args : spy)
-        codes << args.at(0).toInt();
+        codes << args.at(0).value<Notice>();
     return codes;
 }
 
 TEST(Notices, StartsAtZeroWithNothingPending) {
     Notices notices;
-    EXPECT_EQ(notices.code(), 0);
+    EXPECT_EQ(static_cast<int>(notices.code()), 0);
     EXPECT_FALSE(notices.pending());
 }
 
 TEST(Notices, TwoRaisesWithinOneTickShowOnlyTheLater) {
     Notices notices;
     QSignalSpy spy(&notices, &Notices::due);
-    notices.raise(1);
-    notices.raise(13);
-    EXPECT_EQ(shownAfterTick(notices, spy), QList<int>{13});
+    notices.raise(Notice::NothingFound);
+    notices.raise(Notice::DownloadFinished);
+    EXPECT_EQ(shownAfterTick(notices, spy), QList<Notice>{Notice::DownloadFinished});
     // The slot keeps its number after it was shown.
-    EXPECT_EQ(notices.code(), 13);
+    EXPECT_EQ(notices.code(), Notice::DownloadFinished);
 }
 
 TEST(Notices, TheSameNumberTwiceShowsOnce) {
     Notices notices;
     QSignalSpy spy(&notices, &Notices::due);
-    notices.raise(3);
-    notices.raise(3);
-    EXPECT_EQ(shownAfterTick(notices, spy), QList<int>{3});
+    notices.raise(Notice::BeforeFirstPage);
+    notices.raise(Notice::BeforeFirstPage);
+    EXPECT_EQ(shownAfterTick(notices, spy), QList<Notice>{Notice::BeforeFirstPage});
 }
 
 TEST(Notices, WorkersRaiseWithTheirPreparedTexts) {
@@ -55,11 +56,11 @@ TEST(Notices, WorkersRaiseWithTheirPreparedTexts) {
     std::thread worker([&] {
         notices.setPopup(QStringLiteral("登陆成功"), QStringLiteral("欢迎"));
         notices.setNoticeText(QStringLiteral("余额不足"));
-        notices.raise(1);
-        notices.raise(18);
+        notices.raise(Notice::NothingFound);
+        notices.raise(Notice::LoggedIn);
     });
     worker.join();
-    EXPECT_EQ(shownAfterTick(notices, spy), QList<int>{18});
+    EXPECT_EQ(shownAfterTick(notices, spy), QList<Notice>{Notice::LoggedIn});
     EXPECT_EQ(notices.popupTitle(), QStringLiteral("登陆成功"));
     EXPECT_EQ(notices.popupText(), QStringLiteral("欢迎"));
     EXPECT_EQ(notices.noticeText(), QStringLiteral("余额不足"));
@@ -67,14 +68,14 @@ TEST(Notices, WorkersRaiseWithTheirPreparedTexts) {
 
 TEST(Notices, AlertPopupsOfTheSearchAndTheCatalogue) {
     const struct {
-        int code;
+        Notice code;
         QString title;
         QString text;
     } cases[] = {
-        {0, QStringLiteral("搜索失败"), QStringLiteral("请输入搜索关键词!")},
-        {1, QStringLiteral("获取失败"), QStringLiteral("没找到相关内容!")},
-        {2, QStringLiteral("获取失败"), QStringLiteral("已经是最后一页了!")},
-        {3, QStringLiteral("获取失败"), QStringLiteral("已经是第一页了!")},
+        {Notice::SearchWordMissing, QStringLiteral("搜索失败"), QStringLiteral("请输入搜索关键词!")},
+        {Notice::NothingFound, QStringLiteral("获取失败"), QStringLiteral("没找到相关内容!")},
+        {Notice::PastLastPage, QStringLiteral("获取失败"), QStringLiteral("已经是最后一页了!")},
+        {Notice::BeforeFirstPage, QStringLiteral("获取失败"), QStringLiteral("已经是第一页了!")},
     };
     Notices notices;
     for (const auto& c : cases) {
@@ -90,14 +91,14 @@ TEST(Notices, AlertPopupsOfTheSearchAndTheCatalogue) {
 
 TEST(Notices, PreparedPopupsAndTheirSounds) {
     const struct {
-        int code;
+        Notice code;
         QString sound;
         Action::FollowUp followUp;
     } cases[] = {
-        {9, QStringLiteral("alert.wav"), Action::FollowUp::None},
-        {13, QStringLiteral("download.wav"), Action::FollowUp::None},
-        {14, QStringLiteral("alert.wav"), Action::FollowUp::None},
-        {18, QStringLiteral("succeed.wav"), Action::FollowUp::UpdateCheck},
+        {Notice::LoginFailed, QStringLiteral("alert.wav"), Action::FollowUp::None},
+        {Notice::DownloadFinished, QStringLiteral("download.wav"), Action::FollowUp::None},
+        {Notice::DownloadFailed, QStringLiteral("alert.wav"), Action::FollowUp::None},
+        {Notice::LoggedIn, QStringLiteral("succeed.wav"), Action::FollowUp::UpdateCheck},
     };
     Notices notices;
     notices.setPopup(QStringLiteral("放弃下载"), QStringLiteral("a.mp3"));
@@ -114,27 +115,27 @@ TEST(Notices, PreparedPopupsAndTheirSounds) {
 
 TEST(Notices, MessageBoxesWithoutSound) {
     const struct {
-        int code;
+        Notice code;
         QString text;
         QString caption;
         Icon icon;
         Buttons buttons;
         Action::FollowUp followUp;
     } cases[] = {
-        {6, QStringLiteral("连接服务器失败，请重新设置！"), QStringLiteral("测试连接"), Icon::Warning,
-         Buttons::Ok, Action::FollowUp::None},
-        {7, QStringLiteral("服务器正常"), QStringLiteral("测试连接"), Icon::Information, Buttons::Ok,
-         Action::FollowUp::None},
-        {10, QStringLiteral("用户名或密码错误，请核对后重新登陆！"), QStringLiteral("登陆失败"),
+        {Notice::ConnectionTestFailed, QStringLiteral("连接服务器失败，请重新设置！"),
+         QStringLiteral("测试连接"), Icon::Warning, Buttons::Ok, Action::FollowUp::None},
+        {Notice::ConnectionTestAnswer, QStringLiteral("服务器正常"), QStringLiteral("测试连接"),
+         Icon::Information, Buttons::Ok, Action::FollowUp::None},
+        {Notice::WrongPassword, QStringLiteral("用户名或密码错误，请核对后重新登陆！"),
+         QStringLiteral("登陆失败"), Icon::Warning, Buttons::Ok, Action::FollowUp::None},
+        {Notice::CredentialsMissing, QStringLiteral("请输入用户名和密码！"), QStringLiteral("登陆失败"),
          Icon::Warning, Buttons::Ok, Action::FollowUp::None},
-        {11, QStringLiteral("请输入用户名和密码！"), QStringLiteral("登陆失败"), Icon::Warning, Buttons::Ok,
-         Action::FollowUp::None},
-        {15, QStringLiteral("余额不足"), QStringLiteral("星钻不足"), Icon::Information, Buttons::YesNo,
-         Action::FollowUp::OpenWebPageOnYes},
-        {16, QStringLiteral("余额不足"), QStringLiteral(" 下载确认"), Icon::Warning, Buttons::YesNo,
-         Action::FollowUp::DirectDownloadOnYes},
-        {17, QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"), QStringLiteral("自动检查更新"),
-         Icon::Information, Buttons::Ok, Action::FollowUp::StartUpdater},
+        {Notice::TalliesShort, QStringLiteral("余额不足"), QStringLiteral("星钻不足"), Icon::Information,
+         Buttons::YesNo, Action::FollowUp::OpenWebPageOnYes},
+        {Notice::DownloadCheckFailed, QStringLiteral("余额不足"), QStringLiteral(" 下载确认"), Icon::Warning,
+         Buttons::YesNo, Action::FollowUp::DirectDownloadOnYes},
+        {Notice::UpdateAvailable, QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"),
+         QStringLiteral("自动检查更新"), Icon::Information, Buttons::Ok, Action::FollowUp::StartUpdater},
     };
     Notices notices;
     notices.setTestAnswer(QStringLiteral("服务器正常"));
@@ -149,30 +150,57 @@ TEST(Notices, MessageBoxesWithoutSound) {
         EXPECT_EQ(a.icon, c.icon);
         EXPECT_EQ(a.buttons, c.buttons);
         EXPECT_EQ(a.followUp, c.followUp);
-        EXPECT_EQ(a.closeMiniLyrics, c.code >= 15);
+        EXPECT_EQ(a.closeMiniLyrics, static_cast<int>(c.code) >= 15);
     }
-    EXPECT_EQ(Notices::action(15).linkCode, 16);
+    EXPECT_EQ(Notices::action(Notice::TalliesShort).linkCode, LinkCode::TalliesHelp);
 }
 
 TEST(Notices, NoticeTextIsAppendedByFifteenAndReplacedBySixteen) {
     Notices notices;
     notices.setNoticeText(QStringLiteral("您的星钻不足"));
-    notices.changeNoticeText(Notices::action(15));
+    notices.changeNoticeText(Notices::action(Notice::TalliesShort));
     EXPECT_EQ(notices.noticeText(), QStringLiteral("您的星钻不足\r想知道哪几种方法能获得星钻吗？"));
-    notices.changeNoticeText(Notices::action(16));
+    notices.changeNoticeText(Notices::action(Notice::DownloadCheckFailed));
     EXPECT_EQ(notices.noticeText(), QStringLiteral("连接到服务器出错，需要重新连接吗？"));
 }
 
 TEST(Notices, NumbersOutsideTheTableDoNothing) {
     for (const int code : {4, 5, 8, 12, 19, 20, -1}) {
         SCOPED_TRACE(code);
-        const Action a = Notices::action(code);
+        const Action a = Notices::action(static_cast<Notice>(code));
         EXPECT_TRUE(a.sound.isEmpty());
         EXPECT_EQ(a.show, Action::Show::Nothing);
         EXPECT_EQ(a.followUp, Action::FollowUp::None);
         EXPECT_FALSE(a.closeMiniLyrics);
         EXPECT_EQ(a.noticeTextChange, Action::NoticeTextChange::Keep);
     }
+}
+
+// The numbers travel from the workers to the UI thread and were always these; a renumbered
+// enumerator would show another notice than the one raised.
+TEST(Notices, EachNoticeKeepsItsNumber) {
+    const struct {
+        Notice notice;
+        int number;
+    } cases[] = {
+        {Notice::SearchWordMissing, 0},
+        {Notice::NothingFound, 1},
+        {Notice::PastLastPage, 2},
+        {Notice::BeforeFirstPage, 3},
+        {Notice::ConnectionTestFailed, 6},
+        {Notice::ConnectionTestAnswer, 7},
+        {Notice::LoginFailed, 9},
+        {Notice::WrongPassword, 10},
+        {Notice::CredentialsMissing, 11},
+        {Notice::DownloadFinished, 13},
+        {Notice::DownloadFailed, 14},
+        {Notice::TalliesShort, 15},
+        {Notice::DownloadCheckFailed, 16},
+        {Notice::UpdateAvailable, 17},
+        {Notice::LoggedIn, 18},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<int>(c.notice), c.number);
 }
 
 }  // namespace
