@@ -2,8 +2,8 @@
 // downloads and by `curl -o` from the same server in the same run; prints both and their
 // ratio (goal: 0.9 or better). Run by hand, not in CI: bench_downloads [MiB]
 
+#include "core/config/hosts.h"
 #include "core/downloads/downloads.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 #include "platform/curlhttpclient.h"
@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     tb::platform::CurlHttpClient http;
     tb::shell::Workers workers;
     tb::shell::Notices notices;
-    tb::shell::MainState state;
-    state.fileBase = QString::fromStdString(base);
-    tb::downloads::Downloads downloads(http, workers, notices, state,
+    tb::config::Hosts hosts;
+    hosts.fileBase = QString::fromStdString(base);
+    tb::downloads::Downloads downloads(http, workers, notices, hosts,
                                        std::filesystem::path(dir.path().toStdString()) / "download.list");
     downloads.addTask(tb::downloads::SongRow{"bench", "file", "0|big.bin"}, dir.path());
 

@@ -5,17 +5,18 @@
 #include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
 #include "core/config/connectiontest.h"
+#include "core/config/hosts.h"
 #include "core/config/login.h"
 #include "core/config/password.h"
 #include "core/config/proxy.h"
 #include "core/config/sessionsettings.h"
 #include "core/config/shortcut.h"
 #include "core/config/skins.h"
+#include "core/config/useraccount.h"
 #include "core/config/values.h"
 #include "core/ports/hotkey.h"
 #include "core/ports/mediaplayer.h"
 #include "core/ports/prompts.h"
-#include "core/shell/mainstate.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -485,7 +486,7 @@ void LoginDialog::submit() {
         return;
 
     if (const QString host = config::computerName(); !host.isEmpty())
-        parts_.state->clientName = host;
+        parts_.account->clientName = host;
 
     const int mode = proxyModeBox->currentIndex();
     if (mode != 2 || proxyChecksPass()) {
@@ -525,7 +526,7 @@ void LoginDialog::postLoginSetup() {
     emit favouriteNamesRequested();
     emit downloadListRequested();
     emit currentListRequested();
-    emit bannerRequested(parts_.state->serviceBase + QStringLiteral("get_need.php"));
+    emit bannerRequested(parts_.hosts->serviceBase + QStringLiteral("get_need.php"));
     if (!checkPlayerVersion())
         return;
     emit loggedIn();
@@ -574,7 +575,7 @@ ports::Prompts::Answer LoginDialog::say(const QString& text, const QString& capt
 }
 
 bool LoginDialog::closeAllowed() const {
-    return parts_.state->sessionKey.size() == 40;
+    return parts_.account->sessionKey.size() == 40;
 }
 
 void LoginDialog::closeAfterLogin() {

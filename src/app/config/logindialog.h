@@ -18,8 +18,10 @@ class QPushButton;
 class QToolButton;
 
 namespace tb::config {
+struct UserAccount;
 class ConfigDocument;
 class ConnectionTest;
+struct Hosts;
 class Login;
 struct LoginForm;
 class ProxySettings;
@@ -33,17 +35,14 @@ class MediaPlayer;
 class SecretStore;
 }  // namespace tb::ports
 
-namespace tb::shell {
-struct MainState;
-}
-
 namespace tb::gui {
 
 // What the dialog works with. The program owns all of it; the dialog only uses it.
 struct LoginDialogParts {
     config::ConfigDocument* config = nullptr;          // the settings read at creation
     config::SessionSettings* settings = nullptr;       // kept current with the page size and folder
-    shell::MainState* state = nullptr;                 // the session key, client name, service base
+    config::UserAccount* account = nullptr;            // the session key; the client name is set here
+    const config::Hosts* hosts = nullptr;              // `ServiceBase`, for the banner
     ports::MediaPlayer* player = nullptr;              // mute state and version; may go before the dialog
     ports::Prompts* prompts = nullptr;                 // message boxes and the folder picker
     ports::SecretStore* secrets = nullptr;             // reads the remembered password

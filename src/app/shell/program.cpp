@@ -120,7 +120,6 @@ bool Program::create() {
         endProgram();
         return false;
     }
-    state_.playedRows.clear();
     if (ports_.player)
         ports_.player->setLoop(false);
     main_ = std::make_unique<MainWindow>(appDir_, skins_.names(), skinName_);
@@ -144,13 +143,12 @@ bool Program::loadConfiguration() {
         look_.current = *skin.current;
     if (const auto sheet = skins_.styleSheet(skinName_))
         qApp->setStyleSheet(*sheet);
-    state_.currentList = config_.read(config::Favourites, QStringLiteral("Index"));
 
     // The hosts are settings of Config.xml, so the base addresses follow its load.
-    state_.siteBase = withSlash(config_.read(config::General, QStringLiteral("SiteBase")));
-    state_.fileBase = withSlash(config_.read(config::General, QStringLiteral("FileBase")));
-    state_.serviceBase = state_.siteBase + QStringLiteral("tonebrook3.0/");
-    state_.siteAddress = config_.read(config::General, QStringLiteral("SiteAddress"));
+    hosts_.siteBase = withSlash(config_.read(config::General, QStringLiteral("SiteBase")));
+    hosts_.fileBase = withSlash(config_.read(config::General, QStringLiteral("FileBase")));
+    hosts_.serviceBase = hosts_.siteBase + QStringLiteral("tonebrook3.0/");
+    hosts_.siteAddress = config_.read(config::General, QStringLiteral("SiteAddress"));
     // Until the login dialog's choice, a fetch asks for the stored page size.
     settings_.setPageSize(
         QString::number(config::songsPerPage(config_.read(config::General, QStringLiteral("N")))));
@@ -169,15 +167,15 @@ void Program::createCore() {
 
     // The catalogue's widgets come first: a fetch reads the search field.
     pages_ = std::make_unique<CataloguePages>(main_.get());
-    links_ = std::make_unique<shell::WebLinks>(ports_.desktop.get(), state_);
+    links_ = std::make_unique<shell::WebLinks>(ports_.desktop.get(), hosts_, user_);
     catalogue_ = std::make_unique<catalogue::Catalogue>(*http.catalogue, workers_, [this] {
         const SearchPage& search = *pages_->searchPage;
         return catalogue::FetchInputs{search.searchBox->text(), search.searchField->currentIndex(),
                                       settings_.pageSize()};
     });
-    catalogue_->setServiceBase(state_.serviceBase);
+    catalogue_->setServiceBase(hosts_.serviceBase);
     playback_ = std::make_unique<playback::Playback>(ports_.player.get(), *http.reports, workers_);
-    playback_->setBases(state_.serviceBase, state_.fileBase);
+    playback_->setBases(hosts_.serviceBase, hosts_.fileBase);
     lyrics_ = std::make_unique<lyrics::Lyrics>(
         *http.lyrics, workers_,
         [this] {
@@ -187,28 +185,27 @@ void Program::createCore() {
                                        ports_.player ? QFile::decodeName(ports_.player->url()) : QString()};
         },
         [this] { return settings_.downloadDir(); });
-    lyrics_->setBases(state_.siteBase, state_.fileBase);
-    lyrics_->reset(state_.siteAddress);
+    lyrics_->setBases(hosts_.siteBase, hosts_.fileBase);
+    lyrics_->reset(hosts_.siteAddress);
     connect(playback_.get(), &playback::Playback::lyricPreparationRequested, lyrics_.get(),
             &lyrics::Lyrics::prepare);
-    favourites_ = std::make_unique<favourites::FavouritesStore>(std::filesystem::path(appDir_.toStdString()),
-                                                                config_, state_);
+    favourites_ =
+        std::make_unique<favourites::FavouritesStore>(std::filesystem::path(appDir_.toStdString()), config_);
+    favourites_->setCurrentList(config_.read(config::Favourites, QStringLiteral("Index")));
     transport_ = std::make_unique<playback::Transport>(ports_.player.get(), ports_.volume.get(), *playback_,
-                                                       favourites_->rows(), config_, state_);
+                                                       favourites_->rows(), config_);
     transport_->setSongLists({catalogue_->list(catalogue::SearchResults),
                               catalogue_->list(catalogue::NewSongs), catalogue_->list(catalogue::Recommended),
                               catalogue_->list(catalogue::Charts)});
 
-    state_.lyricStyleNames = config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"));
-
-    presence_ = std::make_unique<config::Presence>(ports_.makeClient, workers_, state_);
-    presence_->setServiceBase(state_.serviceBase);
+    presence_ = std::make_unique<config::Presence>(ports_.makeClient, workers_, user_);
+    presence_->setServiceBase(hosts_.serviceBase);
     account_ = std::make_unique<config::Login>(*ports_.loginHttp, workers_, notices_, config_,
-                                               *ports_.secrets, state_, *presence_);
-    account_->setServiceBase(state_.serviceBase);
+                                               *ports_.secrets, user_, *presence_);
+    account_->setServiceBase(hosts_.serviceBase);
     proxy_ = std::make_unique<config::ProxySettings>(http.all(), ports_.player.get());
     connectionTest_ = std::make_unique<config::ConnectionTest>(*ports_.loginHttp, workers_, notices_);
-    connectionTest_->setServiceBase(state_.serviceBase);
+    connectionTest_->setServiceBase(hosts_.serviceBase);
     createDownloads();
 }
 
@@ -264,7 +261,7 @@ void Program::createViews() {
 void Program::createWindows() {
     lyricsWindow_ = std::make_unique<MiniLyricsWindow>(
         MiniLyricsParts{lyrics_.get(), &config_, &look_, ports_.prompts.get(), ports_.desktop.get(),
-                        state_.lyricStyleNames, state_.lyricFontSize});
+                        config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"))});
     connect(transport_.get(), &playback::Transport::lyricStep, lyricsWindow_.get(), &MiniLyricsWindow::step);
     connect(lyricsWindow_.get(), &MiniLyricsWindow::lyricsShownChanged, transport_.get(),
             &playback::Transport::setLyricsShown);
@@ -292,7 +289,8 @@ void Program::createWindows() {
     LoginDialogParts parts;
     parts.config = &config_;
     parts.settings = &settings_;
-    parts.state = &state_;
+    parts.account = &user_;
+    parts.hosts = &hosts_;
     parts.player = ports_.player.get();
     parts.prompts = ports_.prompts.get();
     parts.secrets = ports_.secrets.get();
@@ -316,7 +314,7 @@ void Program::createWindows() {
     bossKey_ = std::make_unique<BossKey>(*main_, *lyricsWindow_, *login_, ports_.player.get(), *transport_);
     connect(login_.get(), &LoginDialog::bossKeyPressed, bossKey_.get(), &BossKey::press);
 
-    about_ = std::make_unique<AboutBox>(state_.siteAddress, main_.get());
+    about_ = std::make_unique<AboutBox>(hosts_.siteAddress, main_.get());
     wireDownloads();
 }
 
@@ -382,7 +380,7 @@ void Program::chooseSkin(const QString& name) {
 }
 
 void Program::showLogin() {
-    if (ended_ || !state_.userName.isEmpty())
+    if (ended_ || !user_.userName.isEmpty())
         return;
     login_->setWindowModality(Qt::ApplicationModal);
     login_->show();
@@ -423,15 +421,15 @@ namespace tb::gui {
 
 void Program::createDownloads() {
     downloads_ = std::make_unique<downloads::Downloads>(
-        *ports_.downloadHttp, workers_, notices_, state_,
+        *ports_.downloadHttp, workers_, notices_, hosts_,
         std::filesystem::path((appDir_ + QStringLiteral("download.list")).toStdString()));
-    tally_ = std::make_unique<downloads::TallyCheck>(*ports_.tallyHttp, workers_, notices_, state_);
+    tally_ = std::make_unique<downloads::TallyCheck>(*ports_.tallyHttp, workers_, notices_, hosts_, user_);
 }
 
 void Program::createDownloadsView() {
     downloadsView_ = std::make_unique<DownloadsView>(
         *downloadsPage_, *downloads_, *ports_.prompts, *ports_.desktop,
-        [this] { return favourites_->names(); }, [this] { return state_.currentList; });
+        [this] { return favourites_->names(); }, [this] { return favourites_->currentList(); });
     connect(downloadsView_.get(), &DownloadsView::pageRequested, main_.get(), &MainWindow::showPage);
     connect(downloadsView_.get(), &DownloadsView::statusText, pages_->statusLine, &QLabel::setText);
     connect(downloadsView_.get(), &DownloadsView::webPageRequested, this,

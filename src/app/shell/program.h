@@ -4,9 +4,10 @@
 // the one way out.
 
 #include "core/config/configdocument.h"
+#include "core/config/hosts.h"
 #include "core/config/sessionsettings.h"
 #include "core/config/skins.h"
-#include "core/shell/mainstate.h"
+#include "core/config/useraccount.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
@@ -134,7 +135,9 @@ public:
 
     // The core, for the views' wiring and for tests.
     config::ConfigDocument& config() { return config_; }
-    shell::MainState& state() { return state_; }
+    // The hosts are fixed once Config.xml is read; tests may point them elsewhere.
+    config::Hosts& hosts() { return hosts_; }
+    config::UserAccount& user() { return user_; }
     shell::Notices& notices() { return notices_; }
     config::LyricLook& lyricLook() { return look_; }
     QString skinName() const { return skinName_; }
@@ -188,7 +191,8 @@ private:
     ProgramPorts ports_;                               // the adapters; the player goes first at the end
     shell::Workers workers_;                           // every worker of the run
     config::ConfigDocument config_;                    // Config.xml
-    shell::MainState state_;                           // the session's shared fields
+    config::Hosts hosts_;                              // the service addresses from Config.xml
+    config::UserAccount user_;                         // the signed-in account
     config::Skins skins_;                              // the skins folder
     config::LyricLook look_;                           // the lyric colours and `LyricStyle`
     QString skinName_;                                 // `SkinName`

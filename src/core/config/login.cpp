@@ -7,8 +7,8 @@
 #include "core/config/password.h"
 #include "core/config/presence.h"
 #include "core/config/queryvalue.h"
+#include "core/config/useraccount.h"
 #include "core/ports/httpclient.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
@@ -133,7 +133,7 @@ std::string loginUrl(const QString& serviceBase, const QString& name, const std:
 }
 
 Login::Login(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
-             ConfigDocument& config, ports::SecretStore& secrets, shell::MainState& state, Presence& presence,
+             ConfigDocument& config, ports::SecretStore& secrets, UserAccount& account, Presence& presence,
              std::function<QDateTime()> clock, QObject* parent)
     : QObject(parent),
       http_(http),
@@ -141,7 +141,7 @@ Login::Login(ports::HttpClient& http, shell::Workers& workers, shell::Notices& n
       notices_(notices),
       config_(config),
       secrets_(secrets),
-      state_(state),
+      account_(account),
       presence_(presence),
       clock_(std::move(clock)),
       link_(Link::to(this)) {
@@ -156,7 +156,7 @@ void Login::start(const LoginForm& form) {
     auto attempt = std::make_shared<Attempt>();
     attempt->form = form;
     attempt->serviceBase = serviceBase_;
-    attempt->clientName = state_.clientName;
+    attempt->clientName = account_.clientName;
     attempt->http = &http_;
     workers_.start([link = link_, attempt](std::stop_token stop) { run(link, attempt, stop); });
 }
@@ -223,7 +223,7 @@ void Login::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Attempt
 void Login::begin(const QString& encodedPassword) {
     emit fieldsReadOnly(true);
     emit noteChanged(QStringLiteral("正在尝试登陆，请稍候..."));
-    state_.encodedPassword = encodedPassword;
+    account_.encodedPassword = encodedPassword;
 }
 
 void Login::fail(const QString& answer) {
@@ -243,10 +243,10 @@ void Login::succeed(Attempt& attempt, const QString& answer) {
     form.password = attempt.form.password;
     try {
         emit noteChanged(QStringLiteral("登陆成功，正在初始化请稍候..."));
-        state_.sessionKey = answer;
-        state_.userName = form.name;
+        account_.sessionKey = answer;
+        account_.userName = form.name;
         notices_.setPopup(QStringLiteral("登陆成功"), greeting(form.name, clock_()));
-        emit userNameChanged(state_.userName);
+        emit userNameChanged(account_.userName);
         presence_.startTimer();
         bool remembered = true;
         if (!writeSettings(form, remembered)) {
@@ -288,7 +288,7 @@ bool Login::writeSettings(const LoginForm& form, bool& remembered) {
 void Login::finish(Attempt& attempt) {
     emit fieldsReadOnly(false);
     emit noteChanged(QString());
-    state_.encodedPassword.clear();
+    account_.encodedPassword.clear();
     attempt.form.password.clear();
 }
 

@@ -31,11 +31,11 @@ class SecretStore;
 namespace tb::shell {
 class Notices;
 class Workers;
-struct MainState;
 }  // namespace tb::shell
 
 namespace tb::config {
 
+struct UserAccount;
 class ConfigDocument;
 class Presence;
 
@@ -78,10 +78,10 @@ std::string loginUrl(const QString& serviceBase, const QString& name, const std:
 class Login : public QObject {
     Q_OBJECT
 public:
-    // `http` is `login_http`. `state` holds `UserName`, `SessionKey`, `ClientName` and
+    // `http` is `login_http`. `account` holds `UserName`, `SessionKey`, `ClientName` and
     // `EncodedPassword`. `clock` gives the local time for the greeting.
     Login(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices, ConfigDocument& config,
-          ports::SecretStore& secrets, shell::MainState& state, Presence& presence,
+          ports::SecretStore& secrets, UserAccount& account, Presence& presence,
           std::function<QDateTime()> clock = &QDateTime::currentDateTime, QObject* parent = nullptr);
     ~Login() override;
 
@@ -137,7 +137,7 @@ private:
     shell::Notices& notices_;                // the login notices and their popup texts
     ConfigDocument& config_;                 // where a success writes the settings
     ports::SecretStore& secrets_;            // protects the remembered password
-    shell::MainState& state_;                // the account fields
+    UserAccount& account_;                   // the account fields
     Presence& presence_;                     // started by a success
     std::function<LoginForm()> formSource_;  // the fields as they stand at a success
     std::function<QDateTime()> clock_;       // local time of the greeting

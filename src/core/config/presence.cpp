@@ -3,8 +3,8 @@
 #include "base/gbk.h"
 #include "base/text.h"
 #include "core/config/queryvalue.h"
+#include "core/config/useraccount.h"
 #include "core/ports/httpclient.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/workers.h"
 
 namespace tb::config {
@@ -28,11 +28,11 @@ std::optional<std::pair<QString, QString>> splitPresence(const QByteArray& body)
 }
 
 Presence::Presence(std::function<std::unique_ptr<ports::HttpClient>()> makeClient, shell::Workers& workers,
-                   const shell::MainState& state, QObject* parent)
+                   const UserAccount& account, QObject* parent)
     : QObject(parent),
       makeClient_(std::move(makeClient)),
       workers_(workers),
-      state_(state),
+      account_(account),
       link_(Link::to(this)) {
     timer_.setInterval(kPresenceIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &Presence::exchange);
@@ -43,8 +43,8 @@ Presence::~Presence() {
 }
 
 std::string Presence::requestUrl() const {
-    return serviceBase_.toStdString() + "online_info.php?net_name=" + queryValue(state_.userName) +
-           "&net_client=" + queryValue(state_.clientName) + "&hash=" + queryValue(state_.sessionKey);
+    return serviceBase_.toStdString() + "online_info.php?net_name=" + queryValue(account_.userName) +
+           "&net_client=" + queryValue(account_.clientName) + "&hash=" + queryValue(account_.sessionKey);
 }
 
 void Presence::exchange() {

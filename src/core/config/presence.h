@@ -19,10 +19,11 @@ class HttpClient;
 }
 namespace tb::shell {
 class Workers;
-struct MainState;
-}  // namespace tb::shell
+}
 
 namespace tb::config {
+
+struct UserAccount;
 
 // Splits a presence answer at its first "|||" after trimming: statistics, message line.
 // The answer is GBK; nullopt when it holds no "|||".
@@ -33,9 +34,9 @@ class Presence : public QObject {
 public:
     // `makeClient` gives a fresh client configured like `online_info_http` (its proxy
     // copied at the moment of the call); it is called on the UI thread, once per exchange.
-    // `state` gives `UserName`, `ClientName` and `SessionKey` when an exchange starts.
+    // `account` gives `UserName`, `ClientName` and `SessionKey` when an exchange starts.
     Presence(std::function<std::unique_ptr<ports::HttpClient>()> makeClient, shell::Workers& workers,
-             const shell::MainState& state, QObject* parent = nullptr);
+             const UserAccount& account, QObject* parent = nullptr);
     ~Presence() override;
 
     // `ServiceBase`, ending with "/".
@@ -60,7 +61,7 @@ private:
 
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient_;  // a fresh client per exchange
     shell::Workers& workers_;                                         // runs the exchanges
-    const shell::MainState& state_;                                   // the account fields
+    const UserAccount& account_;                                      // the account fields
     QString serviceBase_;                                             // `ServiceBase`
     QTimer timer_;                // `online_info`: 60 000 ms, on from the first login
     std::shared_ptr<Link> link_;  // how workers reach this object while it lives

@@ -1,10 +1,10 @@
 #include "core/downloads/downloads.h"
 
+#include "core/config/hosts.h"
 #include "core/downloads/downloadlistfile.h"
 #include "core/downloads/taskdata.h"
 #include "core/downloads/transfertexts.h"
 #include "core/ports/httpclient.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
@@ -55,12 +55,12 @@ struct Downloads::Transfer {
 };
 
 Downloads::Downloads(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
-                     const shell::MainState& state, std::filesystem::path listFile, QObject* parent)
+                     const config::Hosts& hosts, std::filesystem::path listFile, QObject* parent)
     : QObject(parent),
       http_(http),
       workers_(workers),
       notices_(notices),
-      state_(state),
+      hosts_(hosts),
       listFile_(std::move(listFile)),
       link_(Link::to(this)) {
     saveTimer_.setSingleShot(true);
@@ -152,7 +152,7 @@ void Downloads::startStop(int selected) {
         return;
     }
     auto transfer = std::make_shared<Transfer>();
-    transfer->url = taskUrl(state_.fileBase, *address);
+    transfer->url = taskUrl(hosts_.fileBase, *address);
     transfer->file = *file;
     transfer->http = &http_;
     current_ = transfer;

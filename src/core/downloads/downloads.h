@@ -34,8 +34,10 @@ class HttpClient;
 namespace tb::shell {
 class Notices;
 class Workers;
-struct MainState;
 }  // namespace tb::shell
+namespace tb::config {
+struct Hosts;
+}
 
 namespace tb::downloads {
 
@@ -60,10 +62,10 @@ enum class TransferEnd {
 class Downloads : public QObject {
     Q_OBJECT
 public:
-    // `http` is `download_http`; `listFile` is `download.list` beside the program. `state`
+    // `http` is `download_http`; `listFile` is `download.list` beside the program. `hosts`
     // gives `FileBase`; `TransferIdle` and `RemoteFound` are its own.
     Downloads(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
-              const shell::MainState& state, std::filesystem::path listFile, QObject* parent = nullptr);
+              const config::Hosts& hosts, std::filesystem::path listFile, QObject* parent = nullptr);
     // Saves a pending progress save and asks a running transfer to stop.
     ~Downloads() override;
 
@@ -133,7 +135,7 @@ private:
     ports::HttpClient& http_;            // `download_http`
     shell::Workers& workers_;            // runs the transfers
     shell::Notices& notices_;            // DownloadFinished, DownloadFailed, their popup texts
-    const shell::MainState& state_;      // `FileBase`
+    const config::Hosts& hosts_;         // `FileBase`
     std::filesystem::path listFile_;     // `download.list`
     DownloadListModel list_;             // `download_lv`
     std::shared_ptr<Transfer> current_;  // the transfer whose worker runs, if any

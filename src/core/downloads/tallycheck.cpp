@@ -2,9 +2,10 @@
 
 #include "base/gbk.h"
 #include "base/text.h"
+#include "core/config/hosts.h"
 #include "core/config/queryvalue.h"
+#include "core/config/useraccount.h"
 #include "core/ports/httpclient.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
@@ -27,12 +28,13 @@ TallyOutcome tallyOutcome(const ports::HttpResponse& response, QString* refusal)
 }
 
 TallyCheck::TallyCheck(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
-                       const shell::MainState& state, QObject* parent)
+                       const config::Hosts& hosts, const config::UserAccount& account, QObject* parent)
     : QObject(parent),
       http_(http),
       workers_(workers),
       notices_(notices),
-      state_(state),
+      hosts_(hosts),
+      account_(account),
       link_(Link::to(this)) {}
 
 TallyCheck::~TallyCheck() {
@@ -44,9 +46,9 @@ void TallyCheck::start() {
         return;
     running_ = true;
     emit busyChanged(true);
-    workers_.start(
-        [link = link_, http = &http_, url = tallyUrl(state_.serviceBase, state_.userName, state_.sessionKey)](
-            std::stop_token stop) { run(link, http, url, stop); });
+    workers_.start([link = link_, http = &http_,
+                    url = tallyUrl(hosts_.serviceBase, account_.userName, account_.sessionKey)](
+                       std::stop_token stop) { run(link, http, url, stop); });
 }
 
 void TallyCheck::run(const std::shared_ptr<Link>& link, ports::HttpClient* http, std::string url,

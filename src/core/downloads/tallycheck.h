@@ -20,8 +20,11 @@ struct HttpResponse;
 namespace tb::shell {
 class Notices;
 class Workers;
-struct MainState;
 }  // namespace tb::shell
+namespace tb::config {
+struct UserAccount;
+struct Hosts;
+}  // namespace tb::config
 
 namespace tb::downloads {
 
@@ -42,9 +45,9 @@ TallyOutcome tallyOutcome(const ports::HttpResponse& response, QString* refusal)
 class TallyCheck : public QObject {
     Q_OBJECT
 public:
-    // `http` is `tally_http`; `state` gives `ServiceBase`, `UserName` and `SessionKey`.
+    // `http` is `tally_http`; `hosts` gives `ServiceBase`, `account` `UserName` and `SessionKey`.
     TallyCheck(ports::HttpClient& http, shell::Workers& workers, shell::Notices& notices,
-               const shell::MainState& state, QObject* parent = nullptr);
+               const config::Hosts& hosts, const config::UserAccount& account, QObject* parent = nullptr);
     ~TallyCheck() override;
 
     // Starts one check with the account as it is now; ignored while one runs.
@@ -67,12 +70,13 @@ private:
     // The answer on the UI thread.
     void conclude(TallyOutcome outcome, const QString& refusal);
 
-    ports::HttpClient& http_;        // `tally_http`
-    shell::Workers& workers_;        // runs the check
-    shell::Notices& notices_;        // TalliesShort, DownloadCheckFailed, `NoticeText`
-    const shell::MainState& state_;  // the account fields
-    bool running_ = false;           // a check is under way
-    std::shared_ptr<Link> link_;     // how the worker reaches this object; cut when it goes
+    ports::HttpClient& http_;             // `tally_http`
+    shell::Workers& workers_;             // runs the check
+    shell::Notices& notices_;             // TalliesShort, DownloadCheckFailed, `NoticeText`
+    const config::Hosts& hosts_;          // `ServiceBase`
+    const config::UserAccount& account_;  // the account fields
+    bool running_ = false;                // a check is under way
+    std::shared_ptr<Link> link_;          // how the worker reaches this object; cut when it goes
 };
 
 }  // namespace tb::downloads

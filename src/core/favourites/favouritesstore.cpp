@@ -4,27 +4,24 @@
 #include "core/config/configkeys.h"
 #include "core/favourites/listfile.h"
 #include "core/favourites/listname.h"
-#include "core/shell/mainstate.h"
 
 namespace tb::favourites {
 
 using catalogue::CatalogueListModel;
 
-FavouritesStore::FavouritesStore(std::filesystem::path appDir, config::ConfigDocument& config,
-                                 shell::MainState& state)
+FavouritesStore::FavouritesStore(std::filesystem::path appDir, config::ConfigDocument& config)
     : folder_(std::move(appDir)),
       config_(config),
-      state_(state),
       rows_(std::make_unique<CatalogueListModel>(CatalogueListModel::favouriteColumns())) {}
 
 FavouritesStore::~FavouritesStore() = default;
 
 QString FavouritesStore::currentList() const {
-    return state_.currentList;
+    return currentList_;
 }
 
 void FavouritesStore::setCurrentList(const QString& name) {
-    state_.currentList = name;
+    currentList_ = name;
 }
 
 void FavouritesStore::addName(const QString& name) {
@@ -36,7 +33,7 @@ void FavouritesStore::removeName(const QString& name) {
 }
 
 bool FavouritesStore::storeIndex() {
-    config_.write(config::Favourites, QStringLiteral("Index"), state_.currentList);
+    config_.write(config::Favourites, QStringLiteral("Index"), currentList_);
     return config_.save();
 }
 
@@ -47,8 +44,8 @@ void FavouritesStore::collectNames() {
 
 void FavouritesStore::load(const QString& currentEntry) {
     // Empty, or a name from `Config.xml` that would lead out of the folder: the default list.
-    state_.currentList = safeListName(state_.currentList);
-    std::vector<Row> rows = readRows(folder_.file(state_.currentList));
+    currentList_ = safeListName(currentList_);
+    std::vector<Row> rows = readRows(folder_.file(currentList_));
     if (!currentEntry.isEmpty()) {
         for (Row& row : rows) {
             const bool holds = row.entry.compare(currentEntry, Qt::CaseInsensitive) == 0 ||
@@ -67,17 +64,17 @@ bool FavouritesStore::save() const {
     rows.reserve(size_t(rows_->rowCount()));
     for (int i = 0; i < rows_->rowCount(); ++i)
         rows.push_back(rows_->row(i));
-    const QString name = state_.currentList.isEmpty() ? kDefaultList : state_.currentList;
+    const QString name = currentList_.isEmpty() ? kDefaultList : currentList_;
     return writeRows(folder_.file(name), rows);
 }
 
 void FavouritesStore::switchTo(const QString& name, const QString& currentEntry) {
-    state_.currentList = name;
+    currentList_ = name;
     load(currentEntry);
 }
 
 QString FavouritesStore::statusText() const {
-    return QStringLiteral("　[我的收藏] : 当前收藏夹 【") + state_.currentList + QStringLiteral("】 共有") +
+    return QStringLiteral("　[我的收藏] : 当前收藏夹 【") + currentList_ + QStringLiteral("】 共有") +
            QString::number(rows_->rowCount()) + QStringLiteral("首");
 }
 

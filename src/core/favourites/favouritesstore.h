@@ -14,16 +14,13 @@
 namespace tb::config {
 class ConfigDocument;
 }
-namespace tb::shell {
-struct MainState;
-}
 
 namespace tb::favourites {
 
 class FavouritesStore {
 public:
-    // `appDir` holds the `Mls` folder; `state` holds `CurrentList`; `config` receives `Index`.
-    FavouritesStore(std::filesystem::path appDir, config::ConfigDocument& config, shell::MainState& state);
+    // `appDir` holds the `Mls` folder; `config` receives `Index`.
+    FavouritesStore(std::filesystem::path appDir, config::ConfigDocument& config);
     ~FavouritesStore();
 
     // The rows of the favourites page's list: title, singer, album, source; the entry as data.
@@ -68,8 +65,8 @@ private:
     ListFolder folder_;
     // `ConfigDocument`, for `Index`.
     config::ConfigDocument& config_;
-    // The main window's state, for `CurrentList`.
-    shell::MainState& state_;
+    // `CurrentList`: the name of the list on show (`Index`).
+    QString currentList_;
     // The rows of the current list.
     std::unique_ptr<catalogue::CatalogueListModel> rows_;
     // `FavouriteNames`.

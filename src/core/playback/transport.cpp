@@ -8,7 +8,6 @@
 #include "core/playback/playstate.h"
 #include "core/ports/mediaplayer.h"
 #include "core/ports/volume.h"
-#include "core/shell/mainstate.h"
 
 #include <QRandomGenerator>
 
@@ -31,15 +30,13 @@ int truncated(double seconds) {
 }  // namespace
 
 Transport::Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback& playback,
-                     CatalogueListModel& favourites, config::ConfigDocument& config, shell::MainState& state,
-                     QObject* parent)
+                     CatalogueListModel& favourites, config::ConfigDocument& config, QObject* parent)
     : QObject(parent),
       player_(player),
       volume_(volume),
       playback_(playback),
       favourites_(favourites),
       config_(config),
-      state_(state),
       modeHint_(modeText(PlayMode::LoopList)),
       modeStatus_(kDesignStatus) {
     if (player_)
@@ -128,7 +125,7 @@ void Transport::autoNext() {
 }
 
 int Transport::randomRow(int rows) {
-    QStringList& played = state_.playedRows;
+    QStringList& played = playedRows_;
     if (played.size() >= rows)
         played.clear();
     // Fewer numbers than rows are held, so some row is always left to draw.

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <optional>
@@ -35,9 +36,6 @@ namespace tb::ports {
 class MediaPlayer;
 class Volume;
 }  // namespace tb::ports
-namespace tb::shell {
-struct MainState;
-}
 
 namespace tb::playback {
 
@@ -47,11 +45,10 @@ class Transport : public QObject {
     Q_OBJECT
 public:
     // `favourites` are the rows of the current favourites list; `volume` may be null or
-    // unavailable, and the player's own volume then stands in. `state` holds
-    // `PlayedRows`; `config` holds `Loop`.
+    // unavailable, and the player's own volume then stands in. `config` holds `Loop`.
     Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback& playback,
               catalogue::CatalogueListModel& favourites, config::ConfigDocument& config,
-              shell::MainState& state, QObject* parent = nullptr);
+              QObject* parent = nullptr);
     ~Transport() override;
 
     // The four song lists, whose marks the automatic next song clears.
@@ -69,6 +66,9 @@ public:
     // The automatic next song (`zidong_timer` firing): LoopList the next row, ShuffleList a
     // random row not yet in `PlayedRows`.
     void autoNext();
+    // `PlayedRows`, as row numbers; `forgetPlayedRows` starts the draw afresh.
+    const QStringList& playedRows() const { return playedRows_; }
+    void forgetPlayedRows() { playedRows_.clear(); }
 
     // Mute toggle: sound off when on, on when off.
     void toggleMute();
@@ -151,8 +151,8 @@ private:
     catalogue::CatalogueListModel& favourites_;
     // `ConfigDocument`, for `Loop`.
     config::ConfigDocument& config_;
-    // `PlayedRows`.
-    shell::MainState& state_;
+    // `PlayedRows`: the rows random play has drawn since the list was last used up.
+    QStringList playedRows_;
     // `LyricsShown`: whether the mini lyrics window shows, so the ticks step the lyrics.
     bool lyricsShown_ = true;
     // The four song lists.

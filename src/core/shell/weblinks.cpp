@@ -1,13 +1,14 @@
 #include "core/shell/weblinks.h"
 
+#include "core/config/hosts.h"
+#include "core/config/useraccount.h"
 #include "core/ports/desktop.h"
-#include "core/shell/mainstate.h"
 
 namespace tb::shell {
 
 QString WebLinks::address(LinkCode linkCode) const {
     const QString account =
-        QStringLiteral("myname=") + state_.userName + QStringLiteral("&hash=") + state_.sessionKey;
+        QStringLiteral("myname=") + account_.userName + QStringLiteral("&hash=") + account_.sessionKey;
     QString path;
     switch (linkCode) {
     case LinkCode::Home: break;
@@ -27,10 +28,10 @@ QString WebLinks::address(LinkCode linkCode) const {
         path = QStringLiteral("enjoy_magazine.php?MID=") + selectedSongId + u'&' + account;
         break;
     case LinkCode::FreeDownload:
-        path = QStringLiteral("free_download.php?net_name=") + state_.userName + QStringLiteral("&key=") +
+        path = QStringLiteral("free_download.php?net_name=") + account_.userName + QStringLiteral("&key=") +
                selectedSongLabel;
         break;
-    case LinkCode::Ringtones: path = QStringLiteral("sms.php?myname=") + state_.userName; break;
+    case LinkCode::Ringtones: path = QStringLiteral("sms.php?myname=") + account_.userName; break;
     case LinkCode::TalliesHelp: path = QStringLiteral("get_tallies.php?") + account; break;
     case LinkCode::DownloadPage: path = QStringLiteral("download.php"); break;
     case LinkCode::RadioPage:
@@ -40,7 +41,7 @@ QString WebLinks::address(LinkCode linkCode) const {
     case LinkCode::WmaToMp3: path = QStringLiteral("wma_mp3.php?") + account; break;
     default: return {};
     }
-    return state_.siteBase + path;
+    return hosts_.siteBase + path;
 }
 
 void WebLinks::open(LinkCode linkCode) {

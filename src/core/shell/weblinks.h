@@ -6,10 +6,12 @@
 namespace tb::ports {
 class Desktop;
 }
+namespace tb::config {
+struct UserAccount;
+struct Hosts;
+}  // namespace tb::config
 
 namespace tb::shell {
-
-struct MainState;
 
 // The site's pages by the number the menus, notices and the login dialog have always used.
 enum class LinkCode : int {
@@ -39,9 +41,10 @@ enum class LinkCode : int {
 class WebLinks {
 public:
     // Without a desktop nothing opens (tests that need no browser).
-    WebLinks(ports::Desktop* desktop, const MainState& state)
+    WebLinks(ports::Desktop* desktop, const config::Hosts& hosts, const config::UserAccount& account)
         : desktop_(desktop),
-          state_(state) {}
+          hosts_(hosts),
+          account_(account) {}
 
     // The address of `linkCode` after `SiteBase`'s value; empty for a number outside the enum.
     // The values are put in as they are held.
@@ -55,7 +58,8 @@ public:
 
 private:
     ports::Desktop* desktop_;
-    const MainState& state_;
+    const config::Hosts& hosts_;          // `SiteBase`
+    const config::UserAccount& account_;  // the name and key some pages take
 };
 
 }  // namespace tb::shell

@@ -214,16 +214,16 @@ TEST_F(DownloadsScreen, RefusalsAndFailedChecksAddNothing) {
     QSignalSpy checked(&program.tallyCheck(), &downloads::TallyCheck::finished);
 
     // A key the service does not know: its refusal, and no task.
-    const QString key = program.state().sessionKey;
-    program.state().sessionKey = QString(40, u'0');
+    const QString key = program.user().sessionKey;
+    program.user().sessionKey = QString(40, u'0');
     program.startDirectDownload();
     ASSERT_TRUE(QTest::qWaitFor([&] { return checked.count() == 1; }, 15000));
     EXPECT_EQ(checked.at(0).at(0).value<downloads::TallyOutcome>(), downloads::TallyOutcome::Refused);
-    program.state().sessionKey = key;
+    program.user().sessionKey = key;
 
     // No service at all: the retry question; Yes checks again, No gives up.
-    const QString base = program.state().serviceBase;
-    program.state().serviceBase = QStringLiteral("http://127.0.0.1:1/tonebrook3.0/");
+    const QString base = program.hosts().serviceBase;
+    program.hosts().serviceBase = QStringLiteral("http://127.0.0.1:1/tonebrook3.0/");
     int boxes = 0;
     run.prompts->answer = ports::Prompts::Answer::Yes;
     run.prompts->onMessage = [&] {
@@ -236,7 +236,7 @@ TEST_F(DownloadsScreen, RefusalsAndFailedChecksAddNothing) {
     EXPECT_EQ(checked.count(), 3);
     EXPECT_EQ(checked.at(1).at(0).value<downloads::TallyOutcome>(), downloads::TallyOutcome::Failed);
     EXPECT_EQ(checked.at(2).at(0).value<downloads::TallyOutcome>(), downloads::TallyOutcome::Failed);
-    program.state().serviceBase = base;
+    program.hosts().serviceBase = base;
     run.prompts->onMessage = nullptr;
 
     EXPECT_EQ(program.downloads().list().rowCount(), 0);
@@ -255,7 +255,7 @@ TEST_F(DownloadsScreen, StopThenStartAgainAfterARestartResumesFromTheBytesOnDisk
         tb::test::TestProgram run;
         ASSERT_NO_FATAL_FAILURE(logIn(run));
         Program& program = *run.program;
-        program.state().fileBase = QString::fromStdString(host.fileBase());
+        program.hosts().fileBase = QString::fromStdString(host.fileBase());
         program.downloads().addTask(song, folder.path());
         program.showDownloads();
         QCoreApplication::processEvents();
@@ -298,7 +298,7 @@ TEST_F(DownloadsScreen, StopThenStartAgainAfterARestartResumesFromTheBytesOnDisk
         EXPECT_EQ(loaded.task(0).state, TaskState::Waiting);
         EXPECT_EQ(loaded.task(0).size, QStringLiteral("2MB"));
 
-        again.state().fileBase = QString::fromStdString(host.fileBase());
+        again.hosts().fileBase = QString::fromStdString(host.fileBase());
         again.showDownloads();
         QCoreApplication::processEvents();
         QSignalSpy endedAgain(&again.downloads(), &downloads::Downloads::transferEnded);
@@ -529,7 +529,7 @@ TEST_F(DownloadCommands, FolderPageAndFavouritesItems) {
     ASSERT_EQ(actions.size(), lists.size());
     for (int i = 0; i < lists.size(); ++i) {
         EXPECT_EQ(actions[i]->text(), QString(lists[i]).replace("&", "&&"));
-        EXPECT_EQ(actions[i]->isChecked(), lists[i] == program().state().currentList);
+        EXPECT_EQ(actions[i]->isChecked(), lists[i] == program().favourites().currentList());
     }
     ASSERT_EQ(lists.size(), 2);
     QSignalSpy added(&view(), &DownloadsView::addToFavouritesRequested);

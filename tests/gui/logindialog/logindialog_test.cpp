@@ -259,10 +259,10 @@ TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
     EXPECT_EQ(setup.count(), 1);
     // The dialog names this computer as the login sends it (`net_client`).
     EXPECT_FALSE(config::computerName().isEmpty());
-    EXPECT_EQ(rig.program->state().clientName, config::computerName());
+    EXPECT_EQ(rig.program->user().clientName, config::computerName());
     QTRY_VERIFY_WITH_TIMEOUT(d.closedByLogin(), 15000);
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(rig.program->state().sessionKey.size(), 40);
+    EXPECT_EQ(rig.program->user().sessionKey.size(), 40);
     EXPECT_EQ(tb::test::named<QLabel>(root(), "sp1")->text(), QStringLiteral("demo"));
     QTRY_VERIFY_WITH_TIMEOUT(
         tb::test::named<QLabel>(root(), "statusl")->text().contains(QStringLiteral("每页50首")), 15000);
@@ -366,7 +366,7 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
         EXPECT_FALSE(rig.proxy->current().enabled) << "no proxy applied, no login started";
         EXPECT_EQ(steps,
                   (QStringList{QStringLiteral("names"), QStringLiteral("downloads"), QStringLiteral("list"),
-                               rig.program->state().serviceBase + QStringLiteral("get_need.php")}));
+                               rig.program->hosts().serviceBase + QStringLiteral("get_need.php")}));
         EXPECT_TRUE(QFileInfo(rig.dir.file(QStringLiteral("Mls"))).isDir());
         EXPECT_FALSE(QFileInfo::exists(rig.dir.file(QStringLiteral("mls"))));
         EXPECT_EQ(tb::test::named<QStackedWidget>(root(), "list_page")->currentWidget(),
@@ -457,9 +457,9 @@ TEST_F(LoginDialogTest, CloseOnlyAfterLogin) {
     d.quitButton->click();
     EXPECT_EQ(end.count(), 2);
 
-    rig.program->state().sessionKey = QString(39, u'k');
+    rig.program->user().sessionKey = QString(39, u'k');
     EXPECT_FALSE(d.close());
-    rig.program->state().sessionKey = QString(40, u'k');
+    rig.program->user().sessionKey = QString(40, u'k');
     EXPECT_TRUE(d.close());
     EXPECT_TRUE(d.closedByLogin());
     EXPECT_EQ(end.count(), 3);

@@ -1,5 +1,7 @@
 #include "app/shell/mainwindow.h"
+#include "app/lyrics/minilyricswindow.h"
 #include "app/shell/program.h"
+#include "core/favourites/favouritesstore.h"
 #include "core/lyrics/lyrics.h"
 #include "core/lyrics/timeline.h"
 #include "core/playback/transport.h"
@@ -74,15 +76,18 @@ TEST(Program, CreationSetsTheStartState) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Lyrafon"));
     EXPECT_EQ(window.minimumSize(), QSize(796, 595));
     EXPECT_EQ(window.ui().pages->currentWidget(), tb::test::named<QWidget>(&window, "mts9"));
-    const auto& s = program.state();
+    const auto& s = program.hosts();
     EXPECT_EQ(s.serviceBase, s.siteBase + "tonebrook3.0/");
     EXPECT_TRUE(s.fileBase.endsWith('/'));
-    EXPECT_EQ(s.currentList, QStringLiteral("默认收藏夹"));
+    EXPECT_EQ(program.favourites().currentList(), QStringLiteral("默认收藏夹"));
     const auto timeline = program.lyrics().timeline().snapshot();
     ASSERT_TRUE(timeline);
     EXPECT_EQ(lyrics::entryStrings(*timeline).value(0), QStringLiteral("         0,Lyrafon欢迎您"));
     EXPECT_EQ(lyrics::entryStrings(*timeline).value(1), QStringLiteral("         0,") + s.siteAddress);
-    EXPECT_FALSE(s.lyricStyleNames.isEmpty());
+    // `LyricStyleNames` reached the mini lyrics window as its scheme items.
+    const auto* schemes = program.miniLyrics()->contextMenu()->findChild<QMenu*>(QStringLiteral("peise"));
+    ASSERT_TRUE(schemes);
+    EXPECT_FALSE(schemes->actions().isEmpty());
     EXPECT_EQ(program.skinName(), QStringLiteral("月神传说"));
     // The skins menu lists the shipped skins and checks the one in force.
     int checked = 0;

@@ -11,7 +11,6 @@
 #include "core/playback/playback.h"
 #include "core/playback/transport.h"
 #include "core/ports/volume.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/workers.h"
 #include "fixtures/wav.h"
 #include "platform/curlhttpclient.h"
@@ -67,7 +66,6 @@ struct Panel {
     QTemporaryDir dir;
     std::filesystem::path folder{dir.path().toStdString()};
     config::ConfigDocument config;
-    shell::MainState state;
     catalogue::CatalogueState catalogueState;
     QWidget window;                                                // holds the panel and the page
     PlayPanel* playPanel = new PlayPanel(&window);                 // `playp`
@@ -80,9 +78,9 @@ struct Panel {
     platform::CurlHttpClient http;
     shell::Workers workers;
     playback::Playback playback{&player, http, workers};
-    favourites::FavouritesStore store{folder, config, state};
+    favourites::FavouritesStore store{folder, config};
     tb::test::RecordingVolume volume;
-    playback::Transport transport{&player, &volume, playback, store.rows(), config, state};
+    playback::Transport transport{&player, &volume, playback, store.rows(), config};
 };
 
 }  // namespace tb::gui::test

@@ -71,15 +71,15 @@ AccountTest::AccountTest()
               client->setProxy(onlineInfoHttp.proxy());
               return client;
           },
-          workers, state),
+          workers, account),
       now(QDate(2006, 5, 2), QTime(8, 30)),
-      login(loginHttp, workers, notices, config, *secrets, state, presence, [this] { return now; }),
+      login(loginHttp, workers, notices, config, *secrets, account, presence, [this] { return now; }),
       connectionTest(loginHttp, workers, notices) {
     clients = {&loginHttp,  &onlineInfoHttp, &catalogueHttp, &reportsHttp,
                &lyricsHttp, &downloadsHttp,  &talliesHttp,   &updatesHttp};
     base::replaceFile(root() / "machine-id", "00112233445566778899\n");
     resetConfig();
-    state.clientName = QStringLiteral("box-1");
+    account.clientName = QStringLiteral("box-1");
     presence.setServiceBase(serviceBase());
     login.setServiceBase(serviceBase());
     connectionTest.setServiceBase(serviceBase());

@@ -7,9 +7,9 @@
 #include "core/config/connectiontest.h"
 #include "core/config/login.h"
 #include "core/config/presence.h"
+#include "core/config/useraccount.h"
 #include "core/ports/mediaplayer.h"
 #include "core/shell/httpclients.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 #include "fixtures/loopbackserver.h"
@@ -124,7 +124,7 @@ protected:
     shell::HttpClients clients;
     shell::Workers workers;
     shell::Notices notices;
-    shell::MainState state;
+    config::UserAccount account;
     config::Presence presence;
     QDateTime now;
     config::Login login;

@@ -37,7 +37,7 @@ TEST_F(LoginTest, SuccessInOrder) {
     service.answer("/login.php", answering(kKey));
     QStringList seenAtSteps;
     QObject::connect(&login, &config::Login::userNameChanged, [&](const QString&) {
-        seenAtSteps << "encoded:" + state.encodedPassword << "key:" + state.sessionKey
+        seenAtSteps << "encoded:" + account.encodedPassword << "key:" + account.sessionKey
                     << "popup:" + notices.popupTitle();
     });
     QObject::connect(&login, &config::Login::closeRequested, [&] {
@@ -66,9 +66,9 @@ TEST_F(LoginTest, SuccessInOrder) {
     EXPECT_TRUE(events.contains(QStringLiteral("presence:在线 3 人|欢迎光临")));
     EXPECT_TRUE(presence.timerActive());
 
-    EXPECT_EQ(state.userName, QStringLiteral("abc"));
-    EXPECT_EQ(state.sessionKey, QString::fromStdString(kKey));
-    EXPECT_TRUE(state.encodedPassword.isEmpty()) << "not kept beyond the attempt";
+    EXPECT_EQ(account.userName, QStringLiteral("abc"));
+    EXPECT_EQ(account.sessionKey, QString::fromStdString(kKey));
+    EXPECT_TRUE(account.encodedPassword.isEmpty()) << "not kept beyond the attempt";
 }
 
 TEST_F(LoginTest, SettingsWrittenByModeAndRememberChoice) {
@@ -121,7 +121,7 @@ TEST_F(LoginTest, APasswordThatCannotBeProtectedIsSaidToBeNotRemembered) {
     // The key folder cannot be made: a file stands where it would go.
     ASSERT_TRUE(base::replaceFile(root() / "blocked", "a file"));
     platform::SodiumSecretStore unusable(root() / "blocked" / "key", root() / "machine-id");
-    config::Login blocked(loginHttp, workers, notices, config, unusable, state, presence,
+    config::Login blocked(loginHttp, workers, notices, config, unusable, account, presence,
                           [this] { return now; });
     blocked.setServiceBase(serviceBase());
     for (const bool canProtect : {true, false}) {
@@ -152,9 +152,9 @@ TEST_F(LoginTest, APasswordThatCannotBeProtectedIsSaidToBeNotRemembered) {
 // Earlier versions wrote `Pwd` as plain Base64; whichever save comes first writes it protected.
 TEST_F(LoginTest, APlainPasswordIsSavedProtectedByAnySave) {
     ASSERT_EQ(config.read(Account, "Pwd"), "MTIzNDU2");
-    config::Login atStart(loginHttp, workers, notices, config, *secrets, state, presence);
+    config::Login atStart(loginHttp, workers, notices, config, *secrets, account, presence);
     // Loading a favourites list stores `Index` and saves.
-    favourites::FavouritesStore lists(root(), config, state);
+    favourites::FavouritesStore lists(root(), config);
     lists.load({});
     const std::string file = base::readFile(root() / "Config.xml").value();
     EXPECT_EQ(file.find("MTIzNDU2"), std::string::npos);
@@ -167,7 +167,7 @@ TEST_F(LoginTest, APlainPasswordIsSavedProtectedByAnySave) {
     resetConfig();
     ASSERT_TRUE(base::replaceFile(root() / "blocked", "a file"));
     platform::SodiumSecretStore unusable(root() / "blocked" / "key", root() / "machine-id");
-    config::Login stuck(loginHttp, workers, notices, config, unusable, state, presence);
+    config::Login stuck(loginHttp, workers, notices, config, unusable, account, presence);
     EXPECT_EQ(config.read(Account, "Pwd"), "MTIzNDU2");
 }
 
@@ -180,7 +180,7 @@ TEST_F(LoginTest, FortyCharactersOfAnythingAreTheKey) {
     login.start(form());
     ASSERT_TRUE(settle());
     EXPECT_TRUE(events.contains("notice:18"));
-    EXPECT_EQ(state.sessionKey, QString::fromStdString(key));
+    EXPECT_EQ(account.sessionKey, QString::fromStdString(key));
     // The key goes back as its GBK bytes; only the blank and "#" are escaped.
     std::string expected = base::toGbk(key);
     expected.replace(expected.find(' '), 1, "%20");
@@ -222,9 +222,9 @@ TEST_F(LoginTest, FailedAttempts) {
             EXPECT_EQ(shownTitle, QStringLiteral("登陆失败"));
             EXPECT_EQ(shownText, QStringLiteral("登陆服务器失败!"));
         }
-        EXPECT_TRUE(state.sessionKey.isEmpty());
-        EXPECT_TRUE(state.userName.isEmpty());
-        EXPECT_TRUE(state.encodedPassword.isEmpty());
+        EXPECT_TRUE(account.sessionKey.isEmpty());
+        EXPECT_TRUE(account.userName.isEmpty());
+        EXPECT_TRUE(account.encodedPassword.isEmpty());
         EXPECT_FALSE(presence.timerActive());
         EXPECT_EQ(saved().read(Account, "Name"), "old") << "nothing saved";
         events.clear();
@@ -261,7 +261,7 @@ TEST_F(LoginTest, NameWithBlankAndChineseGoesAsGbk) {
     service.answer("/login.php", answering("auth_wrong"));
     config::LoginForm f = form();
     f.name = QStringLiteral("张 三");
-    state.clientName = QStringLiteral("my host");
+    account.clientName = QStringLiteral("my host");
     login.start(f);
     ASSERT_TRUE(settle());
     ASSERT_EQ(service.targets().size(), 1u);
@@ -273,7 +273,7 @@ TEST_F(LoginTest, NameWithBlankAndChineseGoesAsGbk) {
 TEST_F(LoginTest, AFailureInsideTheSuccessStepsLeavesTheDialogOpen) {
     service.answer("/login.php", answering(kKey));
     config::ConfigDocument unloaded;  // every write fails
-    config::Login broken(loginHttp, workers, notices, unloaded, *secrets, state, presence,
+    config::Login broken(loginHttp, workers, notices, unloaded, *secrets, account, presence,
                          [this] { return now; });
     broken.setServiceBase(serviceBase());
     QObject::connect(&broken, &config::Login::closeRequested, [this] { events << "close"; });
@@ -286,13 +286,13 @@ TEST_F(LoginTest, AFailureInsideTheSuccessStepsLeavesTheDialogOpen) {
     EXPECT_EQ(loginEvents(), (QStringList{kTrying, kSucceeded, "user:abc", "note:", "notice:9"}));
     EXPECT_EQ(shownTitle, QStringLiteral("登陆失败"));
     EXPECT_EQ(shownText, QStringLiteral("登陆服务器失败!"));
-    EXPECT_EQ(state.sessionKey, QString::fromStdString(kKey)) << "the dialog may now be closed";
-    EXPECT_EQ(state.userName, QStringLiteral("abc"));
+    EXPECT_EQ(account.sessionKey, QString::fromStdString(kKey)) << "the dialog may now be closed";
+    EXPECT_EQ(account.userName, QStringLiteral("abc"));
 }
 
 TEST_F(LoginTest, PresenceChangesThePanesOnlyOnSeparator) {
-    state.userName = QStringLiteral("abc");
-    state.sessionKey = QString::fromStdString(kKey);
+    account.userName = QStringLiteral("abc");
+    account.sessionKey = QString::fromStdString(kKey);
     const struct {
         Handler handler;
         QStringList expected;

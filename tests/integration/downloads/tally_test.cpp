@@ -5,9 +5,10 @@
 
 #include "base/base64.h"
 #include "base/gbk.h"
+#include "core/config/hosts.h"
 #include "core/config/queryvalue.h"
+#include "core/config/useraccount.h"
 #include "core/ports/httpclient.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 #include "fixtures/demoservice.h"
@@ -28,7 +29,7 @@ namespace {
 class CreditCheck : public testing::Test {
 protected:
     CreditCheck() {
-        state.serviceBase = service.siteBase() + QStringLiteral("tonebrook3.0/");
+        hosts.serviceBase = service.siteBase() + QStringLiteral("tonebrook3.0/");
         QObject::connect(&check, &TallyCheck::busyChanged,
                          [this](bool busy) { events << (busy ? "busy" : "free"); });
         QObject::connect(&check, &TallyCheck::enough, [this] { events << "enough"; });
@@ -39,14 +40,14 @@ protected:
     // Logs in as `name` and keeps the account fields as the login does.
     void logIn(const QString& name, const QString& password) {
         ports::HttpRequest request;
-        request.url = state.serviceBase.toStdString() + "login.php?net_name=" + config::queryValue(name) +
+        request.url = hosts.serviceBase.toStdString() + "login.php?net_name=" + config::queryValue(name) +
                       "&net_password=" + base::base64Encode(base::toGbk(password.toStdString())) +
                       "&net_client=test-pc";
         const auto response = http.send(request);
         ASSERT_TRUE(response.ok);
         ASSERT_EQ(response.body.size(), 40u) << response.body;
-        state.userName = name;
-        state.sessionKey = QString::fromStdString(response.body);
+        account.userName = name;
+        account.sessionKey = QString::fromStdString(response.body);
     }
     // Runs one check to its end and lets the notice it raised be shown.
     std::optional<TallyOutcome> run() {
@@ -62,8 +63,9 @@ protected:
     platform::CurlHttpClient http;
     shell::Workers workers;
     shell::Notices notices;
-    shell::MainState state;
-    TallyCheck check{http, workers, notices, state};
+    config::Hosts hosts;
+    config::UserAccount account;
+    TallyCheck check{http, workers, notices, hosts, account};
     QStringList events;
     std::optional<TallyOutcome> outcome;
 };
@@ -97,16 +99,16 @@ TEST_F(CreditCheck, NoCreditIsRefusedInTheServicesOwnWords) {
 
 TEST_F(CreditCheck, AWrongSessionKeyIsRefused) {
     logIn(QStringLiteral("小明"), QStringLiteral("xiaoming"));
-    state.sessionKey = QString(40, u'0');
+    account.sessionKey = QString(40, u'0');
     EXPECT_EQ(run(), TallyOutcome::Refused);
     EXPECT_EQ(notices.code(), shell::Notice::TalliesShort);
     EXPECT_EQ(notices.noticeText(), QStringLiteral("您的登陆已过期，请重新登陆后再下载。"));
 }
 
 TEST_F(CreditCheck, NoServiceOffersARetry) {
-    state.serviceBase = QStringLiteral("http://127.0.0.1:%1/tonebrook3.0/").arg(fixtures::closedPort());
-    state.userName = QStringLiteral("demo");
-    state.sessionKey = QString(40, u'a');
+    hosts.serviceBase = QStringLiteral("http://127.0.0.1:%1/tonebrook3.0/").arg(fixtures::closedPort());
+    account.userName = QStringLiteral("demo");
+    account.sessionKey = QString(40, u'a');
     EXPECT_EQ(run(), TallyOutcome::Failed);
     EXPECT_EQ(events, (QStringList{"busy", "free"}));
     EXPECT_EQ(notices.code(), shell::Notice::DownloadCheckFailed);

@@ -6,7 +6,7 @@
 #include "core/downloads/transfertexts.h"
 
 #include "base/files.h"
-#include "core/shell/mainstate.h"
+#include "core/config/hosts.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 #include "filehost.h"
@@ -56,7 +56,7 @@ class Transfers : public testing::Test {
 protected:
     explicit Transfers(size_t size = 300 * 1024)
         : host(randomBytes(size, unsigned(size))) {
-        state.fileBase = QString::fromStdString(host.fileBase());
+        hosts.fileBase = QString::fromStdString(host.fileBase());
         QObject::connect(&downloads, &Downloads::transferEnded,
                          [this](TransferEnd end) { ends.push_back(end); });
         QObject::connect(&downloads, &Downloads::statusShown, [this](const QString& t) { statusTexts << t; });
@@ -92,8 +92,8 @@ protected:
     platform::CurlHttpClient http;
     shell::Workers workers;
     shell::Notices notices;
-    shell::MainState state;
-    Downloads downloads{http, workers, notices, state, listFile()};
+    config::Hosts hosts;
+    Downloads downloads{http, workers, notices, hosts, listFile()};
     std::vector<TransferEnd> ends;
     QStringList statusTexts;
 };
@@ -363,7 +363,7 @@ TEST_F(Transfers, TheListSurvivesARestartAndTheTaskResumes) {
     host.release();
 
     // A second program start: a new list from the same file.
-    Downloads again{http, workers, notices, state, listFile()};
+    Downloads again{http, workers, notices, hosts, listFile()};
     again.load();
     ASSERT_EQ(again.list().rowCount(), 1);
     EXPECT_EQ(again.list().task(0).state, TaskState::Waiting);
@@ -406,9 +406,9 @@ TEST(DemoServiceTransfer, AChineseAddressArrivesWhole) {
     platform::CurlHttpClient http;
     shell::Workers workers;
     shell::Notices notices;
-    shell::MainState state;
-    state.fileBase = service.fileBase();
-    Downloads downloads{http, workers, notices, state, fs::path(dir.path().toStdString()) / "download.list"};
+    config::Hosts hosts;
+    hosts.fileBase = service.fileBase();
+    Downloads downloads{http, workers, notices, hosts, fs::path(dir.path().toStdString()) / "download.list"};
     std::optional<TransferEnd> end;
     QObject::connect(&downloads, &Downloads::transferEnded, [&](TransferEnd e) { end = e; });
 

@@ -8,7 +8,6 @@
 #include "core/config/configdocument.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/ports/prompts.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/workers.h"
 #include "fixtures/waitfor.h"
 #include "platform/taglibtagreader.h"
@@ -54,7 +53,7 @@ protected:
     void SetUp() override {
         fs::copy_file(fs::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml", appDir / "Config.xml");
         ASSERT_TRUE(config.load(appDir / "Config.xml"));
-        state.currentList = "默认收藏夹";
+        store.setCurrentList("默认收藏夹");
         store.collectNames();
         store.load({});
         ASSERT_TRUE(encodeSong(music / "plain.mp3"));
@@ -84,8 +83,7 @@ protected:
     fs::path appDir{appTemp.path().toStdString()};
     fs::path music{musicTemp.path().toStdString()};
     config::ConfigDocument config;
-    shell::MainState state;
-    FavouritesStore store{appDir, config, state};
+    FavouritesStore store{appDir, config};
     platform::TagLibTagReader reader;
     PickingPrompts prompts;
     shell::Workers workers;
@@ -116,7 +114,8 @@ TEST_F(LocalImportTest, AddedFilesGoToTheTopLastFirstWithTheirTags) {
     EXPECT_EQ(status.at(0).at(0).toString(), "　[我的收藏] : 当前收藏夹 【默认收藏夹】 共有4首");
 
     // Saved at once, and the same file again makes a second row.
-    FavouritesStore again(appDir, config, state);
+    FavouritesStore again(appDir, config);
+    again.setCurrentList(store.currentList());
     again.load({});
     EXPECT_EQ(again.rows().rowCount(), 4);
     import.addFiles({QString::fromStdString(a.string())});
@@ -151,7 +150,8 @@ TEST_F(LocalImportTest, AFolderArrivesMp3BeforeWmaDepthFirstReversedAtTheTop) {
     EXPECT_EQ(store.rows().row(2).cells, (QStringList{"青花瓷", "周杰伦", "我很忙", "本地硬盘"}));
     EXPECT_EQ(store.rows().row(3).cells.value(0), "two");
 
-    FavouritesStore again(appDir, config, state);
+    FavouritesStore again(appDir, config);
+    again.setCurrentList(store.currentList());
     again.load({});
     EXPECT_EQ(again.rows().rowCount(), 5);
 }

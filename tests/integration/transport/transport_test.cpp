@@ -8,7 +8,6 @@
 #include "core/playback/playback.h"
 #include "core/playback/playstate.h"
 #include "core/ports/volume.h"
-#include "core/shell/mainstate.h"
 #include "core/shell/workers.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
@@ -50,7 +49,7 @@ protected:
         ASSERT_TRUE(config.load(folder / "Config.xml"));
         QObject::connect(&transport, &Transport::favouriteStarted, [this](int row) {
             started.push_back(row);
-            playedAtStart.push_back(int(state.playedRows.size()));
+            playedAtStart.push_back(int(transport.playedRows().size()));
         });
         QObject::connect(&transport, &Transport::playStateText,
                          [this](const QString& text) { texts.push_back(text); });
@@ -89,14 +88,13 @@ protected:
     QTemporaryDir dir;
     fs::path folder{dir.path().toStdString()};
     config::ConfigDocument config;
-    shell::MainState state;
     platform::MpvPlayer player{nullptr, QStringLiteral("null")};
     platform::CurlHttpClient http;
     shell::Workers workers;
     Playback playback{&player, http, workers};
     CatalogueListModel favourites{CatalogueListModel::favouriteColumns()};
     RecordingVolume volume;
-    Transport transport{&player, &volume, playback, favourites, config, state};
+    Transport transport{&player, &volume, playback, favourites, config};
     std::vector<int> started;        // favourites rows started by the transport
     std::vector<int> playedAtStart;  // size of `PlayedRows` right after each of those starts
     std::vector<QString> texts;      // play-state texts shown
@@ -124,7 +122,7 @@ TEST_F(TransportTest, NextAndPreviousWrapRoundTheFavourites) {
     }
     // The list the item is said to come from stays.
     EXPECT_EQ(playback.current().sourceList, 2);
-    EXPECT_TRUE(state.playedRows.isEmpty());
+    EXPECT_TRUE(transport.playedRows().isEmpty());
 
     favourites.clear();
     transport.next();
@@ -142,7 +140,7 @@ TEST_F(TransportTest, RandomModePlaysEveryRowOnceBeforeStartingOver) {
     EXPECT_EQ(automatic.size(), 3u);
     EXPECT_EQ(std::vector<int>(playedAtStart.begin() + 1, playedAtStart.begin() + 5),
               (std::vector<int>{1, 2, 3, 1}));
-    EXPECT_EQ(state.playedRows.size(), 1);
+    EXPECT_EQ(transport.playedRows().size(), 1);
 }
 
 TEST_F(TransportTest, OnlyTheEndOfAnItemStartsTheNextSong) {
@@ -217,7 +215,7 @@ TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
     for (const Case& c : {Case{"8", true}, Case{"9", true}, Case{"8", false}, Case{"9", false}}) {
         SCOPED_TRACE(std::string("mode ") + c.mode + (c.withGood ? ", one good row" : ", all broken"));
         setLoop(c.mode);
-        state.playedRows.clear();
+        transport.forgetPlayedRows();
         started.clear();
         texts.clear();
         playback.setBases(QString(), c.withGood ? liveHost : goneHost);

@@ -13,7 +13,6 @@
 #include "core/favourites/listfile.h"
 #include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
-#include "core/shell/mainstate.h"
 
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -97,7 +96,7 @@ protected:
     void SetUp() override {
         fs::copy_file(fs::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml", appDir / "Config.xml");
         ASSERT_TRUE(config.load(appDir / "Config.xml"));
-        state.currentList = "默认收藏夹";
+        store.setCurrentList("默认收藏夹");
         store.collectNames();
         store.load({});
     }
@@ -145,8 +144,7 @@ protected:
     QTemporaryDir dir;
     fs::path appDir{dir.path().toStdString()};
     config::ConfigDocument config;
-    shell::MainState state;
-    FavouritesStore store{appDir, config, state};
+    FavouritesStore store{appDir, config};
     ScriptedPrompts prompts;
     RecordingDesktop desktop;
     QString playing;
@@ -259,7 +257,8 @@ TEST_F(FavouriteCommandsTest, RemoveAndMoveRowsSaveAtOnce) {
     EXPECT_EQ(commands.moveToTop(std::nullopt), std::nullopt);
     EXPECT_EQ(commands.moveToBottom(7), std::nullopt);
 
-    FavouritesStore again(appDir, config, state);
+    FavouritesStore again(appDir, config);
+    again.setCurrentList(store.currentList());
     again.load({});
     ASSERT_EQ(again.rows().rowCount(), 3);
     EXPECT_EQ(again.rows().row(0).cells.value(0), "歌a");
@@ -283,7 +282,8 @@ TEST_F(FavouriteCommandsTest, DragReordersWithinTheList) {
         EXPECT_EQ(commands.drop(c.source, c.target), c.target);
         EXPECT_EQ(titles(), c.after) << c.source << "->" << c.target;
         EXPECT_EQ(store.rows().row(c.target).icon, 1) << "the icon goes with the row";
-        FavouritesStore again(appDir, config, state);
+        FavouritesStore again(appDir, config);
+        again.setCurrentList(store.currentList());
         again.load({});
         EXPECT_EQ(again.rows().row(c.target).cells.value(0), c.after[size_t(c.target)]);
     }
@@ -324,7 +324,7 @@ TEST_F(FavouriteCommandsTest, NewListChecksTheNameThenStartsAnEmptyList) {
         } else {
             EXPECT_TRUE(prompts.shown.empty());
         }
-        EXPECT_EQ(state.currentList, "默认收藏夹");
+        EXPECT_EQ(store.currentList(), "默认收藏夹");
     }
     EXPECT_EQ(closing.count(), int(std::size(refused)));
 
@@ -332,7 +332,7 @@ TEST_F(FavouriteCommandsTest, NewListChecksTheNameThenStartsAnEmptyList) {
     QSignalSpy status(&commands, &FavouriteCommands::statusRefreshed);
     prompts.typed = "\"新\"歌";
     commands.newList();
-    EXPECT_EQ(state.currentList, "\"新\"歌");
+    EXPECT_EQ(store.currentList(), "\"新\"歌");
     EXPECT_EQ(store.names(), (QStringList{"Rock", "\"新\"歌"}));
     EXPECT_EQ(store.rows().rowCount(), 0);
     EXPECT_EQ(fileOf("\"新\"歌"), "");
@@ -359,7 +359,7 @@ TEST_F(FavouriteCommandsTest, TheDefaultListIsNeitherRenamedNorDeleted) {
         EXPECT_EQ(shown.buttons, Buttons::Ok);
     }
     EXPECT_TRUE(prompts.asked.empty()) << "no name is asked for";
-    EXPECT_EQ(state.currentList, "默认收藏夹");
+    EXPECT_EQ(store.currentList(), "默认收藏夹");
     EXPECT_EQ(fileOf("默认收藏夹"), before);
 }
 
@@ -387,11 +387,11 @@ TEST_F(FavouriteCommandsTest, RenameMovesTheFileAndStoresTheIndex) {
         EXPECT_EQ(prompts.shown[0].caption, c.caption);
         EXPECT_EQ(prompts.asked.back(), "请输入收藏夹新名称");
     }
-    EXPECT_EQ(state.currentList, "旧名");
+    EXPECT_EQ(store.currentList(), "旧名");
 
     prompts.typed = "新名";
     commands.renameList();
-    EXPECT_EQ(state.currentList, "新名");
+    EXPECT_EQ(store.currentList(), "新名");
     EXPECT_EQ(store.names(), (QStringList{"Rock", "新名"}));
     EXPECT_FALSE(fs::exists(appDir / "Mls" / "旧名.Mls"));
     EXPECT_EQ(fileOf("新名"), gbk("1|歌|手|辑|vst://remotehost/1.wma\r\n"));
@@ -401,11 +401,11 @@ TEST_F(FavouriteCommandsTest, RenameMovesTheFileAndStoresTheIndex) {
 
 TEST_F(FavouriteCommandsTest, RenamingAListWhoseFileIsMissingKeepsItsRows) {
     store.addName("无文件");
-    state.currentList = "无文件";
+    store.setCurrentList("无文件");
     store.rows().setRows({serviceRow("a"), serviceRow("b")});
     prompts.typed = "有文件";
     commands.renameList();
-    EXPECT_EQ(state.currentList, "有文件");
+    EXPECT_EQ(store.currentList(), "有文件");
     EXPECT_EQ(fileOf("有文件"), gbk("b|歌b|手b|辑b|vst://remotehost/music/b.wma\r\n"
                                     "a|歌a|手a|辑a|vst://remotehost/music/a.wma\r\n"));
 }
@@ -440,7 +440,7 @@ TEST_F(FavouriteCommandsTest, EmptyAndDeleteAskFirst) {
     prompts.answers = {Answer::Yes};
     commands.deleteList();
     EXPECT_FALSE(fs::exists(appDir / "Mls" / "老歌.Mls"));
-    EXPECT_EQ(state.currentList, "默认收藏夹");
+    EXPECT_EQ(store.currentList(), "默认收藏夹");
     EXPECT_FALSE(store.names().contains("老歌"));
     EXPECT_EQ(titles(), (std::vector<QString>{"默认"}));
     EXPECT_EQ(savedIndex(), "默认收藏夹");
@@ -485,14 +485,15 @@ TEST_F(FavouriteCommandsTest, ExportThenImportArrivesReversed) {
     EXPECT_EQ(prompts.asked.back(), "导入Lyrafon收藏列表(*.mls)");
     EXPECT_EQ(titles(), (std::vector<QString>{"歌z", "歌c", "歌b", "歌a"}));
     EXPECT_EQ(status.count(), 0) << "the status text is not refreshed";
-    FavouritesStore again(appDir, config, state);
+    FavouritesStore again(appDir, config);
+    again.setCurrentList(store.currentList());
     again.load({});
     EXPECT_EQ(again.rows().rowCount(), 4);
     EXPECT_EQ(again.rows().row(1).entry, "cvst://remotehost/music/c.wma");
 }
 
 TEST_F(FavouriteCommandsTest, ExportOfAListWithoutAFileWritesItsRows) {
-    state.currentList = "未保存";
+    store.setCurrentList("未保存");
     store.rows().setRows({serviceRow("a")});
     QTemporaryDir out;
     prompts.file = out.path() + "/x";
@@ -558,7 +559,8 @@ TEST_F(FavouriteCommandsTest, ImportTakesEveryLineWhateverItHolds) {
     EXPECT_EQ(store.rows().row(0).cells, (QStringList{"", "", "", "Lyrafon"}));
     EXPECT_EQ(store.rows().row(1).cells.value(0), "t");
     EXPECT_EQ(store.rows().row(3).entry, "  2vst://remotehost/v.wma  ") << "an import does not trim";
-    FavouritesStore again(appDir, config, state);
+    FavouritesStore again(appDir, config);
+    again.setCurrentList(store.currentList());
     again.load({});
     EXPECT_EQ(again.rows().rowCount(), 4);
 }

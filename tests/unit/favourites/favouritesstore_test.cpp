@@ -3,7 +3,6 @@
 #include "base/files.h"
 #include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
-#include "core/shell/mainstate.h"
 
 #include <QTemporaryDir>
 
@@ -41,12 +40,11 @@ protected:
     QTemporaryDir dir;
     fs::path appDir{dir.path().toStdString()};
     config::ConfigDocument config;
-    shell::MainState state;
-    FavouritesStore store{appDir, config, state};
+    FavouritesStore store{appDir, config};
 };
 
 TEST_F(FavouritesStoreTest, ASavedListLoadsBackWithItsRowsInOrder) {
-    state.currentList = "我的歌";
+    store.setCurrentList("我的歌");
     store.rows().setRows({
         {{"一", "甲", "A", "Lyrafon"}, "1vst://remotehost/music/1.wav", 0},
         {{"二", "乙", "B", "本地硬盘"}, "0000000/home/u/My Music/二.mp3", 1},
@@ -55,7 +53,8 @@ TEST_F(FavouritesStoreTest, ASavedListLoadsBackWithItsRowsInOrder) {
     ASSERT_TRUE(store.save());
     EXPECT_TRUE(fs::exists(appDir / "Mls" / "我的歌.Mls"));
 
-    FavouritesStore again(appDir, config, state);
+    FavouritesStore again(appDir, config);
+    again.setCurrentList(store.currentList());
     again.load({});
     ASSERT_EQ(again.rows().rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -69,9 +68,9 @@ TEST_F(FavouritesStoreTest, ASavedListLoadsBackWithItsRowsInOrder) {
 TEST_F(FavouritesStoreTest, LoadingMarksThePlayingRowAndStoresTheIndex) {
     write("Mls/默认收藏夹.Mls",
           "0000000|b|s|a|/M/B.wav\r\n5|a|s|a|vst://remotehost/a.wav\r\n0000000|c|s|a|/m/b.wav\r\n");
-    state.currentList.clear();
+    store.setCurrentList({});
     store.load("0000000/m/b.WAV");
-    EXPECT_EQ(state.currentList, "默认收藏夹");
+    EXPECT_EQ(store.currentList(), "默认收藏夹");
     EXPECT_EQ(entries(),
               (std::vector<QString>{"0000000/m/b.wav", "5vst://remotehost/a.wav", "0000000/M/B.wav"}));
     // Letter case is ignored: both spellings of the playing file are marked.
@@ -91,7 +90,7 @@ TEST_F(FavouritesStoreTest, NamesComeFromTheFilesWhateverTheirLetterCase) {
     EXPECT_TRUE(fs::is_directory(appDir / "Mls"));
     EXPECT_TRUE(fs::is_empty(appDir / "Mls"));
     // The first save of the default list creates its file.
-    state.currentList = "默认收藏夹";
+    store.setCurrentList("默认收藏夹");
     ASSERT_TRUE(store.save());
     EXPECT_EQ(base::readFile(appDir / "Mls" / "默认收藏夹.Mls").value(), "");
 }
@@ -104,7 +103,7 @@ TEST_F(FavouritesStoreTest, AnotherSpellingOfFolderAndFileIsFoundAndKept) {
     EXPECT_EQ(store.names(), (QStringList{"Rock", "a"}));
     EXPECT_FALSE(fs::exists(appDir / "Mls"));
 
-    state.currentList = "Rock";
+    store.setCurrentList("Rock");
     store.load({});
     ASSERT_EQ(store.rows().rowCount(), 1);
     store.rows().appendRow({{"t2", "s", "a", "本地硬盘"}, "0000000/p.wav", 0});
@@ -120,7 +119,7 @@ TEST_F(FavouritesStoreTest, AnotherSpellingOfFolderAndFileIsFoundAndKept) {
 TEST_F(FavouritesStoreTest, AFailedSaveLeavesWhatIsOnDiskWhole) {
     // The list's file is a folder with a file in it: nothing can be renamed over it.
     write("Mls/默认收藏夹.Mls/keep", "kept");
-    state.currentList = "默认收藏夹";
+    store.setCurrentList("默认收藏夹");
     store.rows().appendRow({{"t", "s", "a", "本地硬盘"}, "0000000/p.wav", 0});
     EXPECT_FALSE(store.save());
     EXPECT_EQ(base::readFile(appDir / "Mls" / "默认收藏夹.Mls" / "keep").value(), "kept");
@@ -136,7 +135,8 @@ TEST_F(FavouritesStoreTest, AFailedSaveLeavesWhatIsOnDiskWhole) {
     QTemporaryDir other;
     const fs::path otherDir(other.path().toStdString());
     ASSERT_TRUE(base::replaceFile(otherDir / "MLS", "not a folder"));
-    FavouritesStore blocked(otherDir, config, state);
+    FavouritesStore blocked(otherDir, config);
+    blocked.setCurrentList(store.currentList());
     blocked.collectNames();
     EXPECT_EQ(blocked.names(), QStringList{"默认收藏夹"});
     EXPECT_FALSE(blocked.save());
@@ -147,9 +147,9 @@ TEST_F(FavouritesStoreTest, AnIndexThatWouldLeaveTheFolderStandsForTheDefaultLis
     write("secret.Mls", "1|secret|s|a|vst://remotehost/s.wav\r\n");
     write("Mls/默认收藏夹.Mls", "2|default|s|a|vst://remotehost/d.wav\r\n");
     for (const char* index : {"../secret", "/tmp/x", "..", "a/b"}) {
-        state.currentList = index;
+        store.setCurrentList(index);
         store.load({});
-        EXPECT_EQ(state.currentList, "默认收藏夹") << index;
+        EXPECT_EQ(store.currentList(), "默认收藏夹") << index;
         ASSERT_EQ(store.rows().rowCount(), 1) << index;
         EXPECT_EQ(store.rows().row(0).cells.value(0), "default") << index;
         EXPECT_EQ(savedIndex(), "默认收藏夹") << index;
