@@ -3,6 +3,7 @@
 #include "app/downloads/downloaddelegate.h"
 #include "app/downloads/downloadspage.h"
 #include "app/widgets/listcolumns.h"
+#include "app/widgets/rowdrag.h"
 #include "core/downloads/downloads.h"
 #include "core/downloads/menustate.h"
 #include "core/downloads/openfolder.h"
@@ -10,12 +11,9 @@
 #include "core/ports/prompts.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QTreeView>
 #include <QUrl>
 
@@ -49,27 +47,17 @@ DownloadsView::DownloadsView(DownloadsPage& page, downloads::Downloads& download
     // the scroll bar already counted, so no fixed allowance is needed for it.
     list_->setToolTip(kToolTip);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    list_->setAcceptDrops(true);
-    list_->viewport()->setAcceptDrops(true);
     list_->installEventFilter(this);
-    list_->viewport()->installEventFilter(this);
+    rowDrag_ = new RowDrag(list_, kRowMimeType, [this](QPoint at) {
+        if (const QModelIndex target = list_->indexAt(at); target.isValid())
+            dropOnto(target.row());
+    });
     buildMenu();
 
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { openMenu(list_->viewport()->mapToGlobal(at)); });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this] { startStop(); });
     connect(&downloads_, &downloads::Downloads::statusShown, this, &DownloadsView::statusText);
-}
-
-QMimeData* DownloadsView::rowMimeData(int row) const {
-    auto* data = new QMimeData;
-    data->setData(kRowMimeType, QByteArray::number(quintptr(this)) + ' ' + QByteArray::number(row));
-    return data;
-}
-
-bool DownloadsView::isOwnRow(const QMimeData* data) const {
-    return data && data->hasFormat(kRowMimeType) &&
-           data->data(kRowMimeType).startsWith(QByteArray::number(quintptr(this)) + ' ');
 }
 
 void DownloadsView::buildMenu() {
@@ -194,6 +182,10 @@ void DownloadsView::moveToBottom() {
     }
 }
 
+QMimeData* DownloadsView::dragData() const {
+    return rowDrag_->dragData();
+}
+
 void DownloadsView::dropOnto(int target) {
     const auto row = selectedRow();
     if (!row || !downloads_.list().contains(target))
@@ -222,15 +214,6 @@ void DownloadsView::openFolder() {
         desktop_.openAddress(QUrl::fromLocalFile(QString::fromStdString(opening.folder.string())).toString());
 }
 
-void DownloadsView::startDrag() {
-    const QModelIndex index = list_->indexAt(pressAt_);
-    if (!index.isValid())
-        return;
-    auto* drag = new QDrag(list_);
-    drag->setMimeData(rowMimeData(index.row()));
-    drag->exec(Qt::MoveAction);
-}
-
 bool DownloadsView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_) {
         if (event->type() == QEvent::KeyPress) {
@@ -246,49 +229,7 @@ bool DownloadsView::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched != list_->viewport())
-        return false;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        pressed_ = mouse->button() == Qt::LeftButton && list_->indexAt(mouse->position().toPoint()).isValid();
-        pressAt_ = mouse->position().toPoint();
-        return false;
-    }
-    case QEvent::MouseButtonRelease: pressed_ = false; return false;
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!pressed_ || !(mouse->buttons() & Qt::LeftButton) ||
-            (mouse->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance())
-            return false;
-        pressed_ = false;
-        startDrag();
-        return true;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        // Only rows of this list itself.
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (isOwnRow(drag->mimeData()))
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (!isOwnRow(drop->mimeData())) {
-            drop->ignore();
-            return true;
-        }
-        drop->acceptProposedAction();
-        const QModelIndex target = list_->indexAt(drop->position().toPoint());
-        if (target.isValid())
-            dropOnto(target.row());
-        return true;
-    }
-    default: return false;
-    }
+    return false;
 }
 
 }  // namespace tb::gui

@@ -32,6 +32,8 @@ class Prompts;
 
 namespace tb::gui {
 
+class RowDrag;
+
 class DownloadsPage;
 
 class DownloadsView : public QObject {
@@ -67,8 +69,8 @@ public:
     QAction* startItem() const { return startItem_; }
     QAction* stopItem() const { return stopItem_; }
 
-    // What a drag of row `row` carries: the row and which list it comes from.
-    QMimeData* rowMimeData(int row) const;
+    // What a drag of this list carries (the drop takes the selected row).
+    QMimeData* dragData() const;
 
 signals:
     // Fires when the downloads page must come to the front of the list area.
@@ -94,10 +96,6 @@ private:
     // The first selected row, if any.
     std::optional<int> selectedRow() const;
     void select(int row);
-    // Starts dragging the row under the press.
-    void startDrag();
-    // True when `data` is a row dragged from this list.
-    bool isOwnRow(const QMimeData* data) const;
 
     DownloadsPage& page_;
     QTreeView* list_;                              // `download_lv`
@@ -110,8 +108,7 @@ private:
     QMenu* favouritesMenu_ = nullptr;              // `download_shoucang`
     QAction* startItem_ = nullptr;                 // `start_download`
     QAction* stopItem_ = nullptr;                  // `stop_download`
-    QPoint pressAt_;                               // where a drag may start
-    bool pressed_ = false;                         // the left button is down on a row
+    RowDrag* rowDrag_ = nullptr;                   // reorders the rows by dragging
 };
 
 }  // namespace tb::gui

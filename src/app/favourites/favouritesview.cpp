@@ -3,6 +3,7 @@
 #include "app/favourites/favouritedelegate.h"
 #include "app/favourites/favouritespage.h"
 #include "app/widgets/listcolumns.h"
+#include "app/widgets/rowdrag.h"
 #include "core/catalogue/cataloguestate.h"
 #include "core/catalogue/section.h"
 #include "core/favourites/favouritecommands.h"
@@ -13,12 +14,9 @@
 #include "core/shell/weblinks.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QTreeView>
 
 #include <algorithm>
@@ -64,9 +62,7 @@ void FavouritesView::setCommands(favourites::FavouriteCommands& commands, favour
     import_ = &import;
     links_ = &links;
     QTreeView* list = page_.list();
-    list->viewport()->installEventFilter(this);
-    list->viewport()->setAcceptDrops(true);
-    list->setAcceptDrops(true);
+    rowDrag_ = new RowDrag(list, kRowsFormat, [this](QPoint at) { dropAt(at); });
     buildMenu();
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QTreeView::customContextMenuRequested, this,
@@ -189,17 +185,7 @@ void FavouritesView::selectOnly(std::optional<int> row) {
 }
 
 QMimeData* FavouritesView::dragData() const {
-    auto* data = new QMimeData;
-    data->setData(kRowsFormat, QByteArray::number(quintptr(this)));
-    return data;
-}
-
-void FavouritesView::startDrag() {
-    if (!selectedRow())
-        return;
-    auto* drag = new QDrag(page_.list());
-    drag->setMimeData(dragData());
-    drag->exec(Qt::MoveAction);
+    return rowDrag_ ? rowDrag_->dragData() : nullptr;
 }
 
 bool FavouritesView::dropAt(const QPoint& at) {
@@ -282,8 +268,6 @@ void FavouritesView::loadCurrentList() {
 
 bool FavouritesView::eventFilter(QObject* watched, QEvent* event) {
     QTreeView* list = page_.list();
-    if (commands_ && watched == list->viewport())
-        return viewportEvent(event);
     if (watched != list || event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -295,49 +279,6 @@ bool FavouritesView::eventFilter(QObject* watched, QEvent* event) {
         return false;
     playSelected();
     return true;
-}
-
-bool FavouritesView::viewportEvent(QEvent* event) {
-    QTreeView* list = page_.list();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        pressed_ = mouse->button() == Qt::LeftButton && list->indexAt(mouse->position().toPoint()).isValid();
-        pressedAt_ = mouse->position().toPoint();
-        return false;
-    }
-    case QEvent::MouseButtonRelease: pressed_ = false; return false;
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!pressed_ || !(mouse->buttons() & Qt::LeftButton) ||
-            (mouse->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
-            return false;
-        pressed_ = false;
-        startDrag();
-        return true;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        // Only a drag of this very list is taken.
-        if (drag->mimeData()->data(kRowsFormat) == QByteArray::number(quintptr(this)))
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (drop->mimeData()->data(kRowsFormat) != QByteArray::number(quintptr(this))) {
-            drop->ignore();
-            return true;
-        }
-        dropAt(drop->position().toPoint());
-        drop->acceptProposedAction();
-        return true;
-    }
-    default: return false;
-    }
 }
 
 }  // namespace tb::gui

@@ -29,6 +29,8 @@ class QMimeData;
 
 namespace tb::gui {
 
+class RowDrag;
+
 class FavouritesPage;
 
 class FavouritesView : public QObject {
@@ -87,8 +89,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The list's viewport: dragging rows and dropping them.
-    bool viewportEvent(QEvent* event);
     // The first selected row, if any.
     std::optional<int> selectedRow() const;
     // Every selected row.
@@ -98,8 +98,6 @@ private:
     void buildMenu();
     // Before `shoucang_pm` opens: the list switcher, then the items for the selected row.
     void prepareMenu();
-    // Starts dragging the selected rows, without a drag image.
-    void startDrag();
     // A cell of the selected row; empty without one.
     QString selectedCell(int cell) const;
 
@@ -112,8 +110,7 @@ private:
     shell::WebLinks* links_ = nullptr;                   // the site's pages and the selected song
     QMenu* menu_ = nullptr;                              // `shoucang_pm`
     QMenu* switchMenu_ = nullptr;  // "切换当前收藏夹为", rebuilt at each opening
-    QPoint pressedAt_;             // where the left button went down
-    bool pressed_ = false;         // the left button is down on a row
+    RowDrag* rowDrag_ = nullptr;   // reorders the rows by dragging, once the commands are in
 };
 
 }  // namespace tb::gui

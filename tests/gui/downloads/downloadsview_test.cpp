@@ -454,11 +454,11 @@ TEST_F(DownloadCommands, MovesKeepTheRowSelectedAndSaveTheList) {
         QCoreApplication::sendEvent(list->viewport(), &event);
         delete data;
     };
-    drop(list->visualRect(list->model()->index(1, 1)).center(), view().rowMimeData(3));
+    drop(list->visualRect(list->model()->index(1, 1)).center(), view().dragData());
     EXPECT_EQ(names(), (QStringList{"A.wma", "C.wma", "B.wma", "D.wma"}));
     EXPECT_EQ(selected(), 1);
     // A drop where there is no row, or of anything but this list's rows, does nothing.
-    drop(QPoint(5, list->viewport()->height() - 2), view().rowMimeData(1));
+    drop(QPoint(5, list->viewport()->height() - 2), view().dragData());
     auto* foreign = new QMimeData;
     foreign->setText(QStringLiteral("C.wma"));
     drop(list->visualRect(list->model()->index(3, 1)).center(), foreign);
