@@ -1,11 +1,12 @@
 // tonebrook-service: the local demo service the client talks to.
-//   tonebrook-service [--port N] [--host ADDR] [--data DIR] [--quiet]
+//   tonebrook-service [--port N] [--host ADDR] [--data DIR] [--publish-update [DIR]] [--quiet]
 
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -18,16 +19,24 @@
 #ifndef TONEBROOK_SERVICE_DATA_DIR
 #define TONEBROOK_SERVICE_DATA_DIR "data"
 #endif
+#ifndef TONEBROOK_DEMO_UPDATE_DIR
+#define TONEBROOK_DEMO_UPDATE_DIR "demo-update"
+#endif
 
 namespace {
 
 int usage(const char* why) {
     if (why)
         std::cerr << "tonebrook-service: " << why << "\n";
-    std::cerr << "usage: tonebrook-service [--port N] [--host ADDR] [--data DIR] [--quiet]\n"
+    std::cerr << "usage: tonebrook-service [--port N] [--host ADDR] [--data DIR] [--publish-update [DIR]] "
+                 "[--quiet]\n"
                  "  --port N     port to listen on (default 8390; 0 picks a free one)\n"
                  "  --host ADDR  address to listen on (default 127.0.0.1, this computer only)\n"
                  "  --data DIR   catalogue folder (default " TONEBROOK_SERVICE_DATA_DIR
+                 ")\n"
+                 "  --publish-update [DIR]\n"
+                 "               publish the signed demo update the build made in DIR\n"
+                 "               (default " TONEBROOK_DEMO_UPDATE_DIR
                  ")\n"
                  "  --quiet      no request log\n";
     return why ? 2 : 0;
@@ -40,6 +49,7 @@ int main(int argc, char** argv) {
     std::string host = "127.0.0.1";
     std::string dataDir = TONEBROOK_SERVICE_DATA_DIR;
     bool quiet = false;
+    std::string updateDir;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -57,6 +67,10 @@ int main(int argc, char** argv) {
             host = argv[++i];
         } else if (arg == "--data" && hasValue) {
             dataDir = argv[++i];
+        } else if (arg == "--publish-update") {
+            updateDir = TONEBROOK_DEMO_UPDATE_DIR;
+            if (hasValue && std::string_view(argv[i + 1]).rfind("--", 0) != 0)
+                updateDir = argv[++i];
         } else {
             return usage(("unknown or incomplete option " + std::string(arg)).c_str());
         }
@@ -79,6 +93,14 @@ int main(int argc, char** argv) {
 
     tb::service::Server server(*catalogue, quiet);
     tb::service::addScripts(server, *catalogue);
+    if (!updateDir.empty()) {
+        if (!std::filesystem::exists(std::filesystem::path(updateDir) / "update.htm")) {
+            std::cerr << "tonebrook-service: no update.htm in " << updateDir
+                      << " (build the demo update first)\n";
+            return 1;
+        }
+        server.publishUpdate(updateDir);
+    }
     const int bound = server.bind(host, port);
     if (bound < 0) {
         std::cerr << "tonebrook-service: cannot listen on " << host << ":" << port << "\n";

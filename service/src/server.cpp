@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "audiolibrary.h"
+#include "base/files.h"
 #include "base/gbk.h"
 #include "lrc.h"
 #include "radiostream.h"
@@ -104,6 +105,7 @@ struct Server::Impl {
     std::atomic<int> streams{0};            // radio streams being sent
     RadioStream::Clock::time_point onAir = RadioStream::Clock::now();  // when the stations began
     std::mutex logMutex;                                               // one log line at a time
+    std::filesystem::path updateDir;  // the published update, empty when none; fixed once run() starts
 
     // SiteBase as this request addressed the service (its Host header), else the bound socket's.
     std::string siteBaseFor(const httplib::Request& req) const {
@@ -139,6 +141,15 @@ struct Server::Impl {
                     break;
                 serveBytes(req, res, std::make_shared<const std::string>(base::toGbk(makeLrc(song))),
                            "text/plain; charset=GBK");
+                return;
+            }
+            res.status = 404;
+            return;
+        }
+        if (!updateDir.empty() && (path == "update/setup" || path == "update/setup.sig")) {
+            if (auto bytes = base::readFile(updateDir / path.substr(7))) {
+                serveBytes(req, res, std::make_shared<const std::string>(std::move(*bytes)),
+                           "application/octet-stream");
                 return;
             }
             res.status = 404;
@@ -185,7 +196,7 @@ struct Server::Impl {
         if (page.empty() || page == "index.htm" || page == "index.html" || page == "index.php") {
             res.set_content(indexPage(catalogue, site), kHtml);
         } else if (page == "update.htm") {
-            res.set_content(updateAnswer(catalogue, site), kHtml);
+            res.set_content(updateAnswer(catalogue, site, updateDir), kHtml);
         } else if (page == "download.php") {
             res.set_content(downloadPage(site), kHtml);
         } else {
@@ -222,6 +233,10 @@ Server::~Server() {
 
 void Server::addScript(const std::string& name, Script script) {
     d->scripts[name] = std::move(script);
+}
+
+void Server::publishUpdate(const std::filesystem::path& dir) {
+    d->updateDir = dir;
 }
 
 int Server::bind(const std::string& host, int port) {

@@ -2,8 +2,10 @@
 // The demo service on one HTTP server:
 //   SiteBase    = http://HOST:PORT/              web pages, "download.php", "update.htm"
 //   ServiceBase = SiteBase + "tonebrook3.0/"     scripts, one function each
-//   FileBase    = SiteBase + "files/"            song files, radio streams, "lrc/" lyric files
+//   FileBase    = SiteBase + "files/"            song files, radio streams, "lrc/" lyric files,
+//                                                "update/" a published installer
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +36,11 @@ public:
 
     // Serves `script` as ServiceBase + name (for example "get_xinge.php"). Call before run().
     void addScript(const std::string& name, Script script);
+
+    // Publishes the update in `dir` (made by the build's demo publisher): its update.htm
+    // answers the version check, its installer "setup" and signature "setup.sig" lie under
+    // FileBase + "update/". Call before run().
+    void publishUpdate(const std::filesystem::path& dir);
 
     // Binds the listening socket; port 0 picks a free one. The bound port, or -1.
     int bind(const std::string& host, int port);

@@ -82,8 +82,10 @@ std::string downloadPage(const std::string& siteBase) {
                     escaped(siteBase) + "\">返回首页</a></p>\r\n");
 }
 
-std::string updateAnswer(const Catalogue& catalogue, const std::string& siteBase) {
-    auto text = base::readFile(catalogue.dataDir() / "site" / "update.htm");
+std::string updateAnswer(const Catalogue& catalogue, const std::string& siteBase,
+                         const std::filesystem::path& published) {
+    auto text = base::readFile(published.empty() ? catalogue.dataDir() / "site" / "update.htm"
+                                                 : published / "update.htm");
     std::string answer = text ? *text : std::string(TONEBROOK_VERSION "|{SiteBase}files/setup.exe\r\n");
     static constexpr std::string_view mark = "{SiteBase}";
     for (auto pos = answer.find(mark); pos != std::string::npos;

@@ -73,6 +73,7 @@ int main(int argc, char* argv[]) {
     ports.onlineInfoHttp = std::make_unique<tb::platform::CurlHttpClient>();
     ports.downloadHttp = std::make_unique<tb::platform::CurlHttpClient>();
     ports.tallyHttp = std::make_unique<tb::platform::CurlHttpClient>();
+    ports.updateHttp = std::make_unique<tb::platform::CurlHttpClient>();
     ports.makeClient = [prototype = ports.onlineInfoHttp.get()] {
         auto client = std::make_unique<tb::platform::CurlHttpClient>();
         client->setProxy(prototype->proxy());

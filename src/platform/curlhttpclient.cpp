@@ -146,6 +146,10 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
 
     std::unique_ptr<curl_slist, ListDeleter> headers(
         curl_slist_append(nullptr, ("Accept: " + options_.accept).c_str()));
+    if (options_.noCache && headers) {
+        curl_slist_append(headers.get(), "Cache-Control: no-cache");
+        curl_slist_append(headers.get(), "Pragma: no-cache");
+    }
     const ports::HttpProxy proxy = this->proxy();
     const std::string proxyUrl =
         proxy.enabled ? "http://" + proxy.host + ":" + std::to_string(proxy.port) : std::string();

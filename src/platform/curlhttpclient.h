@@ -37,6 +37,7 @@ public:
     struct Options {
         std::string userAgent = "Tonebrook3.0";  // User-Agent
         std::string accept = "text/html, */*";   // Accept
+        bool noCache = false;                    // asks caches on the way for a fresh answer
         long lowSpeedBytesPerSecond = 1024;      // a transfer slower than this …
         long lowSpeedSeconds = 30;               // … for this long is taken for dead
     };

@@ -47,6 +47,7 @@ TestProgram::TestProgram(std::unique_ptr<ports::HotKey> key, int lowestMajor)
     ports.onlineInfoHttp = std::make_unique<platform::CurlHttpClient>();
     ports.downloadHttp = std::make_unique<platform::CurlHttpClient>();
     ports.tallyHttp = std::make_unique<platform::CurlHttpClient>();
+    ports.updateHttp = std::make_unique<platform::CurlHttpClient>();
     ports.makeClient = [] { return std::make_unique<platform::CurlHttpClient>(); };
     ports.tags = std::make_unique<platform::TagLibTagReader>();
     if (!key)

@@ -41,6 +41,7 @@
 #include "core/ports/volume.h"
 #include "core/shell/httpclients.h"
 #include "core/shell/weblinks.h"
+#include "core/update/updatecheck.h"
 // Keeping songs.
 #include "core/favourites/favouritecommands.h"
 #include "core/favourites/localimport.h"
@@ -94,6 +95,7 @@ Program::~Program() {
     tally_.reset();
     downloads_.reset();
     connectionTest_.reset();
+    updateCheck_.reset();
     proxy_.reset();
     account_.reset();
     presence_.reset();
@@ -164,6 +166,7 @@ void Program::createCore() {
     http.onlineInfo = ports_.onlineInfoHttp.get();
     http.downloads = ports_.downloadHttp.get();
     http.tallies = ports_.tallyHttp.get();
+    http.updates = ports_.updateHttp.get();
 
     // The catalogue's widgets come first: a fetch reads the search field.
     pages_ = std::make_unique<CataloguePages>(main_.get());
@@ -206,6 +209,10 @@ void Program::createCore() {
     proxy_ = std::make_unique<config::ProxySettings>(http.all(), ports_.player.get());
     connectionTest_ = std::make_unique<config::ConnectionTest>(*ports_.loginHttp, workers_, notices_);
     connectionTest_->setServiceBase(hosts_.serviceBase);
+    if (http.updates) {
+        updateCheck_ = std::make_unique<update::UpdateCheck>(*http.updates, workers_, notices_);
+        updateCheck_->setLocalVersion(config_.read(config::General, QStringLiteral("Version")));
+    }
     createDownloads();
 }
 
@@ -285,6 +292,12 @@ void Program::createWindows() {
     connect(noticeView_.get(), &NoticeView::endProgramRequested, this, &Program::endProgram);
     connect(noticeView_.get(), &NoticeView::openWebPageRequested, this,
             [this](shell::LinkCode code) { links_->open(code); });
+    connect(noticeView_.get(), &NoticeView::updateCheckRequested, this, [this] {
+        if (!updateCheck_ || ended_)
+            return;
+        updateCheck_->setSiteBase(hosts_.siteBase);
+        updateCheck_->start();
+    });
 
     LoginDialogParts parts;
     parts.config = &config_;

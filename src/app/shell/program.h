@@ -59,6 +59,9 @@ class Volume;
 namespace tb::shell {
 class WebLinks;
 }
+namespace tb::update {
+class UpdateCheck;
+}
 
 namespace tb::gui {
 
@@ -93,6 +96,7 @@ struct ProgramPorts {
     std::unique_ptr<ports::Volume> volume;              // the system volume, may be unavailable
     std::unique_ptr<ports::HttpClient> downloadHttp;    // `download_http`: the song transfers
     std::unique_ptr<ports::HttpClient> tallyHttp;       // `tally_http`: the credit check
+    std::unique_ptr<ports::HttpClient> updateHttp;      // `update_http`: the update check
     // A fresh client for one presence exchange.
     std::function<std::unique_ptr<ports::HttpClient>()> makeClient;
     // The player's lowest major version that needs no warning at login.
@@ -153,6 +157,7 @@ public:
     downloads::Downloads& downloads() { return *downloads_; }
     downloads::TallyCheck& tallyCheck() { return *tally_; }
     DownloadsView& downloadsView() { return *downloadsView_; }
+    update::UpdateCheck& updateCheck() { return *updateCheck_; }
 
 public slots:
     // "直接下载": the credit check; its "enough" adds the selected song of `CurrentSection`'s list.
@@ -208,6 +213,7 @@ private:
     std::unique_ptr<config::Login> account_;                   // the login worker
     std::unique_ptr<config::ProxySettings> proxy_;             // `ApplyProxy`
     std::unique_ptr<config::ConnectionTest> connectionTest_;   // the worker of "测试"
+    std::unique_ptr<update::UpdateCheck> updateCheck_;         // `update_check_thread` after each login
     std::unique_ptr<MainWindow> main_;                         // the frame
     std::unique_ptr<CataloguePages> pages_;                    // the catalogue's widgets, owned by the window
     PlayPanel* playPanel_ = nullptr;                           // owned by the window

@@ -1,0 +1,105 @@
+// tonebrook-demo-publisher: makes the demo service's signed update in the build tree.
+//   tonebrook-demo-publisher OUTDIR CONFIG VERSION
+// In OUTDIR it keeps the demo publisher's key pair (made once; the secret key never leaves
+// the build folder), writes the demo installer "setup" for VERSION, its detached Ed25519
+// signature "setup.sig" and the version answer "update.htm". The public key goes into
+// CONFIG (the AppDir's Config.xml) as `PublisherKey`, in Base64. Files are rewritten only
+// when they change, so running it on every build costs nothing.
+
+#include "base/base64.h"
+#include "base/files.h"
+#include "base/xmldocument.h"
+
+#include <sodium.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The installer: a shell script that puts the new version in place beside itself.
+std::string installer(const std::string& version) {
+    return "#!/bin/sh\n"
+           "# Lyrafon demo installer: puts version " +
+           version +
+           " in place in the program folder it lies in.\n"
+           "set -eu\n"
+           "dir=$(dirname \"$(readlink -f \"$0\")\")\n"
+           "config=\"$dir/Config.xml\"\n"
+           "[ -f \"$config\" ] || exit 1\n"
+           "tmp=\"$config.setup.$$\"\n"
+           "# Config.xml is GBK; the attribute and its value are plain ASCII.\n"
+           "LC_ALL=C sed 's/\\( Version=\"\\)[^\"]*\"/\\1" +
+           version +
+           "\"/' \"$config\" > \"$tmp\"\n"
+           "mv \"$tmp\" \"$config\"\n"
+           "echo \"Lyrafon " +
+           version + " installed in $dir\"\n";
+}
+
+bool writeIfChanged(const fs::path& path, const std::string& bytes) {
+    if (auto old = tb::base::readFile(path); old && *old == bytes)
+        return true;
+    return tb::base::replaceFile(path, bytes);
+}
+
+int fail(const std::string& why) {
+    std::cerr << "tonebrook-demo-publisher: " << why << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4)
+        return fail("usage: tonebrook-demo-publisher OUTDIR CONFIG VERSION");
+    const fs::path out = argv[1];
+    const fs::path config = argv[2];
+    const std::string version = argv[3];
+    if (sodium_init() < 0)
+        return fail("libsodium cannot start");
+    std::error_code error;
+    fs::create_directories(out, error);
+
+    // The key pair, made once per build folder. The secret key is readable by its owner only.
+    const fs::path secretPath = out / "publisher.key";
+    std::string secret;
+    std::string publicKey(crypto_sign_PUBLICKEYBYTES, '\0');
+    if (auto stored = tb::base::readFile(secretPath);
+        stored && stored->size() == crypto_sign_SECRETKEYBYTES) {
+        secret = *stored;
+        crypto_sign_ed25519_sk_to_pk(reinterpret_cast<unsigned char*>(publicKey.data()),
+                                     reinterpret_cast<const unsigned char*>(secret.data()));
+    } else {
+        secret.assign(crypto_sign_SECRETKEYBYTES, '\0');
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
+                            reinterpret_cast<unsigned char*>(secret.data()));
+        if (!tb::base::replaceFile(secretPath, secret, true))
+            return fail("cannot write " + secretPath.string());
+    }
+    const std::string publicText = tb::base::base64Encode(publicKey);
+
+    const std::string setup = installer(version);
+    std::string signature(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(setup.data()), setup.size(),
+                         reinterpret_cast<const unsigned char*>(secret.data()));
+    sodium_memzero(secret.data(), secret.size());
+    if (!writeIfChanged(out / "setup", setup) || !writeIfChanged(out / "setup.sig", signature) ||
+        !writeIfChanged(out / "publisher.pub", publicText + "\n") ||
+        !writeIfChanged(out / "update.htm", version + "|{SiteBase}files/update/setup\r\n"))
+        return fail("cannot write into " + out.string());
+
+    auto doc = tb::base::XmlDocument::load(config);
+    if (!doc)
+        return fail("cannot read " + config.string());
+    if (doc->attribute(0, "PublisherKey") != publicText) {
+        doc->setAttribute(0, "PublisherKey", publicText);
+        if (!doc->save(config))
+            return fail("cannot write " + config.string());
+    }
+    return 0;
+}

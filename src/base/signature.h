@@ -1,0 +1,22 @@
+#pragma once
+// Detached Ed25519 signatures: how the updater knows an installer comes from its publisher.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tb::base {
+
+// Bytes of a detached signature and of a public key.
+inline constexpr size_t kSignatureBytes = 64;
+inline constexpr size_t kPublicKeyBytes = 32;
+
+// The public key from its Base64 form (the form `PublisherKey` holds); nullopt unless it
+// decodes to exactly 32 bytes.
+std::optional<std::string> publicKeyFromBase64(std::string_view text);
+
+// True only when `signature` (64 bytes) is a valid Ed25519 signature of `message` by
+// `publicKey` (32 bytes). Any other length is false.
+bool verifySignature(std::string_view message, std::string_view signature, std::string_view publicKey);
+
+}  // namespace tb::base

@@ -1,0 +1,254 @@
+#include "core/update/updater.h"
+
+#include "base/signature.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "core/config/proxy.h"
+#include "core/config/values.h"
+#include "core/ports/desktop.h"
+#include "core/ports/httpclient.h"
+#include "core/shell/workers.h"
+#include "core/update/updateanswer.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace tb::update {
+namespace {
+
+const QString kWelcome = QStringLiteral("欢迎使用Lyrafon在线升级程序！");
+const QString kLocalVersion = QStringLiteral("本地版本：");
+const QString kChecking = QStringLiteral("开始检查新版本...请稍候...");
+const QString kLatestVersion = QStringLiteral("最新版本：");
+const QString kCheckFailed = QStringLiteral("检查最新版本失败！");
+const QString kNewVersion = QStringLiteral("发现新版本，开始升级...");
+const QString kUpToDate = QStringLiteral("您已经拥有最新版本，无需升级！");
+const QString kDownloaded = QStringLiteral("最新版本下载成功！");
+const QString kDownloadFailed = QStringLiteral("连接服务器出错，下载失败！");
+const QString kTryManually = QStringLiteral("请尝试手动下载更新程序...");
+const QString kUpdateFailed = QStringLiteral("连接服务器出错，更新失败！");
+const QString kDownloadManually = QStringLiteral("请手动下载最新版本...");
+
+// The most bytes of a signature answer read; a right one has exactly 64.
+constexpr int64_t kSignatureLimit = 4096;
+
+QString withSlash(QString url) {
+    if (!url.isEmpty() && !url.endsWith(u'/'))
+        url += u'/';
+    return url;
+}
+
+}  // namespace
+
+Updater::Updater(ports::HttpClient& http, shell::Workers& workers, ports::Desktop& desktop,
+                 const QString& appDir, QObject* parent)
+    : QObject(parent),
+      http_(http),
+      workers_(workers),
+      desktop_(desktop),
+      appDir_(withSlash(appDir)),
+      link_(Link::to(this)) {}
+
+Updater::~Updater() {
+    link_->cut();
+}
+
+QString Updater::progressText(int64_t received, int64_t total) {
+    return QStringLiteral("%1KB/%2KB").arg(received / 1024).arg(total / 1024);
+}
+
+void Updater::load() {
+    addLine(kWelcome);
+    config::ConfigDocument config;
+    if (!config.load(std::filesystem::path((appDir_ + QStringLiteral("Config.xml")).toStdString())))
+        return;
+    localVersion_ = config.read(config::General, QStringLiteral("Version"));
+    siteBase_ = withSlash(config.read(config::General, QStringLiteral("SiteBase")));
+    publisherKey_ = config.read(config::General, QStringLiteral("PublisherKey"));
+    // The network settings hold for the updater's transfers as for the client's.
+    config::ProxySettings proxy({&http_}, nullptr);
+    const int mode = config::proxyMode(config.read(config::Proxy, QStringLiteral("ProxyEnable")));
+    const QString ip = config.read(config::Proxy, QStringLiteral("ProxyIp"));
+    if (mode != 2 || config::isValidIp(ip))
+        proxy.applyMode(mode, ip, config::proxyPort(config.read(config::Proxy, QStringLiteral("ProxyPort"))),
+                        config::desktopProxy());
+    addLine(kLocalVersion + localVersion_);
+}
+
+void Updater::start() {
+    if (busy_)
+        return;
+    setBusy(true);
+    addLine(kChecking);
+    // Without Config.xml there is no site to ask.
+    if (siteBase_.isEmpty()) {
+        fetchFailed();
+        return;
+    }
+    ports::HttpClient* http = &http_;
+    const std::string url = siteBase_.toStdString() + "update.htm";
+    workers_.start([link = link_, http, url](std::stop_token stop) {
+        ports::HttpRequest request;
+        request.url = url;
+        request.maxBody = kAnswerLimit;
+        const ports::HttpResponse response = http->send(request, stop);
+        if (stop.stop_requested())
+            return;
+        const bool ok = response.ok;
+        link->handOver([ok, body = response.body](Updater& updater) {
+            if (ok)
+                updater.answerArrived(body);
+            else
+                updater.fetchFailed();
+        });
+    });
+}
+
+void Updater::openDownloadPage() {
+    if (!siteBase_.isEmpty())
+        desktop_.openAddress(siteBase_ + QStringLiteral("download.php"));
+}
+
+void Updater::addLine(const QString& line) {
+    lines_.append(line);
+    emit lineAdded(line);
+}
+
+void Updater::setBusy(bool busy) {
+    if (busy_ == busy)
+        return;
+    busy_ = busy;
+    emit busyChanged(busy);
+}
+
+void Updater::answerArrived(const std::string& body) {
+    const UpdateAnswer answer = UpdateAnswer::parse(body);
+    latestVersion_ = answer.version;
+    installerUrl_ = answer.installerUrl;
+    addLine(kLatestVersion + latestVersion_);
+    if (latestVersion_.isEmpty()) {
+        addLine(kCheckFailed);
+    } else if (latestVersion_ != localVersion_) {
+        addLine(kNewVersion);
+        download();
+        return;
+    } else {
+        addLine(kUpToDate);
+    }
+    setBusy(false);
+}
+
+void Updater::fetchFailed() {
+    addLine(kUpdateFailed);
+    addLine(kDownloadManually);
+    openDownloadPage();
+    setBusy(false);
+}
+
+void Updater::downloadFailed() {
+    addLine(kDownloadFailed);
+    addLine(kTryManually);
+    setBusy(false);
+}
+
+void Updater::download() {
+    // Only an http or https address is fetched; a file: or other address never is.
+    if (!isInstallerAddress(installerUrl_)) {
+        downloadFailed();
+        return;
+    }
+    ports::HttpClient* http = &http_;
+    const std::string url = installerUrl_.toStdString();
+    const QString finalPath = appDir_ + QLatin1String(kInstallerName);
+    const std::optional<std::string> key = base::publicKeyFromBase64(publisherKey_.toStdString());
+    workers_.start([link = link_, http, url, finalPath, key, dir = appDir_](std::stop_token stop) {
+        // A name of its own in the program folder, created without the run bit.
+        QTemporaryFile part(dir + QLatin1String(kInstallerName) + QStringLiteral(".XXXXXX.part"));
+        part.setAutoRemove(true);
+        if (!part.open()) {
+            link->handOver([](Updater& updater) { updater.downloadFailed(); });
+            return;
+        }
+        int64_t received = 0;
+        int64_t shown = -1;
+        bool written = true;
+        ports::HttpRequest request;
+        request.url = url;
+        request.maxBody = kInstallerLimit;
+        request.sink = [&](const char* data, size_t size) {
+            written = part.write(data, qint64(size)) == qint64(size);
+            received += int64_t(size);
+            return written;
+        };
+        request.progress = [&](int64_t, int64_t expected) {
+            if (received != shown) {
+                shown = received;
+                link->handOver([received = received, expected](Updater& updater) {
+                    emit updater.progressChanged(received, expected);
+                });
+            }
+            return !stop.stop_requested();
+        };
+        const ports::HttpResponse response = http->send(request, stop);
+        if (stop.stop_requested())
+            return;
+        // Complete means every announced byte arrived, and no more.
+        const bool complete = response.ok && written && part.flush() &&
+                              (response.contentLength < 0 || received == response.contentLength);
+        part.close();
+        link->handOver([received, total = response.contentLength](Updater& updater) {
+            emit updater.progressChanged(received, total);
+        });
+        if (!complete) {
+            link->handOver([](Updater& updater) { updater.downloadFailed(); });
+            return;
+        }
+        link->handOver([](Updater& updater) { updater.addLine(kDownloaded); });
+
+        ports::HttpRequest sigRequest;
+        sigRequest.url = url + ".sig";
+        sigRequest.maxBody = kSignatureLimit;
+        const ports::HttpResponse sig = http->send(sigRequest, stop);
+        if (stop.stop_requested())
+            return;
+        bool verified = false;
+        if (sig.ok && key && part.open() && part.seek(0)) {
+            const QByteArray bytes = part.readAll();
+            part.close();
+            verified = base::verifySignature(std::string_view(bytes.constData(), size_t(bytes.size())),
+                                             sig.body, *key);
+        }
+        if (verified) {
+            // The run bit only now, on verified bytes; the rename then puts them in place whole.
+            const bool ready =
+                part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+            std::error_code error;
+            if (ready)
+                std::filesystem::rename(part.fileName().toStdString(), finalPath.toStdString(), error);
+            if (ready && !error) {
+                part.setAutoRemove(false);
+                link->handOver([finalPath](Updater& updater) { updater.startInstaller(finalPath); });
+                return;
+            }
+        }
+        // `part` deletes the file on the way out: nothing unverified stays behind.
+        link->handOver([](Updater& updater) { updater.downloadFailed(); });
+    });
+}
+
+void Updater::startInstaller(const QString& path) {
+    if (!desktop_.startProgram(path, {})) {
+        downloadFailed();
+        return;
+    }
+    setBusy(false);
+    emit installerStarted();
+}
+
+}  // namespace tb::update

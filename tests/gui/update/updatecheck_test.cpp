@@ -1,0 +1,147 @@
+// The client's update check against a real loopback site: which answers raise
+// UpdateAvailable, and the whole program handing over to `update` after a login.
+
+#include "core/update/updatecheck.h"
+#include "app/shell/program.h"
+#include "core/config/proxy.h"
+#include "core/shell/notices.h"
+#include "core/shell/workers.h"
+#include "fixtures/loopbackserver.h"
+#include "fixtures/waitfor.h"
+#include "platform/curlhttpclient.h"
+#include "support/testprogram.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace tb::update {
+namespace {
+
+using fixtures::waitFor;
+
+// A site whose update.htm answers `answer`; counts the requests and keeps the last headers.
+struct Site {
+    Site() {
+        server.server().Get("/update.htm", [this](const httplib::Request& req, httplib::Response& res) {
+            ++requests;
+            userAgent = req.get_header_value("User-Agent");
+            res.set_content(answer, "text/html");
+        });
+        server.start();
+    }
+    QString base() const { return QString::fromStdString(server.base()); }
+
+    fixtures::LoopbackServer server;
+    std::string answer;
+    std::atomic<int> requests{0};
+    std::string userAgent;  // written by the server thread before the answer goes out
+};
+
+struct CheckRun {
+    explicit CheckRun(const QString& siteBase) {
+        check.setSiteBase(siteBase);
+        check.setLocalVersion(QStringLiteral("3.0.0"));
+    }
+    // Runs one check to its end; true when UpdateAvailable was raised.
+    bool run() {
+        QSignalSpy finished(&check, &UpdateCheck::finished);
+        check.start();
+        EXPECT_TRUE(waitFor([&] { return finished.count() == 1; }));
+        const bool due = finished.value(0).value(0).toBool();
+        EXPECT_EQ(due, notices.code() == shell::Notice::UpdateAvailable);
+        return due;
+    }
+
+    platform::CurlHttpClient http;
+    shell::Notices notices;
+    shell::Workers workers;
+    UpdateCheck check{http, workers, notices};
+};
+
+TEST(UpdateCheck, Outcomes) {
+    const std::pair<std::string, bool> cases[] = {
+        {"3.0.0|http://h/setup", false},               // equal
+        {"3.0.1|http://h/setup", true},                // differing
+        {"\r\n\r\n 3.0.1|http://h/setup \r\n", true},  // blank lines around
+        {"http://h/setup", false},                     // no "|"
+        {"|http://h/setup", false},                    // empty version
+        {"", false},                                   // empty answer
+        {" \r\n\t ", false},                           // blanks only
+        {"3.0.1|file:///tmp/setup", false},            // an address the updater refuses
+        {"3.0.1|/etc/passwd", false},
+        {std::string(10 << 20, 'x') + "|http://h/setup", false},  // far past any version line
+    };
+    Site site;
+    for (const auto& [answer, due] : cases) {
+        site.answer = answer;
+        CheckRun run(site.base());
+        EXPECT_EQ(run.run(), due) << answer.substr(0, 60);
+    }
+    EXPECT_EQ(site.userAgent, "Tonebrook3.0");
+}
+
+TEST(UpdateCheck, UnreachableSiteRaisesNothing) {
+    CheckRun run(QStringLiteral("http://127.0.0.1:%1/").arg(fixtures::closedPort()));
+    EXPECT_FALSE(run.run());
+}
+
+TEST(UpdateCheck, GoesThroughTheProxyOfTheNetworkSettings) {
+    // The "proxy" is a loopback server that answers every request itself: reaching it for
+    // an address of an unreachable host shows the request took the proxy.
+    fixtures::LoopbackServer proxy;
+    std::atomic<int> requests{0};
+    proxy.server().Get(R"(.*)", [&](const httplib::Request& req, httplib::Response& res) {
+        ++requests;
+        res.set_content(req.target.find("update.htm") != std::string::npos ? "3.0.1|http://h/setup" : "",
+                        "text/html");
+    });
+    proxy.start();
+    CheckRun run(QStringLiteral("http://update.invalid/"));
+    config::ProxySettings settings({&run.http}, nullptr);
+    settings.apply(QStringLiteral("127.0.0.1"), proxy.port());
+    EXPECT_TRUE(run.run());
+    EXPECT_EQ(requests.load(), 1);
+}
+
+// The whole client: the login's notice starts the check, UpdateAvailable shows its box,
+// starts `update` beside the program and ends the program.
+TEST(UpdateCheck, ProgramHandsOverToTheUpdater) {
+    Site site;
+    site.answer = "9.9.9|http://127.0.0.1/setup";
+    test::TestProgram t;
+    ASSERT_TRUE(t.create());
+    t.program->hosts().siteBase = site.base();
+    QSignalSpy ended(t.program.get(), &gui::Program::programEnded);
+    t.program->notices().raise(shell::Notice::LoggedIn);
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    EXPECT_EQ(site.requests.load(), 1);
+    ASSERT_FALSE(t.prompts->shown.empty());
+    EXPECT_EQ(t.prompts->shown.back().text, QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"));
+    EXPECT_EQ(t.prompts->shown.back().caption, QStringLiteral("自动检查更新"));
+    EXPECT_TRUE(
+        t.desktop->requests.contains(QStringLiteral("start ") + t.dir.path() + QStringLiteral("update|")))
+        << t.desktop->requests.join(u'\n').toStdString();
+}
+
+TEST(UpdateCheck, ProgramStaysWhenTheVersionIsCurrent) {
+    Site site;
+    test::TestProgram t;
+    ASSERT_TRUE(t.create());
+    site.answer =
+        t.program->config().read(0, QStringLiteral("Version")).toStdString() + "|http://127.0.0.1/setup";
+    t.program->hosts().siteBase = site.base();
+    QSignalSpy finished(&t.program->updateCheck(), &UpdateCheck::finished);
+    t.program->notices().raise(shell::Notice::LoggedIn);
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(finished.value(0).value(0).toBool());
+    EXPECT_FALSE(t.program->ended());
+    for (const QString& request : t.desktop->requests)
+        EXPECT_FALSE(request.startsWith(QStringLiteral("start "))) << request.toStdString();
+}
+
+}  // namespace
+}  // namespace tb::update
