@@ -11,7 +11,7 @@
 #include "core/update/updateanswer.h"
 
 #include <QFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <filesystem>
 #include <optional>
@@ -35,6 +35,20 @@ const QString kDownloadManually = QStringLiteral("请手动下载最新版本...
 
 // The most bytes of a signature answer read; a right one has exactly 64.
 constexpr int64_t kSignatureLimit = 4096;
+
+// Removes the installer's temporary file on every way out, unless it was kept.
+struct PartCleanup {
+    QFile& file;        // the temporary file
+    bool keep = false;  // verified and renamed, or never ours: nothing to remove
+    ~PartCleanup() { discard(); }
+    // Closes and removes the file now, before the failure is shown.
+    void discard() {
+        file.close();
+        if (!keep)
+            file.remove();
+        keep = true;
+    }
+};
 
 QString withSlash(QString url) {
     if (!url.isEmpty() && !url.endsWith(u'/'))
@@ -166,10 +180,19 @@ void Updater::download() {
     const QString finalPath = appDir_ + QLatin1String(kInstallerName);
     const std::optional<std::string> key = base::publicKeyFromBase64(publisherKey_.toStdString());
     workers_.start([link = link_, http, url, finalPath, key, dir = appDir_](std::stop_token stop) {
-        // A name of its own in the program folder, created without the run bit.
-        QTemporaryFile part(dir + QLatin1String(kInstallerName) + QStringLiteral(".XXXXXX.part"));
-        part.setAutoRemove(true);
-        if (!part.open()) {
+        // A fresh name of its own in the program folder, owner-only and without the run bit.
+        // A plain file, closed for good once written: nothing holds it open when it starts.
+        QFile part;
+        for (int attempt = 0; attempt < 8 && !part.isOpen(); ++attempt) {
+            part.setFileName(dir + QLatin1String(kInstallerName) + u'.' +
+                             QString::number(QRandomGenerator::global()->generate64(), 16) +
+                             QStringLiteral(".part"));
+            part.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        // A name that was never ours is never removed.
+        PartCleanup cleanup{part, !part.isOpen()};
+        if (!part.isOpen()) {
             link->handOver([](Updater& updater) { updater.downloadFailed(); });
             return;
         }
@@ -204,6 +227,7 @@ void Updater::download() {
             emit updater.progressChanged(received, total);
         });
         if (!complete) {
+            cleanup.discard();
             link->handOver([](Updater& updater) { updater.downloadFailed(); });
             return;
         }
@@ -216,7 +240,7 @@ void Updater::download() {
         if (stop.stop_requested())
             return;
         bool verified = false;
-        if (sig.ok && key && part.open() && part.seek(0)) {
+        if (sig.ok && key && part.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = part.readAll();
             part.close();
             verified = base::verifySignature(std::string_view(bytes.constData(), size_t(bytes.size())),
@@ -232,12 +256,13 @@ void Updater::download() {
             if (ready)
                 std::filesystem::rename(part.fileName().toStdString(), finalPath.toStdString(), error);
             if (ready && !error) {
-                part.setAutoRemove(false);
+                cleanup.keep = true;
                 link->handOver([finalPath](Updater& updater) { updater.startInstaller(finalPath); });
                 return;
             }
         }
-        // `part` deletes the file on the way out: nothing unverified stays behind.
+        // Nothing unverified stays behind.
+        cleanup.discard();
         link->handOver([](Updater& updater) { updater.downloadFailed(); });
     });
 }

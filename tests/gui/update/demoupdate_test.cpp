@@ -40,8 +40,9 @@ TEST(DemoUpdate, PublishedInstallerIsVerifiedAndInstallsTheNextVersion) {
     auto doc = base::XmlDocument::load(config.toStdString());
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->attribute(0, "PublisherKey").value_or("").size(), 44u);
-    EXPECT_EQ(QFile::permissions(out.filePath(QStringLiteral("publisher.key"))),
-              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(
+        std::filesystem::status(out.filePath(QStringLiteral("publisher.key")).toStdString()).permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     std::string error;
     auto catalogue =
