@@ -316,6 +316,31 @@ TEST(Updater, WithoutConfigEveryVersionIsNewButNothingIsFetched) {
     }
 }
 
+TEST(Updater, AsksThroughTheProxyOfTheNetworkSettings) {
+    // The "proxy" answers every request itself: an answer for an unreachable host shows the
+    // request took it.
+    fixtures::LoopbackServer proxy;
+    std::atomic<int> requests{0};
+    proxy.server().Get(R"(.*)", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        res.set_content("3.0.0|http://update.invalid/setup", "text/html");
+    });
+    proxy.start();
+    Rig rig;
+    rig.configure("3.0.0", "http://update.invalid/", rig.publisher.key());
+    const std::filesystem::path path = rig.dir.file(QStringLiteral("Config.xml")).toStdString();
+    auto doc = base::XmlDocument::load(path);
+    ASSERT_TRUE(doc);
+    doc->setAttribute(2, "ProxyEnable", "2");
+    doc->setAttribute(2, "ProxyIp", "127.0.0.1");
+    doc->setAttribute(2, "ProxyPort", std::to_string(proxy.port()));
+    ASSERT_TRUE(doc->save(path));
+    rig.load();
+    EXPECT_EQ(rig.run().mid(3), (QStringList{QStringLiteral("最新版本：3.0.0"),
+                                             QStringLiteral("您已经拥有最新版本，无需升级！")}));
+    EXPECT_EQ(requests.load(), 1);
+}
+
 TEST(Updater, ASecondPressWaitsForTheFirstAndALaterOneChecksAgain) {
     Rig rig;
     rig.answer = "3.0.0|" + rig.installerUrl;
