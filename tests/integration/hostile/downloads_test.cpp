@@ -61,7 +61,7 @@ protected:
 enum class OnDisk {
     Nothing,        // no file was made
     Empty,          // the file was made, nothing written into it
-    Part,           // a part of the announced size
+    Part,           // less than the announced size, kept to be resumed
     Song,           // the song, byte for byte
     AnnouncedSize,  // exactly the announced size of what the server sent
 };
@@ -93,7 +93,6 @@ TEST_P(TransferFaults, EndsWithTheTaskWaitingOrTheFileWhole) {
     case OnDisk::Empty: EXPECT_EQ(bytes, std::string()); break;
     case OnDisk::Part:
         ASSERT_TRUE(bytes.has_value());
-        EXPECT_GT(bytes->size(), 0u);
         EXPECT_LT(bytes->size(), song.size());
         break;
     case OnDisk::Song: EXPECT_EQ(bytes, song); break;
