@@ -54,14 +54,21 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     // An error page is no part of what the sink collects.
-    if (transfer.request.sink && responseCode(transfer.easy) < 400) {
+    const bool errorPage = responseCode(transfer.easy) >= 400;
+    if (transfer.request.sink && !errorPage) {
         if (!transfer.request.sink(data, bytes)) {
             transfer.aborted = true;
             return 0;
         }
-    } else {
-        transfer.response.body.append(data, bytes);
+        return bytes;
     }
+    // An error page is kept in memory even for a request without a limit (a song download),
+    // so it is held to the limit of answers read whole.
+    if (errorPage && transfer.response.body.size() + bytes > size_t(ports::kWholeAnswerLimit)) {
+        transfer.tooLarge = true;
+        return 0;
+    }
+    transfer.response.body.append(data, bytes);
     return bytes;
 }
 
@@ -239,7 +246,8 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
         std::string().swap(response.body);
 
     if (response.tooLarge)
-        response.error = "answer larger than " + std::to_string(*request.maxBody) + " bytes";
+        response.error = "answer larger than " +
+                         std::to_string(request.maxBody.value_or(ports::kWholeAnswerLimit)) + " bytes";
     else if (response.aborted)
         response.error = "aborted";
     else if (loopError != CURLM_OK)

@@ -11,7 +11,8 @@
 // - A request with `maxBody` ends as soon as the answer announces or delivers more:
 //   tooLarge is set, ok is false and the body is dropped.
 // - A body of an answer with status 400 or more goes to `body`, never to the sink, so
-//   an error page cannot end up inside a downloaded file.
+//   an error page cannot end up inside a downloaded file. Such a page longer than
+//   ports::kWholeAnswerLimit ends the transfer with tooLarge, whatever `maxBody` says.
 // - A resume (`from`) of a file that is already complete answers 416: ok is false.
 //   A server that ignores the range and answers 200, or a 206 that starts elsewhere, fails
 //   the transfer with rangeRefused set, before any of its body reaches the sink.

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -235,6 +236,7 @@ void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Tra
 
     // Step 6: the GET of the rest, straight into the file.
     bool writeFailed = false;
+    bool overran = false;  // the body went on past the size the probe announced
     int64_t received = 0;
     ports::HttpResponse response;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -256,15 +258,22 @@ void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Tra
         get.url = transfer->url;
         if (offset > 0)
             get.from = offset;
+        // The file never grows past the announced size, however much the host sends.
+        const int64_t room = total - offset;
         get.sink = [&](const char* data, size_t size) {
-            if (!writeAll(fd, data, size)) {
+            const size_t take = size_t(std::min<int64_t>(int64_t(size), room - received));
+            if (!writeAll(fd, data, take)) {
                 writeFailed = true;
                 return false;
             }
-            received += int64_t(size);
+            received += int64_t(take);
             if (Clock::now() - lastReport >= kProgressInterval) {
                 lastReport = Clock::now();
                 report();
+            }
+            if (take < size) {
+                overran = true;
+                return false;
             }
             return true;
         };
@@ -290,8 +299,9 @@ void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Tra
     const int64_t done = offset + received;
     if (writeFailed)
         return ended(TransferEnd::WriteFailed, done);
-    // Finished only when the whole announced size is on disk.
-    ended(response.ok && done >= total ? TransferEnd::Finished : TransferEnd::Incomplete, done);
+    // Finished only when the whole announced size is on disk; a body that ran on past it
+    // was cut there, and what the probe announced is whole.
+    ended((response.ok || overran) && done >= total ? TransferEnd::Finished : TransferEnd::Incomplete, done);
 }
 
 void Downloads::showProgress(int64_t received, int64_t elapsedMs) {

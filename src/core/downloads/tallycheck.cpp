@@ -55,6 +55,8 @@ void TallyCheck::run(const std::shared_ptr<Link>& link, ports::HttpClient* http,
                      std::stop_token stop) {
     ports::HttpRequest request;
     request.url = std::move(url);
+    // An answer past the limit is no answer: it would otherwise end up whole in a message box.
+    request.maxBody = ports::kWholeAnswerLimit;
     const ports::HttpResponse response = http->send(request, stop);
     if (stop.stop_requested())
         return;  // the program is ending

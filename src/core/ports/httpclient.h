@@ -36,7 +36,8 @@ struct HttpRequest {
     // the server announced for it (-1 when unknown); false aborts the transfer.
     std::function<bool(int64_t received, int64_t expected)> progress;
     // The most body bytes accepted; a larger answer (announced or received) aborts the
-    // transfer with `tooLarge`. None: no limit (a song download).
+    // transfer with `tooLarge`. None: no limit (a song download); an error page is still
+    // held to kWholeAnswerLimit.
     std::optional<int64_t> maxBody;
 };
 

@@ -1,0 +1,68 @@
+#include "hostilefixture.h"
+
+#include "fixtures/waitfor.h"
+
+#include <QCoreApplication>
+
+namespace tb::hostile {
+
+UiProbe::UiProbe(fixtures::HostileServer& server)
+    : server_(server) {
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        ++ticks;
+        if (server_.held()) {
+            ++heldTicks;
+            server_.openGate();
+        }
+    });
+    timer_.start();
+}
+
+platform::CurlHttpClient::Options quickOptions() {
+    platform::CurlHttpClient::Options options;
+    options.lowSpeedSeconds = 2;
+    return options;
+}
+
+platform::CurlHttpClient::Options patientOptions() {
+    platform::CurlHttpClient::Options options;
+    options.lowSpeedSeconds = 3600;
+    return options;
+}
+
+std::string faultName(Fault fault) {
+    switch (fault) {
+    case Fault::None: return "None";
+    case Fault::Reset: return "Reset";
+    case Fault::ServerError: return "ServerError";
+    case Fault::EndlessError: return "EndlessError";
+    case Fault::Stall: return "Stall";
+    case Fault::Garbage: return "Garbage";
+    case Fault::WrongCharset: return "WrongCharset";
+    case Fault::Endless: return "Endless";
+    case Fault::BodyToHead: return "BodyToHead";
+    case Fault::Trickle: return "Trickle";
+    }
+    return "Unknown";
+}
+
+HostileTest::~HostileTest() {
+    workers.shutdown();
+}
+
+bool HostileTest::run(const std::function<void()>& start) {
+    server.closeGate();
+    probe.ticks = 0;
+    probe.heldTicks = 0;
+    start();
+    const bool ended = fixtures::waitFor([this] { return workers.running() == 0; }, 90000);
+    QCoreApplication::processEvents();
+    return ended;
+}
+
+void HostileTest::expectUiRan() const {
+    EXPECT_GE(probe.heldTicks, 1) << "the request was never let through: the UI thread did not run";
+}
+
+}  // namespace tb::hostile
