@@ -19,6 +19,7 @@
 #include "platform/taglibtagreader.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 namespace {
 
@@ -38,6 +39,8 @@ QString siteBase(const QString& appDir) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lyrafon"));
+    // Panels and the media player interface find the menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tonebrook"));
     // The program ends only through EndProgram, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     const QString appDir = QCoreApplication::applicationDirPath() + u'/';
@@ -84,6 +87,8 @@ int main(int argc, char* argv[]) {
         tb::platform::SodiumSecretStore::defaultKeyFile(), "/etc/machine-id");
     // Keeping songs.
     ports.tags = std::make_unique<tb::platform::TagLibTagReader>();
+    // Media keys and panel widgets reach the player here.
+    ports.sessionBus = QDBusConnection::sessionBus();
 
     tb::gui::Program program(appDir, std::move(ports));
     QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,

@@ -24,6 +24,8 @@ struct CurrentItem {
     QString kind;        // `CurrentKind`: "0" song, "1" radio station, "2" magazine
     QByteArray url;      // `CurrentUrl`: the address or path handed to the player, as bytes
     QString nowPlaying;  // `NowPlaying`: singer "-" title, or "网络电台-" station
+    QString title;       // the row's title or station name, for players outside
+    QString singer;      // the row's singer; empty for a station
 };
 
 // The cells of the row a play request starts.
