@@ -155,9 +155,14 @@ QVariantMap MprisPlayer::metadata() const {
     if (const qlonglong us = length(); us > 0)
         data.insert(QStringLiteral("mpris:length"), us);
     if (parts_.lyrics) {
-        const QString text = lyrics::plainLyrics(*parts_.lyrics->timeline().snapshot());
-        if (!text.isEmpty())
-            data.insert(QStringLiteral("xesam:asText"), text);
+        // Rebuilt only when the timeline was replaced: the position ticks ask ten times a second.
+        const lyrics::Timeline& timeline = parts_.lyrics->timeline();
+        if (timeline.generation() != lyricsGeneration_) {
+            lyricsGeneration_ = timeline.generation();
+            lyricsText_ = lyrics::plainLyrics(*timeline.snapshot());
+        }
+        if (!lyricsText_.isEmpty())
+            data.insert(QStringLiteral("xesam:asText"), lyricsText_);
     }
     return data;
 }

@@ -90,11 +90,13 @@ private:
     bool loggedIn() const;
     bool playing() const;
 
-    QDBusConnection bus_;                  // where PropertiesChanged goes
-    MprisParts parts_;                     // the program's objects
-    QPointer<ports::MediaPlayer> player_;  // the player, which goes before this object
-    quint64 track_ = 0;                    // counts the items started, for their track ids
-    QVariantMap announced_;                // the properties as last announced
+    QDBusConnection bus_;                             // where PropertiesChanged goes
+    MprisParts parts_;                                // the program's objects
+    QPointer<ports::MediaPlayer> player_;             // the player, which goes before this object
+    quint64 track_ = 0;                               // counts the items started, for their track ids
+    QVariantMap announced_;                           // the properties as last announced
+    mutable quint64 lyricsGeneration_ = ~quint64(0);  // the timeline generation `lyricsText_` is of
+    mutable QString lyricsText_;                      // the lyric lines of that timeline
 };
 
 }  // namespace tb::gui
