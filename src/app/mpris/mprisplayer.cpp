@@ -148,6 +148,8 @@ QVariantMap MprisPlayer::metadata() const {
     data.insert(QStringLiteral("xesam:title"), item.title.isEmpty() ? item.nowPlaying : item.title);
     if (!item.singer.isEmpty())
         data.insert(QStringLiteral("xesam:artist"), QStringList{item.singer});
+    if (!item.album.isEmpty())
+        data.insert(QStringLiteral("xesam:album"), item.album);
     data.insert(QStringLiteral("xesam:url"),
                 item.songId == playback::kLocalId
                     ? QUrl::fromLocalFile(QFile::decodeName(item.url)).toString(QUrl::FullyEncoded)

@@ -149,7 +149,7 @@ int Transport::randomRow(int rows) {
 void Transport::startFavourite(int row) {
     const CatalogueListModel::Row& r = favourites_.row(row);
     const auto cell = [&r](int i) { return i < r.cells.size() ? r.cells[i] : QString(); };
-    const PlayRow playRow{r.entry, cell(0), cell(1)};
+    const PlayRow playRow{r.entry, cell(0), cell(1), cell(2)};
     favourites_.setIcon(row, 1);
     // The favourites rule makes the item; the list it is said to come from stays.
     const int source = playback_.current().sourceList;

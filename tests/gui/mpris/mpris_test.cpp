@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <QDBusObjectPath>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -70,7 +72,8 @@ protected:
     // Plays new song `row` and waits until it plays and its lyrics fetch has ended.
     void playNewSong(int row) {
         const catalogue::CatalogueListModel& songs = *program().catalogue().list(catalogue::NewSongs);
-        const playback::PlayRow play{songs.row(row).entry, songs.cell(row, 1), songs.cell(row, 2)};
+        const playback::PlayRow play{songs.row(row).entry, songs.cell(row, 1), songs.cell(row, 2),
+                                     songs.cell(row, 3)};
         program().playback().playRequest(catalogue::NewSongs, play);
         ASSERT_TRUE(waitFor([&] { return run.player->playState() == PlayState::Playing; }));
         ASSERT_TRUE(waitFor([&] {
@@ -131,6 +134,8 @@ TEST_F(MprisTest, APanelSeesThePlayingDemoSongAndItsLyrics) {
     const QVariantMap data = client.metadata();
     EXPECT_EQ(data.value("xesam:title").toString(), songs.cell(row, 1));
     EXPECT_EQ(data.value("xesam:artist").toStringList(), QStringList{songs.cell(row, 2)});
+    EXPECT_EQ(data.value("xesam:album").toString(), songs.cell(row, 3));
+    EXPECT_FALSE(songs.cell(row, 3).isEmpty());
     EXPECT_TRUE(data.value("xesam:url").toString().startsWith(service.fileBase()))
         << data.value("xesam:url").toString().toStdString();
     EXPECT_NEAR(double(data.value("mpris:length").toLongLong()) / 1e6, run.player->duration(), 0.001);
@@ -151,6 +156,10 @@ TEST_F(MprisTest, APanelSeesThePlayingDemoSongAndItsLyrics) {
         }
         return playing && text;
     }));
+    // While the song just plays on, nothing is announced: Position is read, never sent.
+    const size_t announced = client.changes.size();
+    runFor(1000);
+    EXPECT_EQ(client.changes.size(), announced);
 }
 
 TEST_F(MprisTest, MediaKeysDriveTheTransport) {
@@ -183,6 +192,7 @@ TEST_F(MprisTest, MediaKeysDriveTheTransport) {
     EXPECT_TRUE(waitFor([&] { return run.player->url() != first; }));
     EXPECT_EQ(program().transport().currentFavourite(), 1);
     EXPECT_TRUE(waitFor([&] { return client.metadata().value("xesam:title").toString() == "曲1"; }));
+    EXPECT_EQ(client.metadata().value("xesam:album").toString(), "专辑");
     ASSERT_TRUE(client.call("Previous"));
     EXPECT_TRUE(waitFor([&] { return run.player->url() == first; }));
 
@@ -342,6 +352,37 @@ TEST_F(MprisTest, TheBusGoingAwayLeavesTheProgramPlaying) {
     program().transport().next();
     EXPECT_TRUE(waitForState(PlayState::Playing));
     EXPECT_EQ(program().transport().currentFavourite(), 1);
+}
+
+// playerctl, as a user would type it: it shows the song and its lyrics, and pauses it.
+TEST_F(MprisTest, PlayerctlShowsTheSongAndItsLyricsAndPausesIt) {
+    if (QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty())
+        GTEST_SKIP() << "no playerctl here";
+    // Run without blocking: the program answers it on this very thread.
+    const auto playerctl = [this](const QStringList& args) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=tonebrook")} + args);
+        EXPECT_TRUE(waitFor([&] { return process.state() == QProcess::NotRunning; }));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    logIn();
+    const int row = playSongWithLyrics();
+    ASSERT_GE(row, 0);
+    const catalogue::CatalogueListModel& songs = *program().catalogue().list(catalogue::NewSongs);
+    const QString shown = playerctl({QStringLiteral("metadata")});
+    EXPECT_TRUE(shown.contains(songs.cell(row, 1))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("xesam:asText"))) << shown.toStdString();
+    const QString firstLine =
+        lyrics::plainLyrics(*program().lyrics().timeline().snapshot()).section(u'\n', 0, 0);
+    EXPECT_TRUE(shown.contains(firstLine)) << shown.toStdString();
+    EXPECT_EQ(playerctl({QStringLiteral("status")}).trimmed(), "Playing");
+
+    playerctl({QStringLiteral("play-pause")});
+    EXPECT_TRUE(waitForState(PlayState::Paused));
+    EXPECT_EQ(playerctl({QStringLiteral("status")}).trimmed(), "Paused");
 }
 
 // Without a session bus the program runs as before and says so once on stderr.

@@ -41,7 +41,7 @@ TEST(SongEntry, TheThreeFormsBecomeTheirAddresses) {
          "1",
          "网络电台-民歌台"},
         {7,
-         {"0000042vst://remotehost/music/x.wav", "T", "S"},
+         {"0000042vst://remotehost/music/x.wav", "T", "S", "A"},
          "0000042",
          "http://files.example/music/x.wav",
          "0",
@@ -66,6 +66,7 @@ TEST(SongEntry, TheThreeFormsBecomeTheirAddresses) {
         // Title and singer apart, for players outside the program.
         EXPECT_EQ(item.title, c.row.title);
         EXPECT_EQ(item.singer, c.row.singer);
+        EXPECT_EQ(item.album, c.row.album);
     }
 }
 
