@@ -84,6 +84,8 @@ protected:
     }
     // Opens the new songs and plays the first of them that has lyrics; its row.
     int playSongWithLyrics() {
+        // The song repeats, so it cannot end (and be announced stopped) while a slow machine reads it.
+        program().transport().setMode(PlayMode::RepeatOne);
         program().catalogueView().openSection(catalogue::NewSongs);
         const catalogue::CatalogueListModel& songs = *program().catalogue().list(catalogue::NewSongs);
         EXPECT_TRUE(waitFor([&] { return songs.rowCount() > 2; }));
