@@ -103,6 +103,8 @@ struct Server::Impl {
     std::atomic<bool> running{false};       // run() is inside the library's loop or on its way
     std::atomic<bool> stopping{false};      // asks open radio streams to end
     std::atomic<int> streams{0};            // radio streams being sent
+    std::atomic<unsigned> cuts{0};          // counts cutStreams(); a stream ends when it moves on
+    std::atomic<bool> refusing{false};      // radio streams are answered 503
     RadioStream::Clock::time_point onAir = RadioStream::Clock::now();  // when the stations began
     std::mutex logMutex;                                               // one log line at a time
     std::filesystem::path updateDir;  // the published update, empty when none; fixed once run() starts
@@ -169,13 +171,18 @@ struct Server::Impl {
     }
 
     void serveStream(httplib::Response& res, const Station& station) {
+        if (refusing) {
+            res.status = 503;
+            return;
+        }
         auto stream = std::make_shared<RadioStream>(audio.stationLoop(station), onAir);
         ++streams;
+        const unsigned cut = cuts;
         res.set_header("Cache-Control", "no-cache");
         res.set_chunked_content_provider(
             "audio/wav",
-            [this, stream](size_t, httplib::DataSink& sink) {
-                if (stopping)
+            [this, stream, cut](size_t, httplib::DataSink& sink) {
+                if (stopping || cuts != cut)
                     return false;
                 auto wait = stream->waitBeforeNext();
                 if (wait > RadioStream::Clock::duration::zero()) {
@@ -275,6 +282,14 @@ void Server::stop() {
 
 int Server::activeStreams() const {
     return d->streams;
+}
+
+void Server::cutStreams() {
+    ++d->cuts;
+}
+
+void Server::refuseStreams(bool on) {
+    d->refusing = on;
 }
 
 std::string Server::siteBase() const {

@@ -54,6 +54,12 @@ public:
     // Radio streams being sent right now.
     int activeStreams() const;
 
+    // For tests of a listener that loses its station: ends every radio stream being sent
+    // now, as a dropped connection would. Streams asked for later run as usual.
+    void cutStreams();
+    // While on, a radio stream asked for is answered 503, as by a station that is down.
+    void refuseStreams(bool on);
+
     // SiteBase of the bound socket, "http://HOST:PORT/".
     std::string siteBase() const;
 

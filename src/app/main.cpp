@@ -7,6 +7,7 @@
 #include "core/config/configkeys.h"
 #include "core/ports/sounds.h"
 #include "core/shell/leftovers.h"
+#include "core/shell/programfolders.h"
 #include "platform/alsavolume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
@@ -19,6 +20,8 @@
 #include "platform/taglibtagreader.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QStandardPaths>
 
 namespace {
 
@@ -38,9 +41,15 @@ QString siteBase(const QString& appDir) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lyrafon"));
+    // Panels and the media player interface find the menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tonebrook"));
     // The program ends only through EndProgram, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    const QString appDir = QCoreApplication::applicationDirPath() + u'/';
+    // A portable copy writes beside itself, an installed one into the user's data folder.
+    const tb::shell::ProgramFolders folders = tb::shell::decideFolders(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), tb::shell::canWriteIn);
+    const QString appDir = folders.data;
 
     tb::platform::SingleInstance instance(tb::platform::SingleInstance::defaultName());
     if (instance.handOver())
@@ -53,12 +62,17 @@ int main(int argc, char* argv[]) {
                            "点确定我们将帮你引导到最新版本 Media Player  下载页面 ：）"),
             QStringLiteral("Media Player 版本检查"), tb::ports::Prompts::Icon::Question,
             tb::ports::Prompts::Buttons::OkCancel);
-        const QString site = siteBase(appDir);
+        // Before the first start the data folder has no Config.xml yet: the shipped one says.
+        QString site = siteBase(appDir);
+        if (site.isEmpty())
+            site = siteBase(folders.shipped);
         if (answer == tb::ports::Prompts::Answer::Ok && !site.isEmpty())
             tb::platform::QtDesktop().openAddress(site + QStringLiteral("download.php"));
         return 0;
     }
     instance.listen();
+    // A failure leaves no Config.xml, and the program says so as it would for a lost one.
+    tb::shell::prepareDataFolder(folders);
     tb::shell::removeLeftoverFiles(appDir.toStdString());
 
     tb::gui::ProgramPorts ports;
@@ -85,6 +99,8 @@ int main(int argc, char* argv[]) {
         tb::platform::SodiumSecretStore::defaultKeyFile(), "/etc/machine-id");
     // Keeping songs.
     ports.tags = std::make_unique<tb::platform::TagLibTagReader>();
+    // Media keys and panel widgets reach the player here.
+    ports.sessionBus = QDBusConnection::sessionBus();
 
     tb::gui::Program program(appDir, std::move(ports));
     QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,

@@ -84,8 +84,10 @@ bool X11HotKey::open() {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
     display_ = XOpenDisplay(nullptr);
-    if (!display_)
+    if (!display_) {
+        displayMissing_ = true;
         return false;
+    }
     root_ = DefaultRootWindow(display_);
 
     // NumLock is a modifier bit of its own, whichever one the keyboard map gives it.
@@ -139,6 +141,12 @@ bool X11HotKey::registerKey(QKeyCombination key) {
     // The sync may have queued events the socket will not announce again.
     readEvents();
     return true;
+}
+
+bool X11HotKey::available() const {
+    if (display_)
+        return true;
+    return qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb") && !displayMissing_;
 }
 
 void X11HotKey::release() {

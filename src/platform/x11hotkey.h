@@ -2,7 +2,7 @@
 // The boss key over X11: a passive key grab on the root window, on an X connection of
 // our own, with the NumLock and CapsLock variants so the key works whatever the lock
 // keys show. Where the program does not run on X11 (Wayland, offscreen) every
-// registration fails quietly.
+// registration fails, and available() says why.
 
 #include "core/ports/hotkey.h"
 
@@ -19,6 +19,8 @@ public:
 
     bool registerKey(QKeyCombination key) override;
     void release() override;
+    // True on X11 with a display of our own (or one still to open).
+    bool available() const override;
 
     // True while a combination is grabbed.
     bool isRegistered() const { return keycode_ != 0; }
@@ -37,6 +39,7 @@ private:
     unsigned numLockMask_ = 0;             // the modifier bit NumLock sits on
     unsigned keycode_ = 0;                 // the grabbed key, 0 for none
     unsigned modifiers_ = 0;               // its modifier mask, without the lock bits
+    bool displayMissing_ = false;          // the X display could not be opened
 };
 
 }  // namespace tb::platform

@@ -6,7 +6,7 @@ namespace tb::test {
 
 bool RecordingHotKey::registerKey(QKeyCombination key) {
     calls.push_back(QStringLiteral("register ") + QKeySequence(key).toString(QKeySequence::PortableText));
-    return true;
+    return !refuse && !unavailable;
 }
 
 void RecordingHotKey::release() {

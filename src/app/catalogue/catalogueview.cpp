@@ -399,6 +399,7 @@ std::optional<playback::PlayRow> CatalogueView::playRow(int section) const {
     out.entry = model->row(*row).entry;
     out.title = model->cell(*row, 1);
     out.singer = section == sec::Radio ? QString() : model->cell(*row, 2);
+    out.album = section == sec::Radio ? QString() : model->cell(*row, 3);
     return out;
 }
 

@@ -68,6 +68,12 @@ public:
 
 // Shown when "记住密码" is on but no remembered password could be read back.
 const QString kPasswordNotKept = QStringLiteral("上次的密码未能保存，请重新输入密码。");
+// Beside the boss key field when the key cannot be had; the tooltip says more.
+const QString kBossKeyUnsupported = QStringLiteral("此桌面不支持全局热键");
+const QString kBossKeyUnsupportedHint =
+    QStringLiteral("老板键需要 X11 桌面；在 Wayland 或没有 X 显示时无法使用，其余功能不受影响。");
+const QString kBossKeyTaken = QStringLiteral("该热键已被占用");
+const QString kBossKeyTakenHint = QStringLiteral("另一个程序已占用这个组合键，请换一个老板键。");
 const QString kBadIp = QStringLiteral("代理服务器IP地址格式错误，请重新设置！");
 const QString kNoPort = QStringLiteral("代理服务器端口不能为空，请重新设置！");
 const QString kLoginCaption = QStringLiteral("用户登陆");
@@ -271,6 +277,8 @@ void LoginDialog::buildUi() {
     caption(hotKeyGroup, QStringLiteral("老板键："), 16, 20);
     bossKeyEdit = place(new QKeySequenceEdit(hotKeyGroup), "boss_HotKey", 76, 20, 160, 22);
     bossKeyEdit->setKeySequence(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_M)));
+    bossKeyNote = place(new QLabel(hotKeyGroup), "boss_note", 240, 14, 88, 34);
+    bossKeyNote->setWordWrap(true);
 
     nameEdit->installEventFilter(this);
     passwordEdit->installEventFilter(this);
@@ -566,6 +574,17 @@ void LoginDialog::registerBossKey() {
     parts_.hotKey->release();
     if (hasKey(bossKey_))
         bossKeyRegistered_ = parts_.hotKey->registerKey(bossKey_);
+    // A key that cannot be had would otherwise fail without a word.
+    if (!hasKey(bossKey_) || bossKeyRegistered_) {
+        bossKeyNote->clear();
+        bossKeyNote->setToolTip({});
+    } else if (!parts_.hotKey->available()) {
+        bossKeyNote->setText(kBossKeyUnsupported);
+        bossKeyNote->setToolTip(kBossKeyUnsupportedHint);
+    } else {
+        bossKeyNote->setText(kBossKeyTaken);
+        bossKeyNote->setToolTip(kBossKeyTakenHint);
+    }
 }
 
 ports::Prompts::Answer LoginDialog::say(const QString& text, const QString& caption, Icon icon,

@@ -113,6 +113,7 @@ public:
     QPushButton* proxyTestButton = nullptr;   // "测试" (`daili_test`)
     QGroupBox* hotKeyGroup = nullptr;         // "热键隐藏" (`hotkey_group`)
     QKeySequenceEdit* bossKeyEdit = nullptr;  // "老板键：" (`boss_HotKey`)
+    QLabel* bossKeyNote = nullptr;            // why the boss key does not work, beside it (`boss_note`)
 
     static constexpr int kWidth = 348;            // inside width
     static constexpr int kCollapsedHeight = 252;  // banner, account and button row only

@@ -224,7 +224,7 @@ void FavouritesView::playSelected() {
     std::optional<playback::PlayRow> playRow;
     if (row) {
         const auto& r = rows.row(*row);
-        playRow = playback::PlayRow{r.entry, r.cells.value(0), r.cells.value(1)};
+        playRow = playback::PlayRow{r.entry, r.cells.value(0), r.cells.value(1), r.cells.value(2)};
     }
     playback_.playRequest(catalogue::Favourites, playRow);
     rows.setIcon(-1, 0);

@@ -47,6 +47,8 @@ TransportView::TransportView(PlayPanel& panel, playback::Transport& transport, Q
 
     // A start value other than 0 is a change, and so sets the volume again.
     connect(panel_.volume, &QSlider::valueChanged, &transport_, &Transport::setVolume);
+    // A volume set from elsewhere (the media player interface) moves the slider too.
+    connect(&transport_, &Transport::volumeChanged, panel_.volume, &QSlider::setValue);
     panel_.volume->setValue(transport_.startVolume());
 
     panel_.position->installEventFilter(this);

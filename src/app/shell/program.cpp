@@ -10,6 +10,7 @@
 #include "app/favourites/favouritespage.h"
 #include "app/favourites/favouritesview.h"
 #include "app/lyrics/minilyricswindow.h"
+#include "app/mpris/mprisservice.h"
 #include "app/playback/playpanel.h"
 #include "app/playback/transportview.h"
 #include "app/shell/aboutbox.h"
@@ -52,6 +53,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -77,6 +79,7 @@ Program::Program(const QString& appDir, ProgramPorts ports)
 
 Program::~Program() {
     endProgram();
+    mpris_.reset();
     // Keeping songs: the commands go before the views and the store they work on.
     localImport_.reset();
     favouriteCommands_.reset();
@@ -130,6 +133,7 @@ bool Program::create() {
     createViews();
     createWindows();
     createFavouriteCommands();
+    createMpris();
     return !ended_;
 }
 
@@ -421,6 +425,8 @@ void Program::endProgram() {
     if (ended_)
         return;
     ended_ = true;
+    // Clients see the player leave the bus before it stops answering.
+    mpris_.reset();
     workers_.shutdown();
     // The player goes first: nothing may drive it while the windows wind down.
     ports_.player.reset();
@@ -461,6 +467,29 @@ void Program::wireDownloads() {
     connect(tally_.get(), &downloads::TallyCheck::busyChanged, this,
             [this](bool busy) { main_->setEnabled(!busy); });
     connect(tally_.get(), &downloads::TallyCheck::enough, this, &Program::addDirectDownload);
+}
+
+void Program::createMpris() {
+    if (!ports_.sessionBus || ended_)
+        return;
+    MprisParts parts;
+    parts.transport = transport_.get();
+    parts.playback = playback_.get();
+    parts.lyrics = lyrics_.get();
+    parts.player = ports_.player.get();
+    parts.favourites = &favourites_->rows();
+    parts.loggedIn = [this] { return !user_.userName.isEmpty(); };
+    // Both run queued, after the caller's answer; the program may be gone by then.
+    parts.raise = [self = QPointer<Program>(this)] {
+        if (self && !self->ended_ && self->main_)
+            self->main_->showFromTray();
+    };
+    parts.quit = [self = QPointer<Program>(this)] {
+        if (self)
+            self->endProgram();
+    };
+    mpris_ = std::make_unique<MprisService>(*ports_.sessionBus, parts);
+    connect(account_.get(), &config::Login::userNameChanged, mpris_.get(), &MprisService::refresh);
 }
 
 void Program::startDirectDownload() {

@@ -11,6 +11,7 @@
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
@@ -76,6 +77,7 @@ class FavouritesView;
 class LoginDialog;
 class MainWindow;
 class MiniLyricsWindow;
+class MprisService;
 class NoticeView;
 class PlayPanel;
 class TransportView;
@@ -104,6 +106,9 @@ struct ProgramPorts {
 
     // Keeping songs: reads local song files' tags, on workers.
     std::unique_ptr<ports::TagReader> tags;
+
+    // The session bus for the media player interface; none leaves it out.
+    std::optional<QDBusConnection> sessionBus;
 };
 
 class Program : public QObject {
@@ -158,6 +163,8 @@ public:
     downloads::TallyCheck& tallyCheck() { return *tally_; }
     DownloadsView& downloadsView() { return *downloadsView_; }
     update::UpdateCheck& updateCheck() { return *updateCheck_; }
+    // The media player interface on the session bus; null without a bus.
+    MprisService* mpris() const { return mpris_.get(); }
 
 public slots:
     // "直接下载": the credit check; its "enough" adds the selected song of `CurrentSection`'s list.
@@ -191,6 +198,8 @@ private:
     void addDirectDownload();
     // The first selected row of `CurrentSection`'s song list (deselected on the way), if any.
     std::optional<downloads::SongRow> takeSelectedSong();
+    // Puts the program on the session bus, when one was handed in.
+    void createMpris();
 
     QString appDir_;                                   // `AppDir`, ending with "/"
     ProgramPorts ports_;                               // the adapters; the player goes first at the end
@@ -235,6 +244,7 @@ private:
     std::unique_ptr<DownloadsView> downloadsView_;                      // the downloads on screen
     DownloadsPage* downloadsPage_ = nullptr;                            // `mts3`, owned by the window
     FavouritesPage* favouritesPage_ = nullptr;                          // `mts7`, owned by the window
+    std::unique_ptr<MprisService> mpris_;                               // media keys and panel widgets
 };
 
 }  // namespace tb::gui

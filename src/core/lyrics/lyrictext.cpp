@@ -30,6 +30,22 @@ QStringList lyricTextLines(const LyricInputs& play, const QString& siteBase,
     return lines;
 }
 
+QString plainLyrics(const TimelineEntries& timeline) {
+    if (timeline.size() <= 3)
+        return {};
+    QStringList lines;
+    qsizetype listed = 0;
+    for (const TimelineEntry& entry : timeline) {
+        if (entry.time == kEndTime)
+            continue;
+        listed += entry.text.size();
+        if (listed > kMaxListedChars)
+            break;
+        lines << entry.text;
+    }
+    return lines.join(u'\n');
+}
+
 QString lyricText(const LyricInputs& play, const QString& siteBase, const TimelineEntries& timeline) {
     return lyricTextLines(play, siteBase, timeline).join(QStringLiteral("\r\n"));
 }

@@ -22,6 +22,10 @@ inline constexpr qsizetype kMaxListedChars = qsizetype(1) << 18;
 // line again.
 QStringList lyricTextLines(const LyricInputs& play, const QString& siteBase, const TimelineEntries& timeline);
 
+// The lyric lines alone, joined with LF, for players outside the program: empty for the
+// message cases (three entries or fewer), without `EndEntry`, up to `kMaxListedChars`.
+QString plainLyrics(const TimelineEntries& timeline);
+
 // The same lines joined with CR LF.
 QString lyricText(const LyricInputs& play, const QString& siteBase, const TimelineEntries& timeline);
 

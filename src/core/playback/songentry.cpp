@@ -18,6 +18,9 @@ CurrentItem itemForRow(int sourceList, const PlayRow& row, const QString& fileBa
     item.entry = row.entry;
     item.kind = QStringLiteral("0");
     item.nowPlaying = row.singer + u'-' + row.title;
+    item.title = row.title;
+    item.singer = row.singer;
+    item.album = row.album;
     const int bar = row.entry.indexOf(u'|');
     const QString id = bar < 0 ? QString() : row.entry.left(bar);
     const QString rest = row.entry.mid(bar + 1);

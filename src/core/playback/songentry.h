@@ -24,13 +24,17 @@ struct CurrentItem {
     QString kind;        // `CurrentKind`: "0" song, "1" radio station, "2" magazine
     QByteArray url;      // `CurrentUrl`: the address or path handed to the player, as bytes
     QString nowPlaying;  // `NowPlaying`: singer "-" title, or "网络电台-" station
+    QString title;       // the row's title or station name, for players outside
+    QString singer;      // the row's singer; empty for a station
+    QString album = {};  // the row's album, where its list has one
 };
 
 // The cells of the row a play request starts.
 struct PlayRow {
-    QString entry;   // the row's `SongEntry`
-    QString title;   // "歌曲名称", or the station's "电台名称"
-    QString singer;  // "歌手名称"; empty for a station
+    QString entry;       // the row's `SongEntry`
+    QString title;       // "歌曲名称", or the station's "电台名称"
+    QString singer;      // "歌手名称"; empty for a station
+    QString album = {};  // the album cell, where the list has one
 };
 
 // `PercentEncode` of the GBK form of a whole address. Bytes, not text: the encoding leaves

@@ -22,6 +22,9 @@ using catalogue::CatalogueListModel;
 
 // The status pane's text before any mode is applied.
 const QString kDesignStatus = QStringLiteral("循环状态");
+// The play state line while a dropped station waits to be opened again, and once it is left.
+const QString kReconnectWaiting = QStringLiteral("正在重连（%1秒后）");
+const QString kReconnectGaveUp = QStringLiteral("重连失败");
 
 int truncated(double seconds) {
     return std::isfinite(seconds) ? int(seconds) : 0;
@@ -53,6 +56,11 @@ Transport::Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback
     connect(&favourites_, &QAbstractItemModel::rowsInserted, this, forgetFailures);
     connect(&favourites_, &QAbstractItemModel::rowsRemoved, this, forgetFailures);
     connect(&favourites_, &QAbstractItemModel::rowsMoved, this, forgetFailures);
+    volumePosition_ = startVolume();
+    connect(&reconnect_, &Reconnect::attemptDue, this, &Transport::reopenStation);
+    // Every start of an item (a list's play request, Play, the favourites) ends the retries;
+    // the retries themselves open the station without one.
+    connect(&playback_, &Playback::lyricPreparationRequested, &reconnect_, &Reconnect::cancel);
 }
 
 Transport::~Transport() = default;
@@ -76,6 +84,7 @@ void Transport::pause() {
 
 void Transport::stop() {
     stopping_ = true;
+    reconnect_.cancel();
     if (player_)
         player_->stop();
     zidong_.stop();
@@ -140,7 +149,7 @@ int Transport::randomRow(int rows) {
 void Transport::startFavourite(int row) {
     const CatalogueListModel::Row& r = favourites_.row(row);
     const auto cell = [&r](int i) { return i < r.cells.size() ? r.cells[i] : QString(); };
-    const PlayRow playRow{r.entry, cell(0), cell(1)};
+    const PlayRow playRow{r.entry, cell(0), cell(1), cell(2)};
     favourites_.setIcon(row, 1);
     // The favourites rule makes the item; the list it is said to come from stays.
     const int source = playback_.current().sourceList;
@@ -175,9 +184,13 @@ void Transport::applyMode(PlayMode mode) {
 }
 
 void Transport::nextMode() {
-    applyMode(loopMode_ == PlayMode::LoopList      ? PlayMode::ShuffleList
-              : loopMode_ == PlayMode::ShuffleList ? PlayMode::RepeatOne
-                                                   : PlayMode::LoopList);
+    setMode(loopMode_ == PlayMode::LoopList      ? PlayMode::ShuffleList
+            : loopMode_ == PlayMode::ShuffleList ? PlayMode::RepeatOne
+                                                 : PlayMode::LoopList);
+}
+
+void Transport::setMode(PlayMode mode) {
+    applyMode(mode);
     config_.write(config::Play, QStringLiteral("Loop"), QString::number(static_cast<int>(loopMode_)));
     config_.save();
 }
@@ -205,17 +218,21 @@ int Transport::startVolume() const {
 
 void Transport::setVolume(int position) {
     position = std::clamp(position, 0, 255);
-    if (volume_ && volume_->available()) {
+    const bool changed = position != volumePosition_;
+    volumePosition_ = position;
+    if (volume_ && volume_->available())
         volume_->setLevel({position << 8, position << 8});
-        return;
-    }
-    if (player_)
+    else if (player_)
         player_->setVolume((position * 100 + 127) / 255);
+    if (changed)
+        emit volumeChanged(position);
 }
 
-void Transport::seek(int seconds) {
-    if (player_)
-        player_->setCurrentPosition(seconds);
+void Transport::seek(double seconds) {
+    if (!player_ || !std::isfinite(seconds))
+        return;
+    player_->setCurrentPosition(seconds);
+    emit seeked(seconds);
 }
 
 void Transport::tick() {
@@ -260,8 +277,16 @@ void Transport::playStateChanged(PlayState) {
     const PlayState state = player_->playState();
     if (const auto text = stateText(state))
         emit playStateText(*text);
-    if (state == PlayState::Playing)
+    if (state == PlayState::Playing) {
         failedRows_.clear();
+        reconnect_.connected();
+    }
+    const CurrentItem& item = playback_.current();
+    const bool station = item.kind == QLatin1String("1") && !item.url.isEmpty();
+    if (station && !stopping_ && (state == PlayState::Stopped || state == PlayState::Failed)) {
+        radioDropped();
+        return;
+    }
     if (state == PlayState::Failed)
         itemFailed();
     if (state != PlayState::Stopped) {
@@ -270,6 +295,30 @@ void Transport::playStateChanged(PlayState) {
     }
     if (autoAdvance_ && !stopping_)
         zidong_.start();
+}
+
+void Transport::radioDropped() {
+    if (reconnect_.waiting())
+        return;
+    if (!reconnect_.dropped()) {
+        emit playStateText(kReconnectGaveUp);
+        return;
+    }
+    reconnectUrl_ = playback_.current().url;
+    const auto ms = reconnect_.pause().count();
+    emit playStateText(kReconnectWaiting.arg((ms + 999) / 1000));
+}
+
+void Transport::reopenStation() {
+    const CurrentItem& item = playback_.current();
+    if (!player_ || item.url != reconnectUrl_ || item.kind != QLatin1String("1")) {
+        reconnect_.cancel();
+        return;
+    }
+    if (const auto text = stateText(PlayState::Reconnecting))
+        emit playStateText(*text);
+    player_->setUrl(item.url);
+    player_->play();
 }
 
 void Transport::itemFailed() {

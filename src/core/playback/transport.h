@@ -18,6 +18,7 @@
 #include "core/catalogue/cataloguelistmodel.h"
 #include "core/playback/playmode.h"
 #include "core/playback/playstate.h"
+#include "core/playback/reconnect.h"
 
 #include <QObject>
 #include <QPointer>
@@ -77,6 +78,8 @@ public:
     // Next mode (`xunhuan_b`): LoopList → ShuffleList → RepeatOne → LoopList; `Loop` is
     // saved at once.
     void nextMode();
+    // Applies `mode` as the loop button would and saves `Loop` at once.
+    void setMode(PlayMode mode);
     // Applies `Loop` as read at start-up, without saving. A number that is no `PlayMode`
     // leaves LoopList on the button, "循环状态" in the status pane and no automatic next song.
     void applyStartMode();
@@ -96,9 +99,17 @@ public:
     // Volume slider at `position` (0..255): both channels := position × 256; without a
     // mixer the player's own volume follows instead.
     void setVolume(int position);
+    // The volume slider's position as last set (0..255).
+    int volume() const { return volumePosition_; }
 
     // Seek to `seconds`.
-    void seek(int seconds);
+    void seek(double seconds);
+
+    // The pauses between a dropped radio station's attempts.
+    void setReconnectPlan(const ReconnectPlan& plan) { reconnect_.setPlan(plan); }
+    const ReconnectPlan& reconnectPlan() const { return reconnect_.plan(); }
+    // A dropped radio station is being opened again.
+    bool reconnecting() const { return reconnect_.waiting() || reconnect_.attempts() > 0; }
 
     // `PositionMs`, as the position timer read it last.
     int positionMs() const { return positionMs_; }
@@ -132,6 +143,10 @@ signals:
     void lyricStep(int positionMs);
     // Fires when a favourites row has been started by Next, Previous or the automatic next song.
     void favouriteStarted(int row);
+    // Fires after each seek, with the position asked for in seconds.
+    void seeked(double seconds);
+    // Fires on each volume change, with the slider's position (0..255).
+    void volumeChanged(int position);
 
 private:
     void playStateChanged(PlayState state);
@@ -140,6 +155,10 @@ private:
     void applyMode(PlayMode mode);
     void startFavourite(int row);
     int randomRow(int rows);
+    // A radio station's stream ended or failed on its own: waits, then opens it again.
+    void radioDropped();
+    // A pause has run out: opens the station again unless another item has come.
+    void reopenStation();
 
     // The player; may go before this object.
     QPointer<ports::MediaPlayer> player_;
@@ -176,6 +195,12 @@ private:
     bool stopping_ = false;
     // Favourites rows that failed since an item last played; emptied when the list changes.
     std::set<int> failedRows_;
+    // The volume slider's position.
+    int volumePosition_ = 255;
+    // The pauses before a dropped station is opened again.
+    Reconnect reconnect_;
+    // The station being reopened.
+    QByteArray reconnectUrl_;
 };
 
 }  // namespace tb::playback

@@ -14,9 +14,10 @@ public:
     ~HotKey() override = default;
 
     // Grabs `key` with exactly its modifiers, in place of the combination held before.
-    // False when it cannot be had (no such facility here, or another program holds it);
-    // the caller does not report that to the user.
+    // False when it cannot be had (no such facility here, or another program holds it).
     virtual bool registerKey(QKeyCombination key) = 0;
+    // Whether this desktop lets a program grab keys at all (no: Wayland, no X display).
+    virtual bool available() const { return true; }
     // Lets go of the combination held, if any.
     virtual void release() = 0;
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QKeySequenceEdit>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -145,6 +146,32 @@ TEST(BossKey, GrabHidesAndBringsBackAndFollowsTheField) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(tray->isVisible());
     EXPECT_FALSE(rig.player->mute());
+}
+
+// Another program holds the key before ours starts: the dialog says so beside the field, and a
+// free key typed there works.
+TEST(BossKey, AKeyAnotherProgramHoldsIsExplainedBesideTheField) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "no Xvfb display here";
+    Rival rival;
+    ASSERT_TRUE(rival.connected());
+    ASSERT_TRUE(rival.grabCtrlM());
+
+    platform::X11HotKey hotKey;
+    test::Rig rig;
+    ASSERT_TRUE(rig.configure({{config::Keys, "Boss_key", "Ctrl+M"}}));
+    ASSERT_TRUE(rig.build(&hotKey));
+    LoginDialog& dialog = *rig.dialog;
+    EXPECT_FALSE(dialog.bossKeyRegistered());
+    EXPECT_TRUE(hotKey.available());
+    QLabel* note = dialog.findChild<QLabel*>(QStringLiteral("boss_note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), QStringLiteral("该热键已被占用"));
+
+    QTest::keyClick(dialog.bossKeyEdit, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(dialog.bossKeyRegistered());
+    EXPECT_TRUE(note->text().isEmpty());
+    rival.release();
 }
 
 }  // namespace

@@ -523,10 +523,46 @@ TEST_F(LoginDialogTest, BossKeyHidesAndBringsBack) {
     EXPECT_TRUE(rig.player->mute()) << "the tray icon still shows, so the key still hides";
 }
 
-TEST(X11HotKey, WithoutX11RegistrationFailsQuietly) {
+// A boss key that cannot be had is explained beside its field; the rest of the dialog works.
+TEST_F(LoginDialogTest, ABossKeyThatCannotBeHadIsExplainedBesideItsField) {
+    hotKey.unavailable = true;
+    make({{config::Keys, "Boss_key", "Ctrl+M"}});
+    QLabel* note = tb::test::named<QLabel>(root(), "boss_note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(dialog().bossKeyRegistered());
+    EXPECT_EQ(note->text(), "此桌面不支持全局热键");
+    EXPECT_FALSE(note->toolTip().isEmpty());
+
+    const struct {
+        const char* what;
+        bool unavailable;
+        bool refuse;
+        QKeySequence key;
+        QString text;
+    } cases[] = {
+        {"taken by another program", false, true, QKeySequence("Ctrl+Alt+B"), "该热键已被占用"},
+        {"free", false, false, QKeySequence("Ctrl+Alt+C"), ""},
+        {"no desktop support", true, false, QKeySequence("Ctrl+Alt+D"), "此桌面不支持全局热键"},
+        {"no key at all", true, false, QKeySequence(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hotKey.unavailable = c.unavailable;
+        hotKey.refuse = c.refuse;
+        dialog().bossKeyEdit->setKeySequence(c.key);
+        EXPECT_EQ(note->text(), c.text);
+        EXPECT_EQ(dialog().bossKeyRegistered(), c.text.isEmpty() && !c.key.isEmpty());
+    }
+    // The note sits beside the field, inside the group.
+    EXPECT_GE(note->geometry().left(), dialog().bossKeyEdit->geometry().right());
+    EXPECT_LT(note->geometry().right(), dialog().hotKeyGroup->width());
+}
+
+TEST(X11HotKey, WithoutX11RegistrationFailsAndSaysWhy) {
     platform::X11HotKey key;
     EXPECT_FALSE(key.registerKey(QKeyCombination(Qt::ControlModifier, Qt::Key_M)));
     EXPECT_FALSE(key.isRegistered());
+    EXPECT_FALSE(key.available());
     key.release();
 }
 

@@ -42,6 +42,7 @@ struct Setting {
 class HotKeyRelay : public ports::HotKey {
 public:
     bool registerKey(QKeyCombination key) override { return target ? target->registerKey(key) : false; }
+    bool available() const override { return target && target->available(); }
     void release() override {
         if (target)
             target->release();

@@ -45,5 +45,34 @@ TEST(LyricText, OneLineRepeatedByThousandsOfTagsIsListedOnlyUpToTheCap) {
     EXPECT_EQ(lines.back(), kRule);
 }
 
+// The lyrics alone, as players outside the program are given them.
+TEST(LyricText, PlainLyricsHoldTheLinesOnlyOnceLyricsAreLoaded) {
+    const struct {
+        const char* what;
+        TimelineEntries timeline;
+        QString text;
+    } cases[] = {
+        {"start entries", {{0, "Lyrafon欢迎您"}, {0, "http://site/"}}, ""},
+        {"a message", messageEntries("S-T", kNotFound), ""},
+        {"a format error",
+         [] {
+             TimelineEntries t = messageEntries("S-T", kFormatError);
+             t.append(endEntry());
+             return t;
+         }(),
+         ""},
+        {"lyrics", {{1000, "一"}, {2000, "二"}, {3000, ""}, {4000, "二"}, endEntry()}, "一\n二\n\n二"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(plainLyrics(c.timeline), c.text);
+    }
+    // One line repeated by thousands of tags stops at the cap.
+    const QString text(50000, u'x');
+    TimelineEntries huge(5000, TimelineEntry{1000, text});
+    huge.append(endEntry());
+    EXPECT_LE(plainLyrics(huge).size(), kMaxListedChars + kMaxListedChars / text.size());
+}
+
 }  // namespace
 }  // namespace tb::lyrics

@@ -41,7 +41,7 @@ TEST(SongEntry, TheThreeFormsBecomeTheirAddresses) {
          "1",
          "网络电台-民歌台"},
         {7,
-         {"0000042vst://remotehost/music/x.wav", "T", "S"},
+         {"0000042vst://remotehost/music/x.wav", "T", "S", "A"},
          "0000042",
          "http://files.example/music/x.wav",
          "0",
@@ -63,15 +63,19 @@ TEST(SongEntry, TheThreeFormsBecomeTheirAddresses) {
         EXPECT_EQ(item.url, c.url) << c.row.entry.toStdString();
         EXPECT_EQ(item.kind, c.kind) << c.row.entry.toStdString();
         EXPECT_EQ(item.nowPlaying, c.nowPlaying) << c.row.entry.toStdString();
+        // Title and singer apart, for players outside the program.
+        EXPECT_EQ(item.title, c.row.title);
+        EXPECT_EQ(item.singer, c.row.singer);
+        EXPECT_EQ(item.album, c.row.album);
     }
 }
 
 TEST(SongEntry, PlayReportAddress) {
-    CurrentItem song{2, "1234|x", "1234", "0", "u", "n"};
+    CurrentItem song{2, "1234|x", "1234", "0", "u", "n", "", ""};
     EXPECT_EQ(playReportUrl(kServiceBase, song), kServiceBase + "up_view.php?id=1234&fenlei=0");
-    CurrentItem station{6, "9|x", "9", "1", "u", "n"};
+    CurrentItem station{6, "9|x", "9", "1", "u", "n", "", ""};
     EXPECT_EQ(playReportUrl(kServiceBase, station), kServiceBase + "up_view.php?id=9&fenlei=1");
-    CurrentItem local{7, "0000000/x", "0000000", "0", "/x", "n"};
+    CurrentItem local{7, "0000000/x", "0000000", "0", "/x", "n", "", ""};
     EXPECT_FALSE(playReportUrl(kServiceBase, local).has_value());
 }
 

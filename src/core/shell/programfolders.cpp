@@ -1,0 +1,69 @@
+#include "core/shell/programfolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace tb::shell {
+
+namespace {
+
+const QString kConfig = QStringLiteral("Config.xml");
+const QString kShareName = QStringLiteral("tonebrook");
+
+QString withSlash(QString folder) {
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+}  // namespace
+
+ProgramFolders decideFolders(const QString& programDir, const QString& dataHome,
+                             const std::function<bool(const QString&)>& writable) {
+    const QString program = withSlash(QDir::cleanPath(programDir));
+    QString shipped = program;
+    // Installed: bin/Tonebrook with its files in share/tonebrook.
+    const QString share = withSlash(QDir::cleanPath(program + QStringLiteral("../share/") + kShareName));
+    if (!QFileInfo::exists(program + kConfig) && QFileInfo::exists(share + kConfig))
+        shipped = share;
+    else if (writable && writable(program))
+        return {program, program};
+    return {shipped, withSlash(QDir::cleanPath(dataHome)) + kShareName + u'/'};
+}
+
+bool canWriteIn(const QString& folder) {
+    QTemporaryFile probe(withSlash(folder) + QStringLiteral(".write-probe-XXXXXX"));
+    return probe.open();
+}
+
+bool prepareDataFolder(const ProgramFolders& folders) {
+    if (folders.portable())
+        return true;
+    if (!QDir().mkpath(folders.data))
+        return false;
+    const QDir shipped(folders.shipped);
+    for (const QFileInfo& item : shipped.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        // What the program writes is its own in the data folder, never a link into the shipped one.
+        const QString name = item.fileName();
+        if (name.compare(QStringLiteral("Mls"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QStringLiteral("download.list"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString target = folders.data + name;
+        // A dangling link from an older installation is replaced; anything else stays.
+        const QFileInfo present(target);
+        if (present.exists() || (present.isSymLink() && !QFile::remove(target)))
+            continue;
+        if (name == kConfig)
+            QFile::copy(item.absoluteFilePath(), target);
+        else if (item.isFile() || item.isDir())
+            QFile::link(item.absoluteFilePath(), target);
+    }
+    const QString config = folders.data + kConfig;
+    // The copy keeps the installed file's read-only mode; the program must save into it.
+    QFile::setPermissions(config, QFile::permissions(config) | QFile::WriteOwner | QFile::ReadOwner);
+    return QFileInfo::exists(config);
+}
+
+}  // namespace tb::shell

@@ -1,0 +1,198 @@
+// Installing like a Linux program: the files in the freedesktop places, and the data folder
+// an installed (or read-only) copy writes into instead of its own.
+
+#include "core/shell/programfolders.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tb::shell {
+namespace {
+
+// Every file and link under `root`, relative to it, sorted.
+QStringList listing(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// Takes the write bits off everything under `root`, as a system prefix has them.
+void makeReadOnly(const QString& root) {
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    QStringList all{root};
+    while (it.hasNext())
+        all << it.next();
+    for (const QString& path : all) {
+        const QFileInfo info(path);
+        ::chmod(QFile::encodeName(path).constData(), info.isDir() || info.isExecutable() ? 0555 : 0444);
+    }
+}
+
+class InstallTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prefix = new QTemporaryDir;
+        QProcess install;
+        install.start(CMAKE_COMMAND, {"--install", TONEBROOK_BINARY_DIR, "--prefix", prefix->path()});
+        ASSERT_TRUE(install.waitForFinished(120000));
+        ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+        makeReadOnly(prefix->path());
+    }
+    static void TearDownTestSuite() {
+        // Writable again, so the folder can go.
+        QDirIterator it(prefix->path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        ::chmod(QFile::encodeName(prefix->path()).constData(), 0755);
+        while (it.hasNext())
+            ::chmod(QFile::encodeName(it.next()).constData(), 0755);
+        delete prefix;
+        prefix = nullptr;
+    }
+    QString installed(const QString& path) const { return prefix->filePath(path); }
+
+    static QTemporaryDir* prefix;  // the installation, read-only once made
+    QTemporaryDir home;            // the user's home, data and runtime folders
+};
+
+QTemporaryDir* InstallTest::prefix = nullptr;
+
+TEST_F(InstallTest, FilesLieInTheFreedesktopPlaces) {
+    const QFileInfo program(installed("bin/Tonebrook"));
+    EXPECT_TRUE(program.isFile() && program.isExecutable());
+    for (const char* shipped :
+         {"Config.xml", "alert.wav", "download.wav", "succeed.wav", "load_top.vsh", "skins/月神传说.skn"})
+        EXPECT_TRUE(
+            QFileInfo(installed(QStringLiteral("share/tonebrook/") + QString::fromUtf8(shipped))).isFile())
+            << shipped;
+    EXPECT_FALSE(QFileInfo::exists(installed("share/tonebrook/CMakeLists.txt")));
+    EXPECT_TRUE(QFileInfo(installed("share/icons/hicolor/256x256/apps/tonebrook.png")).isFile());
+
+    QFile entry(installed("share/applications/tonebrook.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
+    for (const char* line :
+         {"[Desktop Entry]", "Type=Application", "Name=Lyrafon", "Exec=Tonebrook", "Icon=tonebrook"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+}
+
+TEST_F(InstallTest, TheInstalledCopyKeepsTheUsersFilesInTheDataFolder) {
+    const QString dataHome = home.filePath("data");
+    const ProgramFolders folders = decideFolders(installed("bin"), dataHome, canWriteIn);
+    EXPECT_EQ(folders.shipped, installed("share/tonebrook/"));
+    EXPECT_EQ(folders.data, dataHome + "/tonebrook/");
+    EXPECT_FALSE(folders.portable());
+
+    ASSERT_TRUE(prepareDataFolder(folders));
+    const QString config = folders.data + "Config.xml";
+    // A file of the user's own, which the program can save into.
+    EXPECT_FALSE(QFileInfo(config).isSymLink());
+    EXPECT_TRUE(QFileInfo(config).isWritable());
+    QFile shipped(installed("share/tonebrook/Config.xml")), copy(config);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), shipped.readAll());
+    copy.close();
+    // The read-only shipped files are reached through the data folder.
+    EXPECT_TRUE(QFileInfo(folders.data + "skins/月神传说.skn").isFile());
+    EXPECT_TRUE(QFileInfo(folders.data + "alert.wav").isFile());
+    EXPECT_TRUE(QFileInfo(folders.data + "load_top.vsh").isFile());
+
+    // A later start keeps the user's settings.
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write("<mine/>");
+    copy.close();
+    ASSERT_TRUE(prepareDataFolder(folders));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "<mine/>");
+}
+
+TEST_F(InstallTest, TheInstalledClientStartsFromItsReadOnlyPrefix) {
+    const QStringList before = listing(prefix->path());
+    ASSERT_TRUE(QDir(home.path()).mkpath("runtime"));
+    ::chmod(QFile::encodeName(home.filePath("runtime")).constData(), 0700);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // No desktop bus: the client must not join the one this test may run under.
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("no-bus"));
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.start(installed("bin/Tonebrook"), {});
+    ASSERT_TRUE(client.waitForStarted());
+    const QString config = home.filePath("data/tonebrook/Config.xml");
+    QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(config) && client.state() == QProcess::Running && !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_TRUE(QFileInfo::exists(config));
+    // Its windows are made, which takes a Config.xml it could read: the line about the
+    // missing bus comes last in the making.
+    QByteArray errors;
+    while (!errors.contains("MPRIS") && client.state() == QProcess::Running && !deadline.hasExpired()) {
+        client.waitForReadyRead(100);
+        errors += client.readAllStandardError();
+    }
+    EXPECT_TRUE(errors.contains("no D-Bus session bus")) << errors.toStdString();
+    // It waits at its login dialog, as a client started from its menu entry does.
+    EXPECT_EQ(client.state(), QProcess::Running) << errors.toStdString();
+    client.terminate();
+    if (!client.waitForFinished(10000)) {
+        client.kill();
+        client.waitForFinished(10000);
+    }
+    EXPECT_EQ(listing(prefix->path()), before);
+}
+
+// The rules on plain folders: where Config.xml lies and whether the folder takes writes.
+TEST(ProgramFolders, PortableCopiesWriteBesideThemselvesWhenTheyMay) {
+    QTemporaryDir top;
+    const QString portable = top.filePath("AppDir");
+    ASSERT_TRUE(QDir().mkpath(portable + "/skins"));
+    ASSERT_TRUE(QDir().mkpath(portable + "/Mls"));
+    for (const char* name : {"Config.xml", "alert.wav", "download.list"}) {
+        QFile file(portable + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const QString dataHome = top.filePath("data");
+
+    const ProgramFolders writable = decideFolders(portable, dataHome, [](const QString&) { return true; });
+    EXPECT_EQ(writable.data, portable + "/");
+    EXPECT_TRUE(writable.portable());
+    EXPECT_TRUE(prepareDataFolder(writable));
+    EXPECT_FALSE(QFileInfo::exists(dataHome));
+
+    const ProgramFolders locked = decideFolders(portable, dataHome, [](const QString&) { return false; });
+    EXPECT_EQ(locked.shipped, portable + "/");
+    EXPECT_EQ(locked.data, dataHome + "/tonebrook/");
+    ASSERT_TRUE(prepareDataFolder(locked));
+    EXPECT_TRUE(QFileInfo(locked.data + "skins").isDir());
+    EXPECT_TRUE(QFileInfo(locked.data + "alert.wav").isSymLink());
+    // What the program writes starts afresh in the data folder, never linked to the locked copy.
+    EXPECT_FALSE(QFileInfo(locked.data + "Mls").exists());
+    EXPECT_FALSE(QFileInfo(locked.data + "download.list").exists());
+
+    // The probe really writes: a folder that does not exist takes nothing.
+    EXPECT_TRUE(canWriteIn(portable));
+    EXPECT_FALSE(canWriteIn(top.filePath("missing")));
+    EXPECT_EQ(listing(portable), (QStringList{"Config.xml", "Mls", "alert.wav", "download.list", "skins"}));
+}
+
+}  // namespace
+}  // namespace tb::shell
