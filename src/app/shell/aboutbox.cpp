@@ -77,8 +77,13 @@ AboutBox::AboutBox(const QString& siteAddress, const QString& version, QWidget* 
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
 
-    memo = placed(new QPlainTextEdit(this), "Memo1", 8, 98, 240, 52);
+    memo = placed(new QPlainTextEdit(this), "Memo1", 8, 96, 250, 56);
     memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->document()->setDocumentMargin(2);
+    QFont small = memo->font();
+    small.setPixelSize(11);
+    memo->setFont(small);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

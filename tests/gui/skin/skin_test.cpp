@@ -4,6 +4,7 @@
 // dialog of each skin are saved there as pictures to look at.
 
 #include "app/config/logindialog.h"
+#include "app/shell/aboutbox.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/program.h"
 #include "app/widgets/marquee.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstring>
@@ -79,6 +81,9 @@ TEST(Skins, EveryShippedSkinParsesAppliesAndBringsItsColours) {
     MainWindow& window = run.window();
     window.resize(796, 595);
     LoginDialog& login = *run.program->loginDialog();
+    // On screen, as the user sees them: a hidden window is not wholly polished when grabbed.
+    window.show();
+    login.show();
     const QString shots = qEnvironmentVariable("TB_SKIN_SHOTS");
 
     const QStringList shipped{QStringLiteral("月神传说"), QStringLiteral("碧海青天"), QStringLiteral("夜幕")};
@@ -91,6 +96,7 @@ TEST(Skins, EveryShippedSkinParsesAppliesAndBringsItsColours) {
         EXPECT_EQ(run.program->skinName(), name);
         EXPECT_EQ(checkedSkins(window), QStringList{name});
         // Every widget takes the sheet: rendering both windows polishes them all.
+        QApplication::processEvents();
         const QPixmap main = window.grab();
         const QPixmap dialog = login.grab();
         EXPECT_TRUE(warnings.seen.isEmpty())
@@ -98,6 +104,15 @@ TEST(Skins, EveryShippedSkinParsesAppliesAndBringsItsColours) {
         if (!shots.isEmpty()) {
             main.save(shots + "/main-" + name + ".png");
             dialog.save(shots + "/login-" + name + ".png");
+            login.advancedButton->click();
+            QApplication::processEvents();
+            login.grab().save(shots + "/login-advanced-" + name + ".png");
+            login.advancedButton->click();
+            AboutBox& about = *run.program->aboutBox();
+            about.show();
+            QApplication::processEvents();
+            about.grab().save(shots + "/about-" + name + ".png");
+            about.hide();
         }
 
         // The skin's lyric colours, written and saved at once.
@@ -111,6 +126,8 @@ TEST(Skins, EveryShippedSkinParsesAppliesAndBringsItsColours) {
         EXPECT_EQ(run.program->lyricLook().normal.text(), pair[0]);
         EXPECT_EQ(run.program->lyricLook().current.text(), pair[1]);
     }
+    login.hide();
+    window.hide();
 }
 
 TEST(Skins, TheChoiceSurvivesARestart) {
