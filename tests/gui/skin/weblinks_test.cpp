@@ -6,6 +6,11 @@
 #include "app/shell/aboutbox.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/program.h"
+#include "core/catalogue/catalogue.h"
+#include "core/catalogue/cataloguelistmodel.h"
+#include "core/catalogue/section.h"
+#include "fixtures/demoservice.h"
+#include "fixtures/waitfor.h"
 #include "support/findwidget.h"
 #include "support/testprogram.h"
 
@@ -17,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 
 namespace tb::gui {
 namespace {
@@ -83,6 +90,48 @@ TEST(WebPages, EveryFrameItemOpensItsPage) {
         else
             QTest::mouseClick(control, Qt::LeftButton);
         EXPECT_EQ(run.desktop->requests, QStringList{"open " + row.address}) << row.widget;
+    }
+}
+
+// "浏览此电台评论" and "浏览杂志详细内容" take the id of the selected row themselves.
+TEST(WebPages, TheStationAndMagazineItemsOpenTheSelectedRowsPage) {
+    fixtures::DemoService service;
+    TestProgram run;
+    ASSERT_TRUE(fixtures::pointConfigAt(run.dir.path(), service));
+    ASSERT_TRUE(run.create());
+    const QString site = run.program->hosts().siteBase;
+    const struct {
+        const char* button;
+        int section;
+        const char* list;
+        const char* item;
+        QString page;
+    } cases[] = {
+        {"diantai_b", catalogue::Radio, "diantai_lv", "N54", site + "enjoy_radio.php?RID="},
+        {"zazhi_b", catalogue::Magazines, "zazhi_lv", "N5", site + "enjoy_magazine.php?MID="},
+    };
+    for (const auto& c : cases) {
+        named<QToolButton>(&run.window(), c.button)->click();
+        const catalogue::CatalogueListModel& rows = *run.program->catalogue().list(c.section);
+        ASSERT_TRUE(fixtures::waitFor([&] { return rows.rowCount() > 1; })) << c.list;
+        auto* list = named<QTreeView>(&run.window(), c.list);
+        ASSERT_TRUE(list);
+        QAction* item = named<QAction>(&run.window(), c.item);
+
+        // Without a selected row nothing opens.
+        list->selectionModel()->clearSelection();
+        run.desktop->requests.clear();
+        item->trigger();
+        EXPECT_TRUE(run.desktop->requests.isEmpty()) << c.item;
+
+        const QString entry = rows.row(1).entry;
+        ASSERT_TRUE(entry.contains(u'|')) << entry.toStdString();
+        list->selectionModel()->select(list->model()->index(1, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        item->trigger();
+        EXPECT_EQ(run.desktop->requests,
+                  QStringList{"open " + c.page + entry.left(entry.indexOf(u'|')) + "&myname=&hash="})
+            << c.item;
     }
 }
 
