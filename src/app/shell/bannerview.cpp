@@ -29,16 +29,16 @@ void BannerView::showLocalPage() {
     QFile file(localPage_);
     if (file.open(QIODevice::ReadOnly))
         html = shell::Banner::decodePage(file.read(shell::Banner::kPageLimit).toStdString());
-    show(html, QUrl::fromLocalFile(localPage_), true);
+    display(html, QUrl::fromLocalFile(localPage_), true);
 }
 
 void BannerView::showPage(const QString& html, const QUrl& address) {
-    show(html, address, false);
+    display(html, address, false);
     if (shell::Banner::isErrorTitle(documentTitle()))
         showLocalPage();
 }
 
-void BannerView::show(const QString& html, const QUrl& address, bool local) {
+void BannerView::display(const QString& html, const QUrl& address, bool local) {
     local_ = local;
     address_ = address;
     setHtml(html);

@@ -30,7 +30,7 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
-    void show(const QString& html, const QUrl& address, bool local);
+    void display(const QString& html, const QUrl& address, bool local);
 
     QString localPage_;   // path of load_top.vsh
     QUrl address_;        // the page on show, against which its links resolve
