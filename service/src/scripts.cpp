@@ -416,6 +416,23 @@ std::string testNet(Context&, const ScriptRequest&) {
     return base::toGbk("连接测试成功：服务器时间 " + localTimeText(std::time(nullptr)));
 }
 
+// get_need.php: the banner page after login, a strip 60 pixels high: the newest songs and
+// a link to the site. Plain HTML without scripts or pictures, in GBK.
+std::string bannerPage(Context& ctx, const ScriptRequest& r) {
+    Songs songs = songsWhere(ctx, [](const Song&) { return true; });
+    newestFirst(songs);
+    std::string newest;
+    for (size_t i = 0; i < songs.size() && i < 3; ++i)
+        newest += (i ? "　" : "") + XmlWriter::escaped("《" + songs[i]->title + "》" + songs[i]->singer);
+    return base::toGbk(
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=GBK\">"
+        "<title>Lyrafon 今日新歌</title></head>\r\n"
+        "<body bgcolor=\"#24324a\"><table width=\"100%\" height=\"60\" cellpadding=\"6\"><tr>"
+        "<td><font color=\"#ffd479\" size=\"4\"><b>今日新歌</b></font><br><font color=\"#e8eef8\">" +
+        newest + "</font></td><td align=\"right\"><a href=\"" + XmlWriter::escaped(r.siteBase) +
+        "\"><font color=\"#9cc3ff\">访问Lyrafon网站</font></a></td></tr></table></body></html>\r\n");
+}
+
 }  // namespace
 
 void addScripts(Server& server, const Catalogue& catalogue) {
@@ -440,6 +457,7 @@ void addScripts(Server& server, const Catalogue& catalogue) {
     add("online_info.php", onlineInfo);
     add("test_net.php", testNet);
     add("check_tallies.php", checkTallies);
+    add("get_need.php", bannerPage);
 }
 
 }  // namespace tb::service

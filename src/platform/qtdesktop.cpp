@@ -10,7 +10,17 @@
 namespace tb::platform {
 
 bool QtDesktop::openAddress(const QString& url) {
-    return QDesktopServices::openUrl(QUrl(url));
+    // Web pages and local folders; no other scheme's handler is started from here.
+    const QUrl address(url);
+    const QString scheme = address.scheme();
+    if (!address.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") &&
+                               scheme != QStringLiteral("file")))
+        return false;
+    // The desktop's default handler through xdg-open, the address as one argument, never
+    // through a shell; without xdg-open, whatever the platform offers.
+    if (QProcess::startDetached(QStringLiteral("xdg-open"), {address.toString(QUrl::FullyEncoded)}))
+        return true;
+    return QDesktopServices::openUrl(address);
 }
 
 bool QtDesktop::revealFile(const QString& path) {

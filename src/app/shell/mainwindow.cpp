@@ -22,8 +22,8 @@ MainWindow::MainWindow(const QString& appDir, const QStringList& skins, const QS
     setMinimumSize(796, 595);
     resize(796, 595);
 
-    ui_.banner->setSource(QUrl::fromLocalFile(appDir + QStringLiteral("load_top.vsh")),
-                          QTextDocument::HtmlResource);
+    ui_.banner->setLocalPage(appDir + QStringLiteral("load_top.vsh"));
+    ui_.banner->showLocalPage();
     buildSkinsMenu(skins, skin);
     connectItems();
     ui_.tray->show();
@@ -93,11 +93,15 @@ void MainWindow::buildSkinsMenu(const QStringList& skins, const QString& skin) {
         item->setChecked(name == skin);
         skinGroup_->addAction(item);
         connect(item, &QAction::triggered, this, [this, name] {
-            for (QAction* other : skinGroup_->actions())
-                other->setChecked(other->text() == name);
+            checkSkin(name);
             emit skinChosen(name);
         });
     }
+}
+
+void MainWindow::checkSkin(const QString& skin) {
+    for (QAction* item : skinGroup_->actions())
+        item->setChecked(item->text() == skin);
 }
 
 void MainWindow::showPage(QWidget* page) {

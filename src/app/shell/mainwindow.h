@@ -60,6 +60,9 @@ public:
     bool trayShown() const;
     void setTrayShown(bool shown);
 
+    // Puts the skin menu's check mark on `skin` alone.
+    void checkSkin(const QString& skin);
+
     // The frame's widgets, for looking at.
     const MainWindowUi& ui() const { return ui_; }
 

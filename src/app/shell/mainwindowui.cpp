@@ -64,7 +64,7 @@ void MainWindowUi::setupUi(QMainWindow* window) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    banner = named(new QTextBrowser(client), "ad_web");
+    banner = named(new BannerView(client), "ad_web");
     banner->setFixedHeight(60);
     banner->setFrameShape(QFrame::NoFrame);
     banner->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
 #include <QToolButton>
+#include "app/shell/bannerview.h"
 
 class QGridLayout;
 class QVBoxLayout;
@@ -58,7 +59,7 @@ public:
     QAction* ringtoneAction = nullptr;     // the ring-tone page (`N15`)
 
     // --- banner and list area ---
-    QTextBrowser* banner = nullptr;   // banner page, 60 pixels high (`ad_web`)
+    BannerView* banner = nullptr;     // banner page, 60 pixels high (`ad_web`)
     QFrame* mainPanel = nullptr;      // everything between the banner and the status bar (`main_p`)
     QStackedWidget* pages = nullptr;  // the nine section pages, no tab headers (`list_page`)
 

@@ -40,6 +40,7 @@
 #include "core/ports/secretstore.h"
 #include "core/ports/sounds.h"
 #include "core/ports/volume.h"
+#include "core/shell/banner.h"
 #include "core/shell/httpclients.h"
 #include "core/shell/weblinks.h"
 #include "core/update/updatecheck.h"
@@ -55,6 +56,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeView>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -107,6 +109,7 @@ Program::~Program() {
     lyrics_.reset();
     playback_.reset();
     catalogue_.reset();
+    banner_.reset();
     links_.reset();
 }
 
@@ -175,6 +178,7 @@ void Program::createCore() {
     // The catalogue's widgets come first: a fetch reads the search field.
     pages_ = std::make_unique<CataloguePages>(main_.get());
     links_ = std::make_unique<shell::WebLinks>(ports_.desktop.get(), hosts_, user_);
+    banner_ = std::make_unique<shell::Banner>(ports_.makeClient, workers_);
     catalogue_ = std::make_unique<catalogue::Catalogue>(*http.catalogue, workers_, [this] {
         const SearchPage& search = *pages_->searchPage;
         return catalogue::FetchInputs{search.searchBox->text(), search.searchField->currentIndex(),
@@ -326,12 +330,15 @@ void Program::createWindows() {
     connect(login_.get(), &LoginDialog::currentListRequested, favouritesView_.get(),
             &FavouritesView::loadCurrentList);
     connect(login_.get(), &LoginDialog::loggedIn, this, [this] { openSection(catalogue::NewSongs); });
+    wireBanner();
     main_->setLoginDialog(login_.get());
 
     bossKey_ = std::make_unique<BossKey>(*main_, *lyricsWindow_, *login_, ports_.player.get(), *transport_);
     connect(login_.get(), &LoginDialog::bossKeyPressed, bossKey_.get(), &BossKey::press);
 
-    about_ = std::make_unique<AboutBox>(hosts_.siteAddress, main_.get());
+    about_ = std::make_unique<AboutBox>(hosts_.siteAddress, QStringLiteral(TONEBROOK_VERSION), main_.get());
+    connect(about_.get(), &AboutBox::webPageRequested, this,
+            [this](shell::LinkCode code) { links_->open(code); });
     wireDownloads();
 }
 
@@ -387,10 +394,27 @@ void Program::openSection(int section) {
     }
 }
 
+void Program::wireBanner() {
+    BannerView* view = main_->ui().banner;
+    connect(login_.get(), &LoginDialog::bannerRequested, banner_.get(), &shell::Banner::fetch);
+    connect(banner_.get(), &shell::Banner::pageReady, view,
+            [view](const QString& html, const QString& url) { view->showPage(html, QUrl(url)); });
+    connect(banner_.get(), &shell::Banner::failed, view, &BannerView::showLocalPage);
+    connect(view, &BannerView::linkClicked, this, [this](const QUrl& url) {
+        if (ports_.desktop)
+            ports_.desktop->openAddress(url.toString());
+    });
+}
+
 void Program::chooseSkin(const QString& name) {
+    const auto sheet = skins_.styleSheet(name);
+    if (!sheet) {
+        // A skin file gone or broken since start-up: the look in force stays.
+        main_->checkSkin(skinName_);
+        return;
+    }
     skinName_ = name;
-    if (const auto sheet = skins_.styleSheet(name))
-        qApp->setStyleSheet(*sheet);
+    qApp->setStyleSheet(*sheet);
     skins_.choose(config_, name, look_);
     // The mini lyrics window marks its colour scheme again.
     lyricsWindow_->showSchemeCheck();

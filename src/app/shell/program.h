@@ -58,8 +58,9 @@ class TagReader;
 class Volume;
 }  // namespace tb::ports
 namespace tb::shell {
+class Banner;
 class WebLinks;
-}
+}  // namespace tb::shell
 namespace tb::update {
 class UpdateCheck;
 }
@@ -139,8 +140,10 @@ public:
     MainWindow* mainWindow() const { return main_.get(); }
     LoginDialog* loginDialog() const { return login_.get(); }
     MiniLyricsWindow* miniLyrics() const { return lyricsWindow_.get(); }
+    AboutBox* aboutBox() const { return about_.get(); }
     ports::MediaPlayer* player() const { return ports_.player.get(); }
     shell::Workers& workers() { return workers_; }
+    shell::Banner& banner() { return *banner_; }
 
     // The core, for the views' wiring and for tests.
     config::ConfigDocument& config() { return config_; }
@@ -188,6 +191,8 @@ private:
     void createWindows();
     void openSection(int section);
     void chooseSkin(const QString& name);
+    // The banner: the service page after login, the local page on failure, links to the browser.
+    void wireBanner();
     void showLogin();
     // Keeping songs: makes the list commands and local import and wires them to the views.
     void createFavouriteCommands();
@@ -213,6 +218,7 @@ private:
     config::SessionSettings settings_;                 // page size and download folder in force
     shell::Notices notices_;                           // `NoticeCode`, raised by the core
     std::unique_ptr<shell::WebLinks> links_;           // the site's pages by link code
+    std::unique_ptr<shell::Banner> banner_;            // fetches the banner's service page
     std::unique_ptr<catalogue::Catalogue> catalogue_;  // fetches and lists
     std::unique_ptr<playback::Playback> playback_;     // play requests and reports
     std::unique_ptr<lyrics::Lyrics> lyrics_;           // the timeline and its downloads

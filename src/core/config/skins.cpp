@@ -4,6 +4,8 @@
 #include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
 
+#include <QStringDecoder>
+
 #include <system_error>
 
 namespace tb::config {
@@ -13,7 +15,7 @@ QStringList Skins::names() const {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".skn") != 0)
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".skn") != 0 || !it->is_regular_file(ec))
             continue;
         const QString file = QString::fromStdString(name);
         out << file.left(file.indexOf(u'.'));
@@ -26,18 +28,56 @@ std::filesystem::path Skins::file(const QString& name) const {
 }
 
 std::optional<QString> Skins::styleSheet(const QString& name) const {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file(name), ec);
+    if (ec || size > kSheetLimit)
+        return std::nullopt;
     const auto bytes = base::readFile(file(name));
     if (!bytes)
         return std::nullopt;
-    return QString::fromStdString(*bytes);
+    return usableSheet(*bytes);
+}
+
+std::optional<QString> Skins::usableSheet(const std::string& bytes) {
+    // A style sheet is UTF-8 text of rules: at least one block, every block closed.
+    if (bytes.find('\0') != std::string::npos)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (utf8.hasError())
+        return std::nullopt;
+    int depth = 0;
+    bool block = false;
+    bool comment = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (comment) {
+            if (c == u'*' && i + 1 < text.size() && text[i + 1] == u'/') {
+                comment = false;
+                ++i;
+            }
+            continue;
+        }
+        if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+            comment = true;
+            ++i;
+        } else if (c == u'{') {
+            ++depth;
+            block = true;
+        } else if (c == u'}' && --depth < 0) {
+            return std::nullopt;
+        }
+    }
+    if (!block || depth != 0 || comment)
+        return std::nullopt;
+    return text;
 }
 
 StartupSkin Skins::startupStep(config::ConfigDocument& config) const {
     StartupSkin s;
     s.skinName = config.read(config::General, QStringLiteral("Skin"));
     s.lyricStyle = config.read(config::LyricColours, QStringLiteral("Style"));
-    std::error_code ec;
-    if (!s.skinName.isEmpty() && std::filesystem::is_regular_file(file(s.skinName), ec))
+    if (!s.skinName.isEmpty() && styleSheet(s.skinName))
         return s;
     s.skinName = QString::fromUtf16(kDefaultSkin);
     s.normal = config::Colour(0xAB, 0xB6, 0xBC);

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace tb::config {
 class ConfigDocument;
@@ -42,10 +44,17 @@ public:
     QStringList names() const;
     // The file of skin `name`.
     std::filesystem::path file(const QString& name) const;
-    // The style sheet held by skin `name`; nullopt when unreadable.
-    std::optional<QString> styleSheet(const QString& name) const;
+    // The most bytes of a skin file.
+    static constexpr std::uintmax_t kSheetLimit = 1 << 20;
 
-    // Reads `Skin` and `Style`; when the named skin has no file, falls back to the
+    // The style sheet held by skin `name`; nullopt when the file is missing, unreadable,
+    // too large, or holds no style sheet.
+    std::optional<QString> styleSheet(const QString& name) const;
+    // `bytes` as a style sheet: UTF-8 text with at least one rule block and every block
+    // and comment closed; nullopt otherwise (an empty file, a picture, a cut-off sheet).
+    static std::optional<QString> usableSheet(const std::string& bytes);
+
+    // Reads `Skin` and `Style`; when the named skin has no usable file, falls back to the
     // default skin and its colours and writes `Skin`, `Normal` and `Current` into the
     // document without saving it.
     StartupSkin startupStep(config::ConfigDocument& config) const;

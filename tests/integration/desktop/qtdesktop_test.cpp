@@ -70,5 +70,23 @@ TEST_F(QtDesktopTest, WithoutAFileManagerTheFolderIsOpened) {
     EXPECT_EQ(QString::fromUtf8(opened.readAll()), temp.path() + "/我的 歌\n") << "one argument, no shell";
 }
 
+// The browser is the xdg-open stand-in: the address it would be handed.
+TEST_F(QtDesktopTest, AWebAddressGoesToTheBrowserAsOneArgument) {
+    const QString address =
+        QStringLiteral("http://127.0.0.1:8390/free_download.php?net_name=张三&key=晴天 周杰伦");
+    EXPECT_TRUE(desktop.openAddress(address));
+    ASSERT_TRUE(fixtures::waitFor([&] { return QFile::exists(log); }));
+    QFile opened(log);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QString argument = QString::fromUtf8(opened.readAll()).chopped(1);
+    EXPECT_FALSE(argument.contains(u'\n')) << "one argument";
+    EXPECT_EQ(QUrl(argument, QUrl::StrictMode).toString(), QUrl(address).toString())
+        << argument.toStdString();
+
+    // Nothing but web pages and local folders.
+    for (const char* other : {"javascript:alert(1)", "", "ftp://127.0.0.1/x", "mailto:a@b.c"})
+        EXPECT_FALSE(desktop.openAddress(QString::fromLatin1(other))) << other;
+}
+
 }  // namespace
 }  // namespace tb::platform

@@ -72,5 +72,40 @@ TEST_F(SkinsTest, ChoosingSavesAndTakesTheSkinsColours) {
     EXPECT_EQ(saved.read(config::LyricColours, "Style"), QString("经典蓝调"));
 }
 
+TEST(SkinSheets, OnlyWholeStyleSheetsAreUsable) {
+    const struct {
+        std::string bytes;
+        bool usable;
+    } table[] = {
+        {"QWidget { color: red; }", true},
+        {"/* a } in a comment */ QMenu { border: 1px solid #000; }", true},
+        {"#a { } #b QLabel { color: #fff; }", true},
+        {"", false},
+        {"  \n\t", false},
+        {"no rule at all", false},
+        {"QWidget { color: red;", false},    // cut off
+        {"QWidget } color: red; {", false},  // closed before opened
+        {"QWidget { } /* open comment", false},
+        {std::string("QWidget {}\0\x89PNG", 15), false},  // a picture under the name
+        {"QWidget { color: \xff\xfe; }", false},          // not UTF-8
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(Skins::usableSheet(row.bytes).has_value(), row.usable) << row.bytes;
+}
+
+TEST_F(SkinsTest, AnEmptyOrBrokenSkinFileFallsBackLikeAMissingOne) {
+    for (const char* bytes : {"", "QWidget {", "plain words"}) {
+        ASSERT_TRUE(base::replaceFile(root() / "skins" / "Blue.skn", bytes));
+        config.write(config::General, "Skin", "Blue");
+        const StartupSkin s = Skins(root() / "skins").startupStep(config);
+        EXPECT_EQ(s.skinName, QString("月神传说")) << bytes;
+        EXPECT_EQ(config.read(config::General, "Skin"), QString("月神传说")) << bytes;
+        EXPECT_FALSE(Skins(root() / "skins").styleSheet("Blue").has_value()) << bytes;
+    }
+    // A folder named like a skin is no skin.
+    std::filesystem::create_directories(root() / "skins" / "Folder.skn");
+    EXPECT_FALSE(Skins(root() / "skins").names().contains("Folder"));
+}
+
 }  // namespace
 }  // namespace tb::config

@@ -1,0 +1,66 @@
+#include "app/shell/bannerview.h"
+
+#include "core/shell/banner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+
+namespace tb::gui {
+
+BannerView::BannerView(QWidget* parent)
+    : QTextBrowser(parent) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        const QUrl url = address_.resolved(link);
+        if (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"))
+            emit linkClicked(url);
+    });
+}
+
+void BannerView::setLocalPage(const QString& path) {
+    localPage_ = path;
+}
+
+void BannerView::showLocalPage() {
+    QString html;
+    QFile file(localPage_);
+    if (file.open(QIODevice::ReadOnly))
+        html = shell::Banner::decodePage(file.read(shell::Banner::kPageLimit).toStdString());
+    display(html, QUrl::fromLocalFile(localPage_), true);
+}
+
+void BannerView::showPage(const QString& html, const QUrl& address) {
+    display(html, address, false);
+    if (shell::Banner::isErrorTitle(documentTitle()))
+        showLocalPage();
+}
+
+void BannerView::display(const QString& html, const QUrl& address, bool local) {
+    local_ = local;
+    address_ = address;
+    setHtml(html);
+    // The page sits flush with the strip's left and top edges.
+    document()->setDocumentMargin(0);
+}
+
+QVariant BannerView::loadResource(int type, const QUrl& name) {
+    // Only the local page's own files, from its own folder; nothing for a service page.
+    // A refusal is an empty answer, not a null one: on a null one the document would
+    // read a local file by itself.
+    const QVariant refused = QByteArray();
+    if (!local_)
+        return refused;
+    const QUrl url = address_.resolved(name);
+    if (!url.isLocalFile())
+        return refused;
+    const QString folder = QFileInfo(localPage_).absoluteDir().canonicalPath();
+    const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (file.isEmpty() || !file.startsWith(folder + u'/'))
+        return refused;
+    return QTextBrowser::loadResource(type, url);
+}
+
+}  // namespace tb::gui

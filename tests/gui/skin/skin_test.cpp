@@ -1,0 +1,211 @@
+// Skins on the real window: the menu, the choice with its lyric colours in Config.xml, the
+// fallbacks, and that every shipped skin parses and applies without a warning of Qt's
+// style sheet parser. With TB_SKIN_SHOTS set to a folder, the main window and the login
+// dialog of each skin are saved there as pictures to look at.
+
+#include "app/config/logindialog.h"
+#include "app/shell/aboutbox.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/program.h"
+#include "app/widgets/marquee.h"
+#include "base/files.h"
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
+#include "fixtures/waitfor.h"
+#include "support/findwidget.h"
+#include "support/testprogram.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+
+namespace tb::gui {
+namespace {
+
+using test::TestProgram;
+
+// Collects Qt's style sheet parser warnings while it lives.
+class SheetWarnings {
+public:
+    SheetWarnings() {
+        instance = this;
+        previous_ = qInstallMessageHandler(&SheetWarnings::handle);
+    }
+    ~SheetWarnings() {
+        qInstallMessageHandler(previous_);
+        instance = nullptr;
+    }
+    QStringList seen;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (instance && text.contains(QStringLiteral("stylesheet"), Qt::CaseInsensitive))
+            instance->seen << text;
+        else if (instance && instance->previous_)
+            instance->previous_(type, context, text);
+    }
+    static inline SheetWarnings* instance = nullptr;
+    QtMessageHandler previous_ = nullptr;
+};
+
+QString fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QAction* skinItem(MainWindow& window, const QString& name) {
+    for (QAction* item : window.ui().skinMenu->actions())
+        if (item->text() == name)
+            return item;
+    return nullptr;
+}
+
+QStringList checkedSkins(MainWindow& window) {
+    QStringList out;
+    for (QAction* item : window.ui().skinMenu->actions())
+        if (item->isChecked())
+            out << item->text();
+    return out;
+}
+
+TEST(Skins, EveryShippedSkinParsesAppliesAndBringsItsColours) {
+    TestProgram run;
+    ASSERT_TRUE(run.create());
+    MainWindow& window = run.window();
+    window.resize(796, 595);
+    LoginDialog& login = *run.program->loginDialog();
+    // On screen, as the user sees them: a hidden window is not wholly polished when grabbed.
+    window.show();
+    login.show();
+    const QString shots = qEnvironmentVariable("TB_SKIN_SHOTS");
+
+    const QStringList shipped{QStringLiteral("月神传说"), QStringLiteral("碧海青天"), QStringLiteral("夜幕")};
+    for (const QString& name : shipped) {
+        QAction* item = skinItem(window, name);
+        ASSERT_TRUE(item) << name.toStdString();
+        SheetWarnings warnings;
+        item->trigger();
+        EXPECT_EQ(qApp->styleSheet(), fileText(run.dir.file(QStringLiteral("skins/") + name + ".skn")));
+        EXPECT_EQ(run.program->skinName(), name);
+        EXPECT_EQ(checkedSkins(window), QStringList{name});
+        // Every widget takes the sheet: rendering both windows polishes them all.
+        QApplication::processEvents();
+        const QPixmap main = window.grab();
+        const QPixmap dialog = login.grab();
+        EXPECT_TRUE(warnings.seen.isEmpty())
+            << name.toStdString() << ": " << warnings.seen.join('\n').toStdString();
+        if (!shots.isEmpty()) {
+            main.save(shots + "/main-" + name + ".png");
+            dialog.save(shots + "/login-" + name + ".png");
+            login.advancedButton->click();
+            QApplication::processEvents();
+            login.grab().save(shots + "/login-advanced-" + name + ".png");
+            login.advancedButton->click();
+            AboutBox& about = *run.program->aboutBox();
+            about.show();
+            QApplication::processEvents();
+            about.grab().save(shots + "/about-" + name + ".png");
+            about.hide();
+        }
+
+        // The skin's lyric colours, written and saved at once.
+        config::ConfigDocument saved;
+        ASSERT_TRUE(saved.load(run.dir.file(QStringLiteral("Config.xml")).toStdString()));
+        const QStringList pair = saved.read(config::SkinColours, name).split(u',');
+        ASSERT_EQ(pair.size(), 2) << name.toStdString();
+        EXPECT_EQ(saved.read(config::General, QStringLiteral("Skin")), name);
+        EXPECT_EQ(saved.read(config::LyricColours, QStringLiteral("Normal")), pair[0]);
+        EXPECT_EQ(saved.read(config::LyricColours, QStringLiteral("Current")), pair[1]);
+        EXPECT_EQ(run.program->lyricLook().normal.text(), pair[0]);
+        EXPECT_EQ(run.program->lyricLook().current.text(), pair[1]);
+    }
+    login.hide();
+    window.hide();
+}
+
+TEST(Skins, TheChoiceSurvivesARestart) {
+    TestProgram first;
+    ASSERT_TRUE(first.create());
+    skinItem(first.window(), QStringLiteral("夜幕"))->trigger();
+    const QByteArray config = [&] {
+        QFile f(first.dir.file(QStringLiteral("Config.xml")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    first.program.reset();
+
+    TestProgram second;
+    ASSERT_TRUE(
+        base::replaceFile(second.dir.file(QStringLiteral("Config.xml")).toStdString(), config.toStdString()));
+    ASSERT_TRUE(second.create());
+    EXPECT_EQ(second.program->skinName(), QStringLiteral("夜幕"));
+    EXPECT_EQ(checkedSkins(second.window()), QStringList{QStringLiteral("夜幕")});
+    EXPECT_EQ(qApp->styleSheet(), fileText(second.dir.file(QStringLiteral("skins/夜幕.skn"))));
+}
+
+TEST(Skins, AMissingEmptyOrBrokenSkinFallsBackToTheDefault) {
+    const struct {
+        const char* what;
+        const char* bytes;  // null: no file
+    } cases[] = {
+        {"missing", nullptr},
+        {"empty", ""},
+        {"blank", " \n\t\n"},
+        {"not a style sheet", "\x89PNG\r\n\x1a\n\x00\x00"},
+        {"cut off", "QMainWindow { background: red;"},
+        {"no rule", "just some words"},
+    };
+    for (const auto& c : cases) {
+        TestProgram run;
+        const QString file = run.dir.file(QStringLiteral("skins/坏.skn"));
+        if (c.bytes)
+            ASSERT_TRUE(base::replaceFile(file.toStdString(),
+                                          std::string(c.bytes, c.bytes[0] == '\x89' ? 10 : strlen(c.bytes))));
+        config::ConfigDocument doc;
+        ASSERT_TRUE(doc.load(run.dir.file(QStringLiteral("Config.xml")).toStdString()));
+        doc.write(config::General, QStringLiteral("Skin"), QStringLiteral("坏"));
+        doc.write(config::LyricColours, QStringLiteral("Normal"), QStringLiteral("clRed"));
+        doc.write(config::LyricColours, QStringLiteral("Style"), QStringLiteral("夜空金黄"));
+        ASSERT_TRUE(doc.save());
+
+        ASSERT_TRUE(run.create()) << c.what;
+        EXPECT_EQ(run.program->skinName(), QStringLiteral("月神传说")) << c.what;
+        EXPECT_EQ(checkedSkins(run.window()), QStringList{QStringLiteral("月神传说")}) << c.what;
+        EXPECT_EQ(qApp->styleSheet(), fileText(run.dir.file(QStringLiteral("skins/月神传说.skn")))) << c.what;
+        EXPECT_EQ(run.program->config().read(config::LyricColours, QStringLiteral("Normal")),
+                  QStringLiteral("$00BCB6AB"))
+            << c.what;
+        EXPECT_TRUE(run.program->lyricLook().style.isEmpty()) << c.what;
+
+        // Picking the broken skin from the menu changes nothing.
+        if (QAction* item = skinItem(run.window(), QStringLiteral("坏"))) {
+            const QString before = fileText(run.dir.file(QStringLiteral("Config.xml")));
+            item->trigger();
+            EXPECT_EQ(run.program->skinName(), QStringLiteral("月神传说")) << c.what;
+            EXPECT_EQ(checkedSkins(run.window()), QStringList{QStringLiteral("月神传说")}) << c.what;
+            EXPECT_EQ(fileText(run.dir.file(QStringLiteral("Config.xml"))), before) << c.what;
+        }
+    }
+}
+
+TEST(Marquee, AClickStopsTheBroadcastLineAndTheNextScrollsAgain) {
+    TestProgram run;
+    ASSERT_TRUE(run.create());
+    Marquee* pane = run.window().ui().broadcastPane;
+    ASSERT_EQ(pane->scrollDelay(), 30);
+    for (int expected : {0, 30, 0}) {
+        QTest::mouseClick(pane, Qt::LeftButton);
+        EXPECT_EQ(pane->scrollDelay(), expected);
+    }
+    QTest::mouseClick(pane, Qt::RightButton);
+    EXPECT_EQ(pane->scrollDelay(), 0) << "only the left button";
+}
+
+}  // namespace
+}  // namespace tb::gui

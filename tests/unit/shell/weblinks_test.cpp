@@ -1,0 +1,93 @@
+#include "core/shell/weblinks.h"
+
+#include "core/config/hosts.h"
+#include "core/config/useraccount.h"
+#include "core/ports/desktop.h"
+
+#include <gtest/gtest.h>
+
+namespace tb::shell {
+namespace {
+
+// The browser: records the addresses it is asked to open.
+class OpenedPages : public ports::Desktop {
+public:
+    bool openAddress(const QString& url) override {
+        opened << url;
+        return false;  // the answer is ignored either way
+    }
+    bool revealFile(const QString&) override { return false; }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
+    QStringList opened;
+};
+
+struct Fixture {
+    Fixture() {
+        hosts.siteBase = QStringLiteral("http://site.example/");
+        account.userName = QStringLiteral("张三");
+        account.sessionKey = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+        links.selectedSongId = QStringLiteral("000123");
+        links.selectedSongLabel = QStringLiteral("晴天 周杰伦");
+    }
+    config::Hosts hosts;
+    config::UserAccount account;
+    OpenedPages desktop;
+    WebLinks links{&desktop, hosts, account};
+};
+
+TEST(WebLinks, EveryCodeOpensItsAddressByteForByte) {
+    Fixture f;
+    const QString who = QStringLiteral("myname=张三&hash=0123456789abcdef0123456789abcdef01234567");
+    const struct {
+        int code;
+        QString address;
+    } table[] = {
+        {0, QStringLiteral("http://site.example/")},
+        {1, QStringLiteral("http://site.example/bbs/index.php?") + who},
+        {2, QStringLiteral("http://site.example/help.php")},
+        {3, QStringLiteral("http://site.example/reg.php")},
+        {4, QStringLiteral("http://site.example/getback.php")},
+        {5, QStringLiteral("http://site.example/my.php?") + who},
+        {6, QStringLiteral("http://site.example/donate.php?") + who},
+        {7, QStringLiteral("http://site.example/donate_top.php?") + who},
+        {8, QStringLiteral("http://site.example/pis.php?") + who},
+        {9, QStringLiteral("http://site.example/upload_music.php?") + who},
+        {10, QStringLiteral("http://site.example/upload_lrc.php?") + who},
+        {11, QStringLiteral("http://site.example/upload_magazine.php?") + who},
+        {12, QStringLiteral("http://site.example/enjoy.php?SID=000123&") + who},
+        {13, QStringLiteral("http://site.example/enjoy_magazine.php?MID=000123&") + who},
+        {14, QStringLiteral("http://site.example/free_download.php?net_name=张三&key=晴天 周杰伦")},
+        {15, QStringLiteral("http://site.example/sms.php?myname=张三")},
+        {16, QStringLiteral("http://site.example/get_tallies.php?") + who},
+        {17, QStringLiteral("http://site.example/download.php")},
+        {18, QStringLiteral("http://site.example/enjoy_radio.php?RID=000123&") + who},
+        {19, QStringLiteral("http://site.example/faq.php")},
+        {20, QStringLiteral("http://site.example/wma_mp3.php?") + who},
+    };
+    QStringList expected;
+    for (const auto& row : table) {
+        f.links.open(static_cast<LinkCode>(row.code));
+        expected << row.address;
+        EXPECT_EQ(f.links.address(static_cast<LinkCode>(row.code)), row.address) << "code " << row.code;
+    }
+    EXPECT_EQ(f.desktop.opened, expected);
+
+    // A number past the table opens nothing.
+    for (int code : {21, 255, -1})
+        f.links.open(static_cast<LinkCode>(code));
+    EXPECT_EQ(f.desktop.opened, expected);
+}
+
+TEST(WebLinks, BeforeLoginTheAccountValuesAreEmpty) {
+    Fixture f;
+    f.account = {};
+    EXPECT_EQ(f.links.address(LinkCode::Forum),
+              QStringLiteral("http://site.example/bbs/index.php?myname=&hash="));
+    EXPECT_EQ(f.links.address(LinkCode::Ringtones), QStringLiteral("http://site.example/sms.php?myname="));
+    // Without a desktop nothing opens, and nothing breaks.
+    WebLinks silent(nullptr, f.hosts, f.account);
+    silent.open(LinkCode::Home);
+}
+
+}  // namespace
+}  // namespace tb::shell
