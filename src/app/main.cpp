@@ -10,6 +10,7 @@
 #include "platform/alsavolume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
+#include "platform/mpvprobe.h"
 #include "platform/mpvsounds.h"
 #include "platform/qtdesktop.h"
 #include "platform/singleinstance.h"
@@ -36,6 +37,8 @@ QString siteBase(const QString& appDir) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Forked while the process is still single-threaded; answers while Qt starts up.
+    tb::platform::MpvProbe playerCheck = tb::platform::MpvProbe::start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lyrafon"));
     // The program ends only through EndProgram, never because a window closed.
@@ -43,26 +46,18 @@ int main(int argc, char* argv[]) {
     const QString appDir = QCoreApplication::applicationDirPath() + u'/';
 
     tb::platform::SingleInstance instance(tb::platform::SingleInstance::defaultName());
-    if (instance.handOver())
-        return 0;
-
-    tb::gui::MessageBoxPrompts checkPrompts;
-    if (!tb::platform::MpvPlayer::isAvailable()) {
-        const auto answer = checkPrompts.message(
-            QStringLiteral("检测到您电脑上的 Media Player 版本太低，无法正常享受在线听歌服务！\n\r"
-                           "点确定我们将帮你引导到最新版本 Media Player  下载页面 ：）"),
-            QStringLiteral("Media Player 版本检查"), tb::ports::Prompts::Icon::Question,
-            tb::ports::Prompts::Buttons::OkCancel);
-        const QString site = siteBase(appDir);
-        if (answer == tb::ports::Prompts::Answer::Ok && !site.isEmpty())
-            tb::platform::QtDesktop().openAddress(site + QStringLiteral("download.php"));
+    if (instance.handOver()) {
+        playerCheck.wait();
         return 0;
     }
+
     instance.listen();
     tb::shell::removeLeftoverFiles(appDir.toStdString());
 
     tb::gui::ProgramPorts ports;
-    ports.player = std::make_unique<tb::platform::MpvPlayer>();
+    auto player = std::make_unique<tb::platform::MpvPlayer>();
+    tb::platform::MpvPlayer& mpvPlayer = *player;
+    ports.player = std::move(player);
     ports.prompts = std::make_unique<tb::gui::MessageBoxPrompts>();
     ports.desktop = std::make_unique<tb::platform::QtDesktop>();
     ports.sounds = std::make_unique<tb::platform::MpvSounds>([] { QApplication::beep(); });
@@ -88,7 +83,24 @@ int main(int argc, char* argv[]) {
     tb::gui::Program program(appDir, std::move(ports));
     QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,
                      &tb::gui::Program::activate);
-    if (!program.start())
+    // The windows are made (not shown) while the player check runs in its child process.
+    if (!program.create())
+        return 0;
+    tb::gui::MessageBoxPrompts checkPrompts;
+    const unsigned long playerVersion = playerCheck.wait();
+    if (playerVersion == 0) {
+        const auto answer = checkPrompts.message(
+            QStringLiteral("检测到您电脑上的 Media Player 版本太低，无法正常享受在线听歌服务！\n\r"
+                           "点确定我们将帮你引导到最新版本 Media Player  下载页面 ：）"),
+            QStringLiteral("Media Player 版本检查"), tb::ports::Prompts::Icon::Question,
+            tb::ports::Prompts::Buttons::OkCancel);
+        const QString site = siteBase(appDir);
+        if (answer == tb::ports::Prompts::Answer::Ok && !site.isEmpty())
+            tb::platform::QtDesktop().openAddress(site + QStringLiteral("download.php"));
+        return 0;
+    }
+    mpvPlayer.setKnownVersion(playerVersion);
+    if (!program.showFirstWindow())
         return 0;
     return app.exec();
 }
