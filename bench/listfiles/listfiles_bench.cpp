@@ -1,8 +1,10 @@
 // The favourites list file (.Mls) and download.list with 10,000 rows, each read and
 // written by the client's own code against a bare line read and write of the same bytes:
 // std::getline into strings, and the lines written back to a temporary file that is
-// flushed to disk and renamed over the old one (the client's saves are as durable).
-// Goal: ratio_to_bare at most 3. Run by hand: bench_listfiles [--benchmark_filter=...]
+// flushed to disk and renamed over the old one, the folder flushed too (the client's saves
+// are as durable). Wall time is mostly the disk's flushes, so the CPU time of each is
+// printed as well. Goal: ratio_to_bare at most 3.
+// Run by hand: bench_listfiles [--benchmark_filter=...]
 
 #include "core/downloads/downloadlistfile.h"
 #include "core/downloads/downloadlistmodel.h"
@@ -12,9 +14,11 @@
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +33,13 @@ constexpr int kRows = 10000;
 
 double since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds this process has used.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 std::vector<tb::favourites::Row> favouriteRows() {
@@ -79,6 +90,11 @@ bool bareWrite(const fs::path& path, const std::vector<std::string>& lines) {
     ok = std::fclose(out) == 0 && ok;
     std::error_code error;
     fs::rename(temporary, path, error);
+    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return ok && !error;
 }
 
@@ -87,23 +103,33 @@ template <typename Read, typename Write>
 void compare(benchmark::State& state, const fs::path& path, Read read, Write write) {
     double ours = 0;
     double bare = 0;
+    double oursCpu = 0;
+    double bareCpu = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        double c0 = cpuSeconds();
         auto items = read(path);
         benchmark::DoNotOptimize(items);
         if (items.size() != size_t(kRows) || !write(path, items))
             state.SkipWithError("the client's round trip lost rows or failed");
         ours += since(t0);
+        oursCpu += cpuSeconds() - c0;
         t0 = Clock::now();
+        c0 = cpuSeconds();
         auto lines = bareRead(path);
         benchmark::DoNotOptimize(lines);
         if (!bareWrite(path, lines))
             state.SkipWithError("bare write failed");
         bare += since(t0);
+        bareCpu += cpuSeconds() - c0;
     }
-    state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
-    state.counters["bare_ms"] = bare * 1000 / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours * 1000 / n;
+    state.counters["bare_ms"] = bare * 1000 / n;
     state.counters["ratio_to_bare"] = ours / bare;
+    state.counters["ours_cpu_ms"] = oursCpu * 1000 / n;
+    state.counters["bare_cpu_ms"] = bareCpu * 1000 / n;
+    state.counters["cpu_ratio_to_bare"] = oursCpu / bareCpu;
 }
 
 void FavouritesListFile(benchmark::State& state) {
