@@ -45,8 +45,10 @@ constexpr MpvOption kPlayerOptions[] = {
     // A dead server must not leave the label on "connecting" for a minute.
     {"network-timeout", "15"},
     {"cache", "auto"},
-    {"demuxer-max-bytes", "32MiB"},
-    {"demuxer-max-back-bytes", "8MiB"},
+    // A stream cache sized for audio: 4 MiB is over 20 s even of CD-quality WAV, and the
+    // cache is most of what the client holds while it plays.
+    {"demuxer-max-bytes", "4MiB"},
+    {"demuxer-max-back-bytes", "1MiB"},
 };
 
 // "MM:SS", or "H:MM:SS" from one hour on.
