@@ -8,6 +8,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <vector>
 
 namespace tb::gui {
 
@@ -15,6 +16,9 @@ Marquee::Marquee(QWidget* parent)
     : QWidget(parent),
       timer_(this) {
     setAttribute(Qt::WA_StyledBackground);
+    // The cached background covers every pixel, so a step repaints the pane alone and not
+    // the status bar and window behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Marquee::step);
     setCursor(Qt::PointingHandCursor);
@@ -70,9 +74,18 @@ void Marquee::prepareBackground() {
     const qreal ratio = devicePixelRatioF();
     backgroundPicture_ = QPixmap(size() * ratio);
     backgroundPicture_.setDevicePixelRatio(ratio);
-    // Whatever a style sheet gives the pane itself; the window shows through the rest.
     backgroundPicture_.fill(Qt::transparent);
     QPainter painter(&backgroundPicture_);
+    // What the widgets behind the pane paint there, each without its children, from the
+    // window down; then whatever a style sheet gives the pane itself.
+    std::vector<QWidget*> behind;
+    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        behind.push_back(w);
+    for (auto it = behind.rbegin(); it != behind.rend(); ++it) {
+        QWidget* w = *it;
+        const QRect under(mapTo(w, QPoint(0, 0)), size());
+        w->render(&painter, QPoint(0, 0), QRegion(under), QWidget::DrawWindowBackground);
+    }
     QStyleOption option;
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
@@ -129,6 +142,12 @@ void Marquee::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     backgroundPicture_ = QPixmap();
     textPicture_ = QPixmap();
+}
+
+void Marquee::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Another part of the window lies behind the pane now.
+    backgroundPicture_ = QPixmap();
 }
 
 void Marquee::changeEvent(QEvent* event) {

@@ -10,8 +10,9 @@ namespace tb::gui {
 // The status bar's scrolling message pane: the text runs from the right edge to the
 // left, one pixel per step, and starts again from the right once it has left.
 //
-// The text and the pane's styled background are each drawn once into a picture; a step
-// only copies the two, the text shifted. Nothing ticks while the pane cannot be seen
+// The text and what lies behind it (the window's and the pane's styled backgrounds) are
+// each drawn once into a picture; a step only copies the two, the text shifted, and
+// repaints nothing behind the pane. Nothing ticks while the pane cannot be seen
 // (hidden, or its window minimised).
 class Marquee : public QWidget {
     Q_OBJECT
@@ -41,6 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

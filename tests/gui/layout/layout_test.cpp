@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -451,6 +452,40 @@ TEST_F(Layout, MarqueeShiftsItsTextOnePixelAStepAndShowsANewTextAtOnce) {
     const std::vector<int> shorter = inkColumns(*marquee);
     ASSERT_FALSE(shorter.empty());
     EXPECT_LT(shorter.back() - shorter.front(), still.back() - still.front());
+}
+
+TEST_F(Layout, MarqueeShowsWhatLiesBehindItAndLeavesNoTrailOfItsText) {
+    QWidget window;
+    window.setStyleSheet("QWidget#behind { background: #123456; }");
+    auto* behind = new QWidget(&window);
+    behind->setObjectName("behind");
+    behind->setAttribute(Qt::WA_StyledBackground);
+    behind->setGeometry(0, 0, 320, 40);
+    auto* marquee = new tb::gui::Marquee(behind);
+    marquee->setGeometry(10, 10, 300, 19);
+    marquee->setText("WWWW");
+    window.resize(320, 40);
+    window.show();
+    QApplication::processEvents();
+    auto* timer = marquee->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    for (int i = 0; i < 60; ++i)
+        QMetaObject::invokeMethod(timer, "timeout");
+    // The pane's own picture (it paints every pixel itself): the colour behind it at the
+    // left, the text only as wide as itself (a trail would widen it step by step).
+    const QImage shown = marquee->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(0, shown.height() / 2), QColor("#123456"));
+    const int textWidth = QFontMetrics(marquee->font()).horizontalAdvance("WWWW");
+    int first = -1, last = -1;
+    for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            if (shown.pixelColor(x, y) != QColor("#123456")) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    ASSERT_GE(first, 0);
+    EXPECT_LE(last - first, textWidth + 4);
 }
 
 TEST_F(Layout, NothingTicksInAMinimisedWindowOrAHiddenLoadingPanel) {
