@@ -11,6 +11,7 @@
 #include "platform/alsavolume.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
+#include "platform/mpvprobe.h"
 #include "platform/mpvsounds.h"
 #include "platform/qtdesktop.h"
 #include "platform/singleinstance.h"
@@ -39,6 +40,8 @@ QString siteBase(const QString& appDir) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Forked while the process is still single-threaded; answers while Qt starts up.
+    tb::platform::MpvProbe playerCheck = tb::platform::MpvProbe::start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lyrafon"));
     // Panels and the media player interface find the menu entry and icon by this name.
@@ -52,31 +55,20 @@ int main(int argc, char* argv[]) {
     const QString appDir = folders.data;
 
     tb::platform::SingleInstance instance(tb::platform::SingleInstance::defaultName());
-    if (instance.handOver())
-        return 0;
-
-    tb::gui::MessageBoxPrompts checkPrompts;
-    if (!tb::platform::MpvPlayer::isAvailable()) {
-        const auto answer = checkPrompts.message(
-            QStringLiteral("检测到您电脑上的 Media Player 版本太低，无法正常享受在线听歌服务！\n\r"
-                           "点确定我们将帮你引导到最新版本 Media Player  下载页面 ：）"),
-            QStringLiteral("Media Player 版本检查"), tb::ports::Prompts::Icon::Question,
-            tb::ports::Prompts::Buttons::OkCancel);
-        // Before the first start the data folder has no Config.xml yet: the shipped one says.
-        QString site = siteBase(appDir);
-        if (site.isEmpty())
-            site = siteBase(folders.shipped);
-        if (answer == tb::ports::Prompts::Answer::Ok && !site.isEmpty())
-            tb::platform::QtDesktop().openAddress(site + QStringLiteral("download.php"));
+    if (instance.handOver()) {
+        playerCheck.wait();
         return 0;
     }
+
     instance.listen();
     // A failure leaves no Config.xml, and the program says so as it would for a lost one.
     tb::shell::prepareDataFolder(folders);
     tb::shell::removeLeftoverFiles(appDir.toStdString());
 
     tb::gui::ProgramPorts ports;
-    ports.player = std::make_unique<tb::platform::MpvPlayer>();
+    auto player = std::make_unique<tb::platform::MpvPlayer>();
+    tb::platform::MpvPlayer& mpvPlayer = *player;
+    ports.player = std::move(player);
     ports.prompts = std::make_unique<tb::gui::MessageBoxPrompts>();
     ports.desktop = std::make_unique<tb::platform::QtDesktop>();
     ports.sounds = std::make_unique<tb::platform::MpvSounds>([] { QApplication::beep(); });
@@ -105,7 +97,27 @@ int main(int argc, char* argv[]) {
     tb::gui::Program program(appDir, std::move(ports));
     QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,
                      &tb::gui::Program::activate);
-    if (!program.start())
+    // The windows are made (not shown) while the player check runs in its child process.
+    if (!program.create())
+        return 0;
+    tb::gui::MessageBoxPrompts checkPrompts;
+    const unsigned long playerVersion = playerCheck.wait();
+    if (playerVersion == 0) {
+        const auto answer = checkPrompts.message(
+            QStringLiteral("检测到您电脑上的 Media Player 版本太低，无法正常享受在线听歌服务！\n\r"
+                           "点确定我们将帮你引导到最新版本 Media Player  下载页面 ：）"),
+            QStringLiteral("Media Player 版本检查"), tb::ports::Prompts::Icon::Question,
+            tb::ports::Prompts::Buttons::OkCancel);
+        // Before the first start the data folder has no Config.xml yet: the shipped one says.
+        QString site = siteBase(appDir);
+        if (site.isEmpty())
+            site = siteBase(folders.shipped);
+        if (answer == tb::ports::Prompts::Answer::Ok && !site.isEmpty())
+            tb::platform::QtDesktop().openAddress(site + QStringLiteral("download.php"));
+        return 0;
+    }
+    mpvPlayer.setKnownVersion(playerVersion);
+    if (!program.showFirstWindow())
         return 0;
     return app.exec();
 }

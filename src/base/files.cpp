@@ -153,13 +153,16 @@ std::optional<std::vector<std::string>> readGbkLines(const fs::path& path) {
     const auto bytes = readFile(path);
     if (!bytes)
         return std::nullopt;
-    // Splitting before decoding is safe: no GBK or GB18030 sequence contains CR or LF.
+    // No GBK or GB18030 sequence contains CR or LF, and a sequence cut off by a line end
+    // decodes the same whether the line stands alone or not: the whole file is decoded in
+    // one go (one converter call, not one a line) and split afterwards.
     // CR LF ends a line, and so does a lone LF or a lone CR (old editors write those).
+    const std::string text = fromGbk(*bytes);
     std::vector<std::string> lines;
-    std::string_view rest = *bytes;
+    std::string_view rest = text;
     while (!rest.empty()) {
         const size_t end = rest.find_first_of("\r\n");
-        lines.push_back(fromGbk(rest.substr(0, end)));
+        lines.emplace_back(rest.substr(0, end));
         if (end == std::string_view::npos)
             break;
         const bool crLf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
@@ -169,12 +172,17 @@ std::optional<std::vector<std::string>> readGbkLines(const fs::path& path) {
 }
 
 bool writeGbkLines(const fs::path& path, const std::vector<std::string>& lines) {
-    std::string bytes;
+    // Joined first and encoded in one go; CR and LF pass through the encoding unchanged.
+    size_t length = 0;
+    for (const std::string& line : lines)
+        length += line.size() + 2;
+    std::string text;
+    text.reserve(length);
     for (const std::string& line : lines) {
-        bytes += toGbk(line);
-        bytes += "\r\n";
+        text += line;
+        text += "\r\n";
     }
-    return replaceFile(path, bytes);
+    return replaceFile(path, toGbk(text));
 }
 
 std::optional<fs::path> findIgnoringCase(const fs::path& dir, std::string_view name) {

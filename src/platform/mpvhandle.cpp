@@ -1,5 +1,7 @@
 #include "platform/mpvhandle.h"
 
+#include "platform/mpvlibrary.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -29,11 +31,12 @@ QByteArray outputList(const QString& asked) {
 
 }  // namespace
 
-mpv_handle* createMpvHandle(const QString& audioOutput, std::span<const MpvOption> extra) {
+mpv_handle* createMpvHandle(const MpvLibrary& library, const QString& audioOutput,
+                            std::span<const MpvOption> extra) {
     // mpv refuses to start under a locale whose decimal point is not ".";
     // QCoreApplication has set the user's locale by now.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_handle* mpv = mpv_create();
+    mpv_handle* mpv = library.create();
     if (!mpv)
         return nullptr;
     const QByteArray outputs = outputList(audioOutput);
@@ -52,11 +55,11 @@ mpv_handle* createMpvHandle(const QString& audioOutput, std::span<const MpvOptio
         {"ao", outputs.constData()},
     };
     for (const auto& [name, value] : options)
-        mpv_set_option_string(mpv, name, value);
+        library.setOptionString(mpv, name, value);
     for (const auto& [name, value] : extra)
-        mpv_set_option_string(mpv, name, value);
-    if (mpv_initialize(mpv) < 0) {
-        mpv_terminate_destroy(mpv);
+        library.setOptionString(mpv, name, value);
+    if (library.initialize(mpv) < 0) {
+        library.terminateDestroy(mpv);
         return nullptr;
     }
     return mpv;

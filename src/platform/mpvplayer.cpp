@@ -2,6 +2,7 @@
 
 #include "core/playback/playstate.h"
 #include "platform/mpvhandle.h"
+#include "platform/mpvlibrary.h"
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -44,8 +45,10 @@ constexpr MpvOption kPlayerOptions[] = {
     // A dead server must not leave the label on "connecting" for a minute.
     {"network-timeout", "15"},
     {"cache", "auto"},
-    {"demuxer-max-bytes", "32MiB"},
-    {"demuxer-max-back-bytes", "8MiB"},
+    // A stream cache sized for audio: 4 MiB is over 20 s even of CD-quality WAV, and the
+    // cache is most of what the client holds while it plays.
+    {"demuxer-max-bytes", "4MiB"},
+    {"demuxer-max-back-bytes", "1MiB"},
 };
 
 // "MM:SS", or "H:MM:SS" from one hour on.
@@ -72,16 +75,32 @@ int64_t entryOf(const mpv_node& result) {
 }  // namespace
 
 MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput)
-    : tb::ports::MediaPlayer(parent) {
-    mpv_ = createMpvHandle(audioOutput, kPlayerOptions);
-    if (!mpv_)
-        return;
-    mpv_observe_property(mpv_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, Duration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_, Seekable, "seekable", MPV_FORMAT_FLAG);
+    : tb::ports::MediaPlayer(parent),
+      audioOutput_(audioOutput) {}
+
+bool MpvPlayer::ensureCore() {
+    if (mpv_ || coreFailed_)
+        return mpv_ != nullptr;
+    const MpvLibrary* library = MpvLibrary::shared();
+    mpv_ = library ? createMpvHandle(*library, audioOutput_, kPlayerOptions) : nullptr;
+    if (!mpv_) {
+        coreFailed_ = true;
+        return false;
+    }
+    library->observeProperty(mpv_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    library->observeProperty(mpv_, Duration, "duration", MPV_FORMAT_DOUBLE);
+    library->observeProperty(mpv_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    library->observeProperty(mpv_, Seekable, "seekable", MPV_FORMAT_FLAG);
+    // What was set before the core existed.
     applyProxy();
-    mpv_set_wakeup_callback(mpv_, &MpvPlayer::wakeup, this);
+    if (mute_)
+        setFlag("mute", true);
+    if (loop_)
+        setLoop(true);
+    if (volume_ >= 0)
+        setVolume(volume_);
+    library->setWakeupCallback(mpv_, &MpvPlayer::wakeup, this);
+    return true;
 }
 
 MpvPlayer::~MpvPlayer() {
@@ -89,16 +108,20 @@ MpvPlayer::~MpvPlayer() {
         return;
     // Once this returns no mpv thread is inside wakeup(); a drain already
     // queued dies with this object.
-    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-    mpv_terminate_destroy(mpv_);
+    const MpvLibrary* library = MpvLibrary::shared();
+    library->setWakeupCallback(mpv_, nullptr, nullptr);
+    library->terminateDestroy(mpv_);
     mpv_ = nullptr;
 }
 
 bool MpvPlayer::isAvailable() {
-    mpv_handle* mpv = createMpvHandle(QStringLiteral("null"), kPlayerOptions);
+    const MpvLibrary* library = MpvLibrary::shared();
+    if (!library)
+        return false;
+    mpv_handle* mpv = createMpvHandle(*library, QStringLiteral("null"), kPlayerOptions);
     if (!mpv)
         return false;
-    mpv_terminate_destroy(mpv);
+    library->terminateDestroy(mpv);
     return true;
 }
 
@@ -111,7 +134,7 @@ void MpvPlayer::wakeup(void* self) {
 void MpvPlayer::drainEvents() {
     QPointer<MpvPlayer> alive(this);
     while (alive && mpv_) {
-        mpv_event* event = mpv_wait_event(mpv_, 0);
+        mpv_event* event = MpvLibrary::shared()->waitEvent(mpv_, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*event);
@@ -227,17 +250,24 @@ void MpvPlayer::command(std::initializer_list<const char*> args, uint64_t tag) {
         return;
     std::vector<const char*> argv(args);
     argv.push_back(nullptr);
-    mpv_command_async(mpv_, tag, argv.data());
+    MpvLibrary::shared()->commandAsync(mpv_, tag, argv.data());
 }
 
 void MpvPlayer::setFlag(const char* name, bool on) {
     if (!mpv_)
         return;
     int flag = on ? 1 : 0;
-    mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
+    MpvLibrary::shared()->setPropertyAsync(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvPlayer::load(bool paused) {
+    if (!ensureCore()) {
+        // Without a core nothing can open: the item fails at once.
+        paused_ = paused;
+        phase_ = Phase::Failed;
+        restarted_ = false;
+        return;
+    }
     // The bytes go as they came. loadfile reads "-" as standard input; a local path of
     // that form is a file.
     QByteArray target = url_;
@@ -264,7 +294,7 @@ void MpvPlayer::setUrl(const QByteArray& url) {
 }
 
 void MpvPlayer::play() {
-    if (!mpv_ || url_.isEmpty())
+    if (url_.isEmpty())
         return;
     if (phase_ == Phase::Opening || phase_ == Phase::Loaded) {
         paused_ = false;
@@ -332,7 +362,7 @@ void MpvPlayer::setLoop(bool on) {
     if (!mpv_)
         return;
     const char* value = on ? "inf" : "no";
-    mpv_set_property_async(mpv_, 0, "loop-file", MPV_FORMAT_STRING, &value);
+    MpvLibrary::shared()->setPropertyAsync(mpv_, 0, "loop-file", MPV_FORMAT_STRING, &value);
 }
 
 void MpvPlayer::setProxySettings(int mode) {
@@ -364,28 +394,38 @@ void MpvPlayer::applyProxy() {
     if (!mpv_)
         return;
     const QByteArray proxy = proxyValue().toUtf8();
-    mpv_set_property_string(mpv_, "http-proxy", proxy.constData());
+    const MpvLibrary* library = MpvLibrary::shared();
+    library->setPropertyString(mpv_, "http-proxy", proxy.constData());
     // Without a proxy of its own, FFmpeg falls back to the environment's
     // http_proxy; "no proxy" has to mean none. A value that is not an
     // http:// address makes FFmpeg connect directly.
-    mpv_set_property_string(mpv_, "stream-lavf-o", proxy.isEmpty() ? "http_proxy=" : "");
+    library->setPropertyString(mpv_, "stream-lavf-o", proxy.isEmpty() ? "http_proxy=" : "");
 }
 
 QString MpvPlayer::versionInfo() const {
-    const unsigned long version = mpv_client_api_version();
+    // What the start-up check found, as long as the library is not open here; else the
+    // library itself (which opens it).
+    unsigned long version = knownVersion_;
+    if (mpv_ || version == 0) {
+        const MpvLibrary* library = MpvLibrary::shared();
+        version = library ? library->clientApiVersion() : 0;
+    }
     return QStringLiteral("%1.%2").arg(version >> 16).arg(version & 0xffff);
 }
 
 void MpvPlayer::setVolume(int percent) {
+    volume_ = qBound(0, percent, 100);
     if (!mpv_)
         return;
-    double volume = qBound(0, percent, 100);
-    mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
+    double volume = volume_;
+    MpvLibrary::shared()->setPropertyAsync(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
 int MpvPlayer::volume() const {
+    if (!mpv_)
+        return coreFailed_ ? -1 : (volume_ >= 0 ? volume_ : 100);
     double volume = -1;
-    if (!mpv_ || mpv_get_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume) < 0)
+    if (MpvLibrary::shared()->getProperty(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume) < 0)
         return -1;
     return int(std::lround(volume));
 }

@@ -26,6 +26,10 @@
 // A seek is ignored until the item is loaded, and on a stream that cannot seek.
 // Proxy: mode 0 means no proxy at all, not even the environment's http_proxy;
 // a change applies to the next item opened.
+//
+// The mpv core (and libmpv itself) is made when the first item is opened; until then
+// mute, loop, volume and proxy are only kept, and handed to the core when it is made.
+// A core that cannot be made then reports 10 Failed for the item.
 
 #include "core/ports/mediaplayer.h"
 
@@ -46,7 +50,12 @@ public:
     explicit MpvPlayer(QObject* parent = nullptr, const QString& audioOutput = {});
     ~MpvPlayer() override;
 
-    // Whether a libmpv handle can be created and initialised on this machine.
+    // The client API version a start-up check already read (MpvProbe): versionInfo() then
+    // need not open the library. 0 when unknown.
+    void setKnownVersion(unsigned long version) { knownVersion_ = version; }
+
+    // Whether a libmpv handle can be created and initialised on this machine. This opens
+    // the library in this process for good; MpvProbe asks the same from a child process.
     static bool isAvailable();
 
     void setUrl(const QByteArray& url) override;
@@ -78,13 +87,16 @@ public:
     QString versionInfo() const override;
 
     void setVolume(int percent) override;
-    // The player's own volume as libmpv holds it now (0 to 100); -1 without a player.
+    // The player's own volume as libmpv holds it now (0 to 100); before the core is made
+    // the volume it will start with; -1 when the core cannot be made.
     int volume() const;
 
 private:
     // Where the open item stands, as far as this player has asked for it.
     enum class Phase { None, Opening, Loaded, Ended, Failed, Stopped };
 
+    // Makes the mpv core when there is none yet; false when it cannot be made.
+    bool ensureCore();
     // Called from an mpv thread; posts drainEvents() to the UI thread.
     static void wakeup(void* self);
     // Handles every queued mpv event, on the UI thread.
@@ -106,8 +118,16 @@ private:
     void setState(playback::PlayState state);
     void updateState() { setState(derivedState()); }
 
-    // The mpv core, or null when it could not be created.
+    // "ao" list as handed in.
+    QString audioOutput_;
+    // Client API version found by a start-up check, 0 when unknown.
+    unsigned long knownVersion_ = 0;
+    // The mpv core: null until the first item is opened, or when it could not be made.
     mpv_handle* mpv_ = nullptr;
+    // The core could not be made; it is not tried again.
+    bool coreFailed_ = false;
+    // The player's own volume (0 to 100) the core starts with; -1 leaves mpv's own.
+    int volume_ = -1;
     // The item last opened, as handed in.
     QByteArray url_;
     // The reported play state.

@@ -1,6 +1,7 @@
 #include "platform/mpvsounds.h"
 
 #include "platform/mpvhandle.h"
+#include "platform/mpvlibrary.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -13,28 +14,39 @@ namespace tb::platform {
 
 MpvSounds::MpvSounds(std::function<void()> fallback, const QString& audioOutput, QObject* parent)
     : QObject(parent),
-      fallback_(std::move(fallback)) {
-    mpv_ = createMpvHandle(audioOutput);
-    if (mpv_)
-        mpv_set_wakeup_callback(mpv_, &MpvSounds::wakeup, this);
+      fallback_(std::move(fallback)),
+      audioOutput_(audioOutput) {}
+
+bool MpvSounds::ensureCore() {
+    if (mpv_ || coreFailed_)
+        return mpv_ != nullptr;
+    const MpvLibrary* library = MpvLibrary::shared();
+    mpv_ = library ? createMpvHandle(*library, audioOutput_) : nullptr;
+    if (!mpv_) {
+        coreFailed_ = true;
+        return false;
+    }
+    library->setWakeupCallback(mpv_, &MpvSounds::wakeup, this);
+    return true;
 }
 
 MpvSounds::~MpvSounds() {
     if (!mpv_)
         return;
     // Once this returns no mpv thread is inside wakeup(); a drain already queued dies with us.
-    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-    mpv_terminate_destroy(mpv_);
+    const MpvLibrary* library = MpvLibrary::shared();
+    library->setWakeupCallback(mpv_, nullptr, nullptr);
+    library->terminateDestroy(mpv_);
     mpv_ = nullptr;
 }
 
 void MpvSounds::play(const QString& path) {
     const QFileInfo file(path);
-    if (mpv_ && file.isFile() && file.isReadable()) {
+    if (file.isFile() && file.isReadable() && ensureCore()) {
         // An absolute path, so that no name is taken for a protocol.
         const QByteArray name = file.absoluteFilePath().toUtf8();
         const char* args[] = {"loadfile", name.constData(), "replace", nullptr};
-        if (mpv_command_async(mpv_, 0, args) >= 0)
+        if (MpvLibrary::shared()->commandAsync(mpv_, 0, args) >= 0)
             return;
     }
     fail();
@@ -57,7 +69,7 @@ void MpvSounds::wakeup(void* self) {
 void MpvSounds::drainEvents() {
     QPointer<MpvSounds> alive(this);
     while (alive && mpv_) {
-        const mpv_event* event = mpv_wait_event(mpv_, 0);
+        const mpv_event* event = MpvLibrary::shared()->waitEvent(mpv_, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         if (event->event_id != MPV_EVENT_END_FILE)

@@ -1,5 +1,6 @@
 #pragma once
 // Notice sounds over a libmpv handle of their own, so they never touch the songs' player.
+// The handle is made at the first sound: most runs play none.
 
 #include "core/ports/sounds.h"
 
@@ -38,9 +39,13 @@ private:
     void drainEvents();
     // Gives the alert sound instead and reports the failure.
     void fail();
+    // Makes the mpv core at the first sound; false when it cannot be made.
+    bool ensureCore();
 
     std::function<void()> fallback_;  // the desktop's alert sound
-    mpv_handle* mpv_ = nullptr;       // the mpv core, or null when it could not be created
+    QString audioOutput_;             // mpv's "ao" list as handed in
+    mpv_handle* mpv_ = nullptr;       // the mpv core, made at the first sound; null until then
+    bool coreFailed_ = false;         // the core could not be made: every sound falls back
 };
 
 }  // namespace tb::platform

@@ -34,7 +34,8 @@ LoadingPanel::LoadingPanel(QWidget* parent)
     movie = new QMovie(QStringLiteral(":/pictures/loading.gif"), QByteArray(), picture);
     movie->setCacheMode(QMovie::CacheAll);
     picture->setMovie(movie);
-    movie->start();
+    // The first picture stands ready; the turning starts when the panel shows.
+    movie->jumpToFrame(0);
     caption = new QLabel(QStringLiteral("正在获取数据,请稍候..."), this);
     caption->setObjectName(QStringLiteral("loading_caption"));
     row->addWidget(picture);
@@ -51,6 +52,16 @@ void LoadingPanel::mousePressEvent(QMouseEvent* event) {
     // The picture and the caption pass their presses on to here.
     event->accept();
     hide();
+}
+
+void LoadingPanel::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    movie->start();
+}
+
+void LoadingPanel::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    movie->stop();
 }
 
 }  // namespace tb::gui

@@ -25,6 +25,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // The picture turns only while the panel shows: a hidden panel wakes nothing.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 };
 
 }  // namespace tb::gui

@@ -52,6 +52,8 @@ MiniLyricsWindow::MiniLyricsWindow(MiniLyricsParts parts, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       parts_(std::move(parts)),
       font_(lyricFont(parts_.fontSize)) {
+    const QFontMetrics metrics(font_);
+    lineHeight_ = metrics.height() + 2;
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("LyrafonMini歌词秀"));
     // The frame covers every pixel: nothing may blank it between steps.
@@ -169,23 +171,34 @@ void MiniLyricsWindow::step(int positionMs) {
     position_ = positionMs;
     if (!isVisible() || textMode())
         return;
-    const auto timeline = parts_.lyrics ? parts_.lyrics->timeline().snapshot()
-                                        : std::make_shared<const lyrics::TimelineEntries>();
-    const QFontMetrics metrics(font_);
-    const int h = metrics.height() + 2;
+    auto timeline = parts_.lyrics ? parts_.lyrics->timeline().snapshot()
+                                  : std::make_shared<const lyrics::TimelineEntries>();
+    const int h = lineHeight_;
     const int w = width();
     const int hw = height();
-    if (frame_.size() != QSize(w, hw))
-        frame_ = QImage(w, hw, QImage::Format_RGB32);
     if (parts_.look && !parts_.look->style.isEmpty())
         background_ = Qt::black;
+    const QColor normal = parts_.look ? colourOf(parts_.look->normal) : QColor(Qt::black);
+    const QColor current = parts_.look ? colourOf(parts_.look->current) : QColor(Qt::blue);
+    const int n = int(timeline->size());
+    const lyrics::ScrollLayout layout =
+        n > 0 ? lyrics::scrollLayout(*timeline, positionMs, h, w, hw) : lyrics::ScrollLayout{};
+    const FrameKey key{timeline.get(), w, hw, layout.k, layout.cx, layout.y0, background_.rgb(), normal.rgb(),
+                       current.rgb()};
+    // The same picture as on screen: neither composed nor repainted again.
+    if (key == drawn_ && timeline == linesOf_)
+        return;
+    if (timeline != linesOf_) {
+        lines_.clear();
+        lines_.resize(n);
+        linesOf_ = timeline;
+    }
+    drawn_ = key;
+    if (frame_.size() != QSize(w, hw))
+        frame_ = QImage(w, hw, QImage::Format_RGB32);
     frame_.fill(background_);
 
-    const int n = int(timeline->size());
     if (n > 0) {
-        const lyrics::ScrollLayout layout = lyrics::scrollLayout(*timeline, positionMs, h, w, hw);
-        const QColor normal = parts_.look ? colourOf(parts_.look->normal) : QColor(Qt::black);
-        const QColor current = parts_.look ? colourOf(parts_.look->current) : QColor(Qt::blue);
         QPainter painter(&frame_);
         painter.setFont(font_);
         // Only the lines that reach into the frame are drawn, and no line further than
@@ -193,14 +206,26 @@ void MiniLyricsWindow::step(int positionMs) {
         const int first = std::max(0, (-layout.y0) / h - 1);
         const int last = std::min(n - 1, (hw - layout.y0) / h + 1);
         for (int j = first; j <= last; ++j) {
-            const QString text = timeline->at(j).text.left(lyrics::kMaxDrawnChars);
+            const Line& text = line(j);
             painter.setPen(j == layout.k - 1 ? current : normal);
-            const int x = layout.cx - metrics.horizontalAdvance(text) / 2;
-            const int y = layout.y0 + j * h;
-            painter.drawText(x, y + metrics.ascent(), text);
+            painter.drawStaticText(layout.cx - text.width / 2, layout.y0 + j * h, text.text);
         }
     }
     update();
+}
+
+const MiniLyricsWindow::Line& MiniLyricsWindow::line(int j) {
+    std::unique_ptr<Line>& slot = lines_[size_t(j)];
+    if (!slot) {
+        slot = std::make_unique<Line>();
+        const QString text = linesOf_->at(j).text.left(lyrics::kMaxDrawnChars);
+        slot->text.setTextFormat(Qt::PlainText);
+        slot->text.setPerformanceHint(QStaticText::AggressiveCaching);
+        slot->text.setText(text);
+        slot->text.prepare(QTransform(), font_);
+        slot->width = QFontMetrics(font_).horizontalAdvance(text);
+    }
+    return *slot;
 }
 
 void MiniLyricsWindow::applyWidth(int width) {

@@ -4,14 +4,22 @@
 // middle (scroll mode), or shows them as text (text mode). Created once, shown and hidden.
 //
 // Each drawing step composes a whole frame off screen and the paint event copies it in
-// one piece; the background is never erased, so ten steps a second do not flicker.
+// one piece; the background is never erased, so ten steps a second do not flicker. Each
+// line's text is laid out once per timeline, and a step whose picture would be the same
+// as the last one (paused, idle, or a still layout) composes and repaints nothing.
+
+#include "core/lyrics/timelineentry.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -107,20 +115,40 @@ private:
     // The resize cursor for `edges`, or the normal one.
     void showEdgeCursor(Qt::Edges edges);
 
+    // A timeline line laid out for drawing, and its pixel width.
+    struct Line {
+        QStaticText text;
+        int width = 0;
+    };
+    // What decides a frame's picture; a step that finds the same as last time draws nothing.
+    struct FrameKey {
+        const void* timeline = nullptr;
+        int width = 0, height = 0, k = 0, cx = 0, y0 = 0;
+        QRgb background = 0, normal = 0, current = 0;
+        bool operator==(const FrameKey&) const = default;
+    };
+    // Line `j` of the timeline the lines were laid out for, laid out on first use.
+    const Line& line(int j);
+
     MiniLyricsParts parts_;
-    QFont font_;                      // the lyric font at `LyricFontSize` points
-    QColor background_;               // the window colour; black once a scheme is chosen
-    QImage frame_;                    // the frame composed by the last step
-    int position_ = 0;                // `PositionMs` of the last step
-    QPlainTextEdit* memo_ = nullptr;  // `lrc_memo`
-    QMenu* menu_ = nullptr;           // `lrc_memu`
-    QMenu* schemes_ = nullptr;        // `peise`
-    QAction* modeItem_ = nullptr;     // `N8`
-    QPoint dragOffset_;               // press point relative to the window
-    Qt::Edges resizeEdges_;           // edges under the press point: a drag there resizes
-    bool pressed_ = false;            // the left button is down on the window
-    bool dragging_ = false;           // the drag is being followed by hand
-    bool placed_ = false;             // centred once already
+    QFont font_;          // the lyric font at `LyricFontSize` points
+    QColor background_;   // the window colour; black once a scheme is chosen
+    QImage frame_;        // the frame composed by the last step
+    FrameKey drawn_;      // what frame_ shows
+    int lineHeight_ = 0;  // the line pitch: the font's height plus 2
+    // The timeline whose lines are laid out in lines_, kept so its address stays its own.
+    std::shared_ptr<const lyrics::TimelineEntries> linesOf_;
+    std::vector<std::unique_ptr<Line>> lines_;  // laid-out lines, by entry; empty until drawn
+    int position_ = 0;                          // `PositionMs` of the last step
+    QPlainTextEdit* memo_ = nullptr;            // `lrc_memo`
+    QMenu* menu_ = nullptr;                     // `lrc_memu`
+    QMenu* schemes_ = nullptr;                  // `peise`
+    QAction* modeItem_ = nullptr;               // `N8`
+    QPoint dragOffset_;                         // press point relative to the window
+    Qt::Edges resizeEdges_;                     // edges under the press point: a drag there resizes
+    bool pressed_ = false;                      // the left button is down on the window
+    bool dragging_ = false;                     // the drag is being followed by hand
+    bool placed_ = false;                       // centred once already
 };
 
 }  // namespace tb::gui

@@ -62,12 +62,23 @@ void TransportView::showMode(playback::PlayMode image, const QString& hint, cons
 
 void TransportView::showPosition(int lengthSeconds, int positionSeconds, const QString& elapsed,
                                  const QString& total) {
-    panel_.position->setMaximum(lengthSeconds);
-    panel_.position->setValue(positionSeconds);
-    panel_.elapsed->setText(elapsed);
+    // Ten ticks a second mostly bring nothing new: only what changed is touched, so an
+    // idle tick neither lays out nor repaints anything.
+    if (panel_.position->maximum() != lengthSeconds)
+        panel_.position->setMaximum(lengthSeconds);
+    if (panel_.position->value() != positionSeconds)
+        panel_.position->setValue(positionSeconds);
+    if (panel_.elapsed->text() != elapsed)
+        panel_.elapsed->setText(elapsed);
     // The player has no length once stopped or between items; the label is never blank.
-    panel_.total->setText(total.isEmpty() ? QStringLiteral("00:00") : total);
-    emit trayHintChanged(panel_.nowPlaying->text());
+    const QString shownTotal = total.isEmpty() ? QStringLiteral("00:00") : total;
+    if (panel_.total->text() != shownTotal)
+        panel_.total->setText(shownTotal);
+    const QString hint = panel_.nowPlaying->text();
+    if (hint != trayHint_) {
+        trayHint_ = hint;
+        emit trayHintChanged(hint);
+    }
 }
 
 void TransportView::switchLyrics() {

@@ -5,6 +5,7 @@
 #include "core/playback/playmode.h"
 
 #include <QObject>
+#include <QString>
 
 namespace tb::playback {
 class Transport;
@@ -32,7 +33,7 @@ signals:
     void miniLyricsRequested(bool show);
     // Fires when the play mode changes: the status bar's mode pane shows `status`.
     void modeStatusChanged(const QString& status);
-    // Fires with each position step: the tray's tooltip shows the now-playing text.
+    // Fires on a position step that finds a new now-playing text: the tray's tooltip shows it.
     void trayHintChanged(const QString& hint);
 
 protected:
@@ -46,6 +47,7 @@ private:
 
     PlayPanel& panel_;
     playback::Transport& transport_;
+    QString trayHint_;  // the now-playing text last handed to the tray
 };
 
 }  // namespace tb::gui

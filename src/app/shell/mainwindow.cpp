@@ -122,7 +122,9 @@ void MainWindow::showModeStatus(const QString& status) {
 }
 
 void MainWindow::setTrayHint(const QString& hint) {
-    ui_.tray->setToolTip(hint);
+    // The tray is told only of a new text: each change goes out to the tray host.
+    if (ui_.tray->toolTip() != hint)
+        ui_.tray->setToolTip(hint);
 }
 
 bool MainWindow::trayShown() const {

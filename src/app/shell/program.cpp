@@ -114,8 +114,10 @@ Program::~Program() {
 }
 
 bool Program::start() {
-    if (!create())
-        return false;
+    return create() && showFirstWindow();
+}
+
+bool Program::showFirstWindow() {
     connect(main_.get(), &MainWindow::firstShown, this, &Program::showLogin);
     main_->showAtStart();
     return !ended_;

@@ -123,9 +123,11 @@ public:
     // False when Config.xml could not be read: the message has been shown and the program
     // has ended.
     bool create();
-    // create(), then shows the main window; its first showing opens the login dialog.
-    // False when the program ended on the way (the caller must not run the message loop then).
+    // create(), then showFirstWindow().
     bool start();
+    // Shows the main window after create(); its first showing opens the login dialog.
+    // False when the program ended on the way (the caller must not run the message loop then).
+    bool showFirstWindow();
 
     // `EndProgram`: stops every worker, destroys the player, then ends the message loop.
     // Nothing is saved on the way out.

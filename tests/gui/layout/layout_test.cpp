@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -402,6 +403,114 @@ TEST_F(Layout, MarqueeScrollsOnlyWithADelayAndReportsClicks) {
     EXPECT_TRUE(timer->isActive());
     marquee.hide();
     EXPECT_FALSE(timer->isActive());
+}
+
+// The text's pixels in a rendering of the pane: the columns holding something other
+// than the pane's own background colour.
+std::vector<int> inkColumns(tb::gui::Marquee& marquee) {
+    const QImage image = marquee.grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+TEST_F(Layout, MarqueeShiftsItsTextOnePixelAStepAndShowsANewTextAtOnce) {
+    QWidget window;
+    auto* marquee = new tb::gui::Marquee(&window);
+    marquee->setGeometry(0, 0, 300, 19);
+    marquee->setText("WWWW");
+    // Stopped: the text stands at the left, readable.
+    marquee->setScrollDelay(0);
+    window.show();
+    const std::vector<int> still = inkColumns(*marquee);
+    ASSERT_FALSE(still.empty());
+    EXPECT_LT(still.front(), 10);
+
+    // Scrolling: a step brings the text in from the right edge, the next moves it one pixel.
+    marquee->setScrollDelay(30);
+    auto* timer = marquee->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    for (int i = 0; i < 20; ++i)
+        QMetaObject::invokeMethod(timer, "timeout");
+    const std::vector<int> entering = inkColumns(*marquee);
+    ASSERT_FALSE(entering.empty());
+    EXPECT_GT(entering.front(), 250);
+    QMetaObject::invokeMethod(timer, "timeout");
+    const std::vector<int> next = inkColumns(*marquee);
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front(), entering.front() - 1);
+
+    // Another text of another width is drawn as itself, not as the old picture.
+    marquee->setScrollDelay(0);
+    marquee->setText("W");
+    const std::vector<int> shorter = inkColumns(*marquee);
+    ASSERT_FALSE(shorter.empty());
+    EXPECT_LT(shorter.back() - shorter.front(), still.back() - still.front());
+}
+
+TEST_F(Layout, MarqueeShowsWhatLiesBehindItAndLeavesNoTrailOfItsText) {
+    QWidget window;
+    window.setStyleSheet("QWidget#behind { background: #123456; }");
+    auto* behind = new QWidget(&window);
+    behind->setObjectName("behind");
+    behind->setAttribute(Qt::WA_StyledBackground);
+    behind->setGeometry(0, 0, 320, 40);
+    auto* marquee = new tb::gui::Marquee(behind);
+    marquee->setGeometry(10, 10, 300, 19);
+    marquee->setText("WWWW");
+    window.resize(320, 40);
+    window.show();
+    QApplication::processEvents();
+    auto* timer = marquee->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    for (int i = 0; i < 60; ++i)
+        QMetaObject::invokeMethod(timer, "timeout");
+    // The pane's own picture (it paints every pixel itself): the colour behind it at the
+    // left, the text only as wide as itself (a trail would widen it step by step).
+    const QImage shown = marquee->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(0, shown.height() / 2), QColor("#123456"));
+    const int textWidth = QFontMetrics(marquee->font()).horizontalAdvance("WWWW");
+    int first = -1, last = -1;
+    for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            if (shown.pixelColor(x, y) != QColor("#123456")) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    ASSERT_GE(first, 0);
+    EXPECT_LE(last - first, textWidth + 4);
+}
+
+TEST_F(Layout, NothingTicksInAMinimisedWindowOrAHiddenLoadingPanel) {
+    QWidget window;
+    auto* marquee = new tb::gui::Marquee(&window);
+    marquee->setText("传情信息台");
+    window.show();
+    auto* timer = marquee->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(timer->isActive());
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(timer->isActive());
+    window.hide();
+    EXPECT_FALSE(timer->isActive());
+
+    tb::gui::LoadingPanel panel;
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.movie->state(), QMovie::NotRunning);
+    EXPECT_FALSE(panel.movie->currentPixmap().isNull());
+    panel.popUp();
+    EXPECT_EQ(panel.movie->state(), QMovie::Running);
+    panel.hide();
+    EXPECT_EQ(panel.movie->state(), QMovie::NotRunning);
 }
 
 }  // namespace

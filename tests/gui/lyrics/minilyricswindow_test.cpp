@@ -186,6 +186,35 @@ TEST_F(MiniLyricsWindowTest, TheSungLineIsDrawnInTheCurrentColour) {
     window->close();
 }
 
+TEST_F(MiniLyricsWindowTest, ANewTimelineOrNewColoursAtTheSamePositionDrawANewFrame) {
+    lyricFileWith("[00:01.00]HHHHHH\r\n[00:03.00]HHHHHH\r\n[00:05.00]HHHHHH");
+    lyrics.prepare();
+    window->show();
+    window->step(3000);
+    const QImage first = window->frame();
+    // The same position again: the same picture.
+    window->step(3000);
+    EXPECT_EQ(window->frame(), first);
+    // Further on, the lines have moved.
+    window->step(4000);
+    EXPECT_NE(window->frame(), first);
+    window->step(3000);
+    EXPECT_EQ(window->frame(), first);
+
+    // Other lyrics at the same position.
+    lyricFileWith("[00:01.00]i\r\n[00:03.00]i\r\n[00:05.00]i");
+    lyrics.prepare();
+    window->step(3000);
+    const QImage other = window->frame();
+    EXPECT_NE(other, first);
+
+    // Other colours at the same position.
+    look.current = config::Colour(0, 200, 0);
+    window->step(3000);
+    EXPECT_NE(window->frame(), other);
+    window->close();
+}
+
 TEST_F(MiniLyricsWindowTest, CopyPutsTheTextOnTheClipboard) {
     item("N4")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Lyrafon欢迎您\nhttp://site/"));

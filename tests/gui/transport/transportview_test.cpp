@@ -100,6 +100,43 @@ TEST_F(TransportViewTest, APressOnThePositionSliderSeeksAndADragDoesNot) {
     EXPECT_EQ(ui.total->text(), "00:00");
 }
 
+TEST_F(TransportViewTest, TicksThatBringNothingNewTouchNothing) {
+    PlayPanel& ui = *panel.playPanel;
+    panel.store.rows().appendRow(
+        {{"长", "歌手", "专辑", "本地硬盘"}, "0000000" + panel.wav("long.wav", 10), 0});
+    panel.transport.next();
+    ASSERT_TRUE(waitUntil([&] { return panel.player.playState() == playback::PlayState::Playing; }));
+    panel.transport.pause();
+    ASSERT_TRUE(waitUntil([&] { return ui.total->text() == "00:10" && panel.trayHint == "歌手-长"; }));
+
+    // Paused, the ticks go on: the tray hears nothing more and the labels are not set again.
+    int hints = 0;
+    QObject::connect(view.get(), &TransportView::trayHintChanged, [&] { ++hints; });
+    int elapsedRepaints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c)
+            : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            *count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&elapsedRepaints);
+    QTest::qWait(200);
+    ui.elapsed->installEventFilter(&counter);
+    QTest::qWait(500);
+    EXPECT_EQ(hints, 0);
+    EXPECT_EQ(elapsedRepaints, 0);
+
+    // A new item brings a new hint at the next tick.
+    panel.store.rows().appendRow(
+        {{"短", "歌手", "专辑", "本地硬盘"}, "0000000" + panel.wav("short.wav", 10), 0});
+    panel.transport.next();
+    ASSERT_TRUE(waitUntil([&] { return panel.trayHint == "歌手-短"; }));
+    EXPECT_EQ(hints, 1);
+    panel.transport.stop();
+}
+
 TEST_F(TransportViewTest, TheModeButtonCyclesItsPictureHintAndStatus) {
     PlayPanel& ui = *panel.playPanel;
     EXPECT_EQ(ui.loopButton->toolTip(), "循环当前收藏夹");

@@ -6,6 +6,7 @@
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
+#include "platform/mpvprobe.h"
 #include "support/printcodes.h"
 
 #include <QCoreApplication>
@@ -411,6 +412,40 @@ TEST_F(MpvPlayerTest, VersionIsTheClientApiVersion) {
     bool ok = false;
     EXPECT_GE(parts[0].toInt(&ok), 2);
     EXPECT_TRUE(ok);
+}
+
+// Whether libmpv is loaded into this process.
+bool libmpvLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libmpv");
+}
+
+TEST_F(MpvPlayerTest, SettingsMadeBeforeTheFirstItemReachTheCoreItOpens) {
+    // Nothing opened yet: the core, and libmpv with it, wait for the first item.
+    player->setVolume(30);
+    player->setMute(true);
+    EXPECT_EQ(player->volume(), 30);
+    EXPECT_FALSE(libmpvLoaded());
+    player->setUrl(server.url());
+    player->play();
+    ASSERT_TRUE(waitForState(Playing));
+    EXPECT_TRUE(libmpvLoaded());
+    // Read back from mpv itself now.
+    ASSERT_TRUE(waitFor([&] { return player->volume() == 30; })) << player->volume();
+    EXPECT_TRUE(player->mute());
+    ASSERT_TRUE(waitForEnd());
+}
+
+TEST(MpvProbe, TheStartUpCheckAnswersFromAChildAndLeavesLibmpvOut) {
+    tb::platform::MpvProbe probe = tb::platform::MpvProbe::start();
+    const unsigned long version = probe.wait();
+    EXPECT_GE(version >> 16, 2u);
+    EXPECT_FALSE(libmpvLoaded());
+    // The player reports the version the check found without opening the library.
+    MpvPlayer player(nullptr, QStringLiteral("null"));
+    player.setKnownVersion(version);
+    EXPECT_EQ(player.versionInfo(), QStringLiteral("%1.%2").arg(version >> 16).arg(version & 0xffff));
+    EXPECT_FALSE(libmpvLoaded());
 }
 
 }  // namespace
