@@ -8,6 +8,7 @@
 
 #include "base/base64.h"
 #include "base/files.h"
+#include "base/versionrecord.h"
 #include "base/xmldocument.h"
 
 #include <sodium.h>
@@ -20,24 +21,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The installer: a shell script that puts the new version in place beside itself.
-std::string installer(const std::string& version) {
+// The installer: a shell script that puts the new version in place beside itself: a copy of
+// the program file whose version record (base/versionrecord.h) holds `parts`, and `version`
+// in Config.xml. Both are written beside the old files and renamed over them, so the program
+// file is never written in place and a failed step leaves the old installation whole.
+std::string installer(const std::string& version, const tb::base::VersionRecord::Parts& parts) {
+    const std::string packed = std::to_string(parts[0]) + ", " + std::to_string(parts[1]) + ", " +
+                               std::to_string(parts[2]) + ", " + std::to_string(parts[3]);
     return "#!/bin/sh\n"
            "# Lyrafon demo installer: puts version " +
-           version +
-           " in place in the program folder it lies in.\n"
-           "set -eu\n"
-           "dir=$(dirname \"$(readlink -f \"$0\")\")\n"
-           "config=\"$dir/Config.xml\"\n"
-           "[ -f \"$config\" ] || exit 1\n"
-           "tmp=\"$config.setup.$$\"\n"
-           "# Config.xml is GBK; the attribute and its value are plain ASCII.\n"
-           "LC_ALL=C sed 's/\\( Version=\"\\)[^\"]*\"/\\1" +
-           version +
-           "\"/' \"$config\" > \"$tmp\"\n"
-           "mv \"$tmp\" \"$config\"\n"
-           "echo \"Lyrafon " +
-           version + " installed in $dir\"\n";
+           version + " in place in the program folder it lies in.\n" + R"SH(set -eu
+dir=$(dirname "$(readlink -f "$0")")
+config="$dir/Config.xml"
+program="$dir/Tonebrook"
+[ -f "$config" ] && [ -f "$program" ] || exit 1
+tmp="$config.setup.$$"
+new="$dir/.Tonebrook.setup.$$"
+trap 'rm -f "$tmp" "$new"' EXIT
+# The program file's version record: a marker, four 16-bit parts little endian, and those
+# 8 bytes inverted. Exactly one record must be there.
+perl -e 'binmode STDIN; binmode STDOUT; local $/; my $bytes = <STDIN>;
+  my $parts = pack("v4", )SH" +
+           packed + R"SH();
+  my $count = ($bytes =~ s/\@TBVERSIONRECORD[\x00-\xff]{16}/"\@TBVERSIONRECORD" . $parts . ~$parts/ge);
+  exit 2 unless $count == 1; print $bytes or exit 3' < "$program" > "$new"
+chmod --reference="$program" "$new"
+# Config.xml is GBK; the attribute and its value are plain ASCII.
+LC_ALL=C sed 's/\( Version="\)[^"]*"/\1)SH" +
+           version + R"SH("/' "$config" > "$tmp"
+mv "$new" "$program"
+mv "$tmp" "$config"
+echo "Lyrafon )SH" +
+           version + R"SH( installed in $dir"
+)SH";
 }
 
 bool writeIfChanged(const fs::path& path, const std::string& bytes) {
@@ -59,6 +75,9 @@ int main(int argc, char** argv) {
     const fs::path out = argv[1];
     const fs::path config = argv[2];
     const std::string version = argv[3];
+    const auto parts = tb::base::VersionRecord::parse(version);
+    if (!parts)
+        return fail("not a version: " + version);
     if (sodium_init() < 0)
         return fail("libsodium cannot start");
     std::error_code error;
@@ -82,7 +101,7 @@ int main(int argc, char** argv) {
     }
     const std::string publicText = tb::base::base64Encode(publicKey);
 
-    const std::string setup = installer(version);
+    const std::string setup = installer(version, *parts);
     std::string signature(crypto_sign_BYTES, '\0');
     crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
                          reinterpret_cast<const unsigned char*>(setup.data()), setup.size(),

@@ -17,6 +17,7 @@
 #include "app/shell/bosskey.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/noticeview.h"
+#include "base/versionrecord.h"
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguelistmodel.h"
 #include "core/catalogue/section.h"
@@ -338,7 +339,10 @@ void Program::createWindows() {
     bossKey_ = std::make_unique<BossKey>(*main_, *lyricsWindow_, *login_, ports_.player.get(), *transport_);
     connect(login_.get(), &LoginDialog::bossKeyPressed, bossKey_.get(), &BossKey::press);
 
-    about_ = std::make_unique<AboutBox>(hosts_.siteAddress, QStringLiteral(TONEBROOK_VERSION), main_.get());
+    // The version of the program file on disk, so an installed update shows at the next start.
+    const std::string version = base::VersionRecord::readVersion(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    about_ = std::make_unique<AboutBox>(hosts_.siteAddress, QString::fromStdString(version), main_.get());
     connect(about_.get(), &AboutBox::webPageRequested, this,
             [this](shell::LinkCode code) { links_->open(code); });
     wireDownloads();
