@@ -15,8 +15,8 @@ namespace tb::gui {
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    // `siteAddress` is the address shown as the link; `version` the program version as
-    // the build knows it ("3.0.0").
+    // `siteAddress` is the address shown as the link; `version` the program version as the
+    // program file's version record tells it ("3.0.1.0").
     AboutBox(const QString& siteAddress, const QString& version, QWidget* parent = nullptr);
 
     // The version in four dotted numbers ("3.0.0" gives "3.0.0.0"); "0.0.0.0" when

@@ -142,6 +142,7 @@ TEST(AboutBox, ShowsTheVersionTheMottoAndTheSiteLink) {
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于Lyrafon"));
     EXPECT_EQ(about.size(), QSize(348, 158));
     EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
+    // This test program carries the build's version record, read back from its file.
     EXPECT_EQ(about.versionLabel->text(),
               QStringLiteral("Lyrafon    V") + AboutBox::fourPartVersion(TONEBROOK_VERSION));
     EXPECT_EQ(about.siteLink->text(), run.program->hosts().siteAddress);

@@ -1,8 +1,9 @@
 // The demo path as a user tries it: the build's publisher signs the demo installer, the
 // demo service publishes it, and `update` verifies and runs it, which puts the next version
-// into Config.xml.
+// into Config.xml and a program file whose version record holds it.
 
 #include "base/files.h"
+#include "base/versionrecord.h"
 #include "base/xmldocument.h"
 #include "core/shell/workers.h"
 #include "core/update/updatecheck.h"
@@ -15,7 +16,10 @@
 #include "support/appdir.h"
 #include "support/quietdesktop.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -31,10 +35,22 @@ std::string version(const QString& config) {
     return doc ? doc->attribute(0, "Version").value_or("") : "";
 }
 
+std::string programVersion(const QString& program) {
+    return base::VersionRecord::readVersion(QFile::encodeName(program).toStdString());
+}
+
+// A program file with the build's version record: this test program carries one.
+bool placeProgram(const QString& program) {
+    return QFile::copy(QCoreApplication::applicationFilePath(), program);
+}
+
 TEST(DemoUpdate, PublishedInstallerIsVerifiedAndInstallsTheNextVersion) {
     test::AppDir dir;
     QTemporaryDir out;
     const QString config = dir.file(QStringLiteral("Config.xml"));
+    const QString program = dir.file(QStringLiteral("Tonebrook"));
+    ASSERT_TRUE(placeProgram(program));
+    ASSERT_EQ(programVersion(program), "3.0.0.0");
     ASSERT_EQ(QProcess::execute(QStringLiteral(PUBLISHER), {out.path(), config, QStringLiteral("3.0.1")}), 0);
     // The key went into Config.xml; the secret key stays with the publisher, private.
     auto doc = base::XmlDocument::load(config.toStdString());
@@ -78,6 +94,11 @@ TEST(DemoUpdate, PublishedInstallerIsVerifiedAndInstallsTheNextVersion) {
         EXPECT_EQ(QProcess::execute(installer, {}), 0);
     }
     EXPECT_EQ(version(config), "3.0.1");
+    // The program file was replaced by one carrying the new version, still runnable.
+    EXPECT_EQ(programVersion(program), "3.0.1.0");
+    EXPECT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".setup.")),
+              QStringList());
     // The rest of Config.xml is untouched and still reads.
     auto after = base::XmlDocument::load(config.toStdString());
     ASSERT_TRUE(after);
@@ -86,6 +107,48 @@ TEST(DemoUpdate, PublishedInstallerIsVerifiedAndInstallsTheNextVersion) {
 
     server.stop();
     serving.join();
+}
+
+TEST(DemoUpdate, InstallerWithoutAVersionRecordToPatchChangesNothing) {
+    QTemporaryDir out;
+    const struct {
+        const char* what;
+        QByteArray program;  // empty: no program file at all
+    } rows[] = {
+        {"no program file", {}},
+        {"a program file without a record", QByteArray(4096, 'x')},
+        {"a record cut short",
+         QByteArray::fromStdString(base::VersionRecord::bytes({3, 0, 0, 0}).substr(0, 20))},
+    };
+    for (const auto& row : rows) {
+        test::AppDir dir;
+        const QString config = dir.file(QStringLiteral("Config.xml"));
+        const QString program = dir.file(QStringLiteral("Tonebrook"));
+        if (!row.program.isEmpty()) {
+            QFile file(program);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.program);
+        }
+        ASSERT_EQ(QProcess::execute(QStringLiteral(PUBLISHER), {out.path(), config, QStringLiteral("3.0.1")}),
+                  0);
+        const QString setup = dir.file(QStringLiteral("setup"));
+        ASSERT_TRUE(QFile::copy(out.filePath(QStringLiteral("setup")), setup));
+        QFile::setPermissions(setup, QFile::permissions(setup) | QFile::ExeOwner);
+        const auto configBefore = base::readFile(config.toStdString());
+
+        EXPECT_NE(QProcess::execute(setup, {}), 0) << row.what;
+        EXPECT_EQ(base::readFile(config.toStdString()), configBefore) << row.what;
+        QFile file(program);
+        if (row.program.isEmpty()) {
+            EXPECT_FALSE(file.exists()) << row.what;
+        } else {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row.what;
+            EXPECT_EQ(file.readAll(), row.program) << row.what;
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".setup.")),
+                  QStringList())
+            << row.what;
+    }
 }
 
 }  // namespace
