@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -93,6 +94,9 @@ int main(int argc, char* argv[]) {
     ports.tags = std::make_unique<tb::platform::TagLibTagReader>();
     // Media keys and panel widgets reach the player here.
     ports.sessionBus = QDBusConnection::sessionBus();
+    // An installed copy has no updater beside it: its package brings new versions.
+    ports.selfUpdating =
+        QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/update"));
 
     tb::gui::Program program(appDir, std::move(ports));
     QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,

@@ -304,7 +304,7 @@ void Program::createWindows() {
     connect(noticeView_.get(), &NoticeView::openWebPageRequested, this,
             [this](shell::LinkCode code) { links_->open(code); });
     connect(noticeView_.get(), &NoticeView::updateCheckRequested, this, [this] {
-        if (!updateCheck_ || ended_)
+        if (!updateCheck_ || ended_ || !ports_.selfUpdating)
             return;
         updateCheck_->setSiteBase(hosts_.siteBase);
         updateCheck_->start();

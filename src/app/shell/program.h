@@ -110,6 +110,10 @@ struct ProgramPorts {
 
     // The session bus for the media player interface; none leaves it out.
     std::optional<QDBusConnection> sessionBus;
+
+    // Whether this copy updates itself after login; an installed copy has no `update`
+    // beside it and gets new versions through its package instead.
+    bool selfUpdating = true;
 };
 
 class Program : public QObject {

@@ -12,6 +12,7 @@
 #include "support/testprogram.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,22 @@ TEST(UpdateCheck, ProgramStaysWhenTheVersionIsCurrent) {
     t.program->notices().raise(shell::Notice::LoggedIn);
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
     EXPECT_FALSE(finished.value(0).value(0).toBool());
+    EXPECT_FALSE(t.program->ended());
+    for (const QString& request : t.desktop->requests)
+        EXPECT_FALSE(request.startsWith(QStringLiteral("start "))) << request.toStdString();
+}
+
+// An installed copy has no updater beside it: a newer version neither asks nor ends it.
+TEST(UpdateCheck, AnInstalledCopyLeavesUpdatesToItsPackage) {
+    Site site;
+    site.answer = "9.9.9|http://127.0.0.1/setup";
+    test::TestProgram t;
+    t.ports.selfUpdating = false;
+    ASSERT_TRUE(t.create());
+    t.program->hosts().siteBase = site.base();
+    t.program->notices().raise(shell::Notice::LoggedIn);
+    QTest::qWait(300);
+    EXPECT_EQ(site.requests.load(), 0);
     EXPECT_FALSE(t.program->ended());
     for (const QString& request : t.desktop->requests)
         EXPECT_FALSE(request.startsWith(QStringLiteral("start "))) << request.toStdString();
