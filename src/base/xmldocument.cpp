@@ -7,6 +7,8 @@
 #include <climits>
 #include <mutex>
 
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -19,9 +21,32 @@ namespace {
 void ignoreGenericError(void*, const char*, ...) {}
 void ignoreStructuredError(void*, xmlErrorPtr) {}
 
+// The document this thread is parsing now.
+thread_local xmlParserCtxtPtr documentParser = nullptr;
+
+// A fatal error already decides that the document is refused; parsing on to the end would
+// only report more, and a hostile document can hold a great many. Only the document's own
+// parser is stopped: libxml2 reads an entity's text with a parser of its own, and stopping
+// that one would hide the error from the document's.
+void stopAtFatalError(void* context, xmlErrorPtr error) {
+    if (error != nullptr && error->level == XML_ERR_FATAL && context != nullptr && context == documentParser)
+        xmlStopParser(documentParser);
+}
+
 // No document may pull in anything from outside, whatever the options say.
 xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
     return nullptr;
+}
+
+// No file or answer of this program declares entities; a document that does is read, but
+// a parameter entity is never declared. libxml2 expands each reference to one anew inside
+// the DOCTYPE, so a few kilobytes referencing a large one cost minutes of parsing. Its
+// references then name nothing and the document fails to parse.
+void declareGeneralEntityOnly(void* ctx, const xmlChar* name, int type, const xmlChar* publicId,
+                              const xmlChar* systemId, xmlChar* content) {
+    if (type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY)
+        return;
+    xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
 }
 
 // libxml2 reports to stderr by default; its handlers are per thread, so every entry
@@ -203,10 +228,14 @@ std::optional<XmlDocument> XmlDocument::parse(std::string_view bytes) {
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (ctxt == nullptr)
         return std::nullopt;
-    if (ctxt->sax != nullptr)
-        ctxt->sax->serror = ignoreStructuredError;
+    if (ctxt->sax != nullptr) {
+        ctxt->sax->serror = stopAtFatalError;
+        ctxt->sax->entityDecl = declareGeneralEntityOnly;
+    }
+    documentParser = ctxt;
     xmlDocPtr doc =
         xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, encoding, options);
+    documentParser = nullptr;
     xmlFreeParserCtxt(ctxt);
     if (doc == nullptr)
         return std::nullopt;
