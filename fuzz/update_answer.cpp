@@ -1,0 +1,32 @@
+// The update check's answer: version "|" installer address, in GBK.
+
+#include "base/gbk.h"
+#include "base/text.h"
+#include "core/update/updateanswer.h"
+#include "fuzz/fuzzsupport.h"
+
+#include <QUrl>
+
+using namespace tb;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto answer = update::UpdateAnswer::parse(fuzz::bytesOf(data, size));
+    const QString whole = QString::fromStdString(base::fromGbk(base::trim(fuzz::bytesOf(data, size))));
+    fuzz::check(answer.hasBar == whole.contains(u'|'), "a bar is found exactly when there is one");
+    if (answer.hasBar) {
+        fuzz::check(!answer.version.contains(u'|'), "the version ends at the first bar");
+        fuzz::check(answer.version + u'|' + answer.installerUrl == whole,
+                    "version and address make the answer");
+    } else {
+        fuzz::check(answer.version.isEmpty() && answer.installerUrl == whole,
+                    "without a bar all is the address");
+    }
+    // Only an absolute web address with a host may ever be fetched and run.
+    if (update::isInstallerAddress(answer.installerUrl)) {
+        const QUrl url(answer.installerUrl);
+        const QString scheme = url.scheme().toLower();
+        fuzz::check(scheme == QLatin1String("http") || scheme == QLatin1String("https"), "only http(s)");
+        fuzz::check(!url.host().isEmpty(), "an installer address names a host");
+    }
+    return 0;
+}
