@@ -392,7 +392,12 @@ int threadCount() {
 }
 
 TEST_F(MpvPlayerTest, DestroyingAPlayingPlayerLeavesNoThreadBehind) {
+    // A first item loads libmpv and whatever threads its libraries keep for the process.
+    player->setUrl(server.url());
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.2; }));
     player.reset();
+    runFor(300);
     const int before = threadCount();
     player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
     player->setUrl(server.url());
