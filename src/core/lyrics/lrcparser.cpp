@@ -152,6 +152,9 @@ TimelineEntries parseLyrics(const QStringList& source, const QString& nowPlaying
             offset = *o;
         scanLine(line, offset, timeline);
     }
+    // A huge negative offset can push a line past the end entry, where it would never show
+    // and the end would no longer be last.
+    timeline.removeIf([](const TimelineEntry& entry) { return entry.time >= kEndTime; });
     timeline.append(endEntry());
     std::stable_sort(timeline.begin(), timeline.end(), entryLess);
     return timeline;

@@ -66,6 +66,9 @@ TEST(LrcParser, OffsetShiftsItsLineAndLaterLinesOnly) {
     }
     // The tag on the offset line itself is shifted too.
     EXPECT_EQ(parsed({"[offset:200][00:01.00]y"}, "S-T"), (QStringList{"       800,y", kEnd}));
+    // An offset that pushes a line past the end drops that line; the end stays last.
+    EXPECT_EQ(parsed({"[00:01.00]kept", "[offset:-2147483648]", "[04:00]gone"}, "S-T"),
+              (QStringList{"      1000,kept", kEnd}));
 }
 
 TEST(LrcParser, UnbalancedLineGivesTheFormatErrorEntries) {
