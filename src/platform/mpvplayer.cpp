@@ -114,14 +114,15 @@ MpvPlayer::~MpvPlayer() {
     mpv_ = nullptr;
 }
 
-bool MpvPlayer::isAvailable() {
+bool MpvPlayer::isAvailable(bool keepHandle) {
     const MpvLibrary* library = MpvLibrary::shared();
     if (!library)
         return false;
     mpv_handle* mpv = createMpvHandle(*library, QStringLiteral("null"), kPlayerOptions);
     if (!mpv)
         return false;
-    library->terminateDestroy(mpv);
+    if (!keepHandle)
+        library->terminateDestroy(mpv);
     return true;
 }
 

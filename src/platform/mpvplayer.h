@@ -56,7 +56,9 @@ public:
 
     // Whether a libmpv handle can be created and initialised on this machine. This opens
     // the library in this process for good; MpvProbe asks the same from a child process.
-    static bool isAvailable();
+    // A process about to end passes keepHandle: the handle is then left to die with it,
+    // as tearing mpv down costs more than making it.
+    static bool isAvailable(bool keepHandle = false);
 
     void setUrl(const QByteArray& url) override;
     QByteArray url() const override { return url_; }

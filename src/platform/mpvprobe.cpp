@@ -11,9 +11,10 @@ namespace tb::platform {
 
 namespace {
 
-// Here, in this process: the version when a handle can be made, else 0.
-unsigned long checkHere() {
-    return MpvPlayer::isAvailable() ? MpvLibrary::shared()->clientApiVersion() : 0;
+// Here, in this process: the version when a handle can be made, else 0. A child about to
+// end keeps its handle: the parent waits for the answer, not for mpv's teardown.
+unsigned long checkHere(bool ending) {
+    return MpvPlayer::isAvailable(ending) ? MpvLibrary::shared()->clientApiVersion() : 0;
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ MpvProbe MpvProbe::start() {
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
-        const unsigned long version = checkHere();
+        const unsigned long version = checkHere(true);
         // _exit: the copied parent state (buffers, exit handlers) is not the child's to run,
         // and mpv's threads end with the process.
         const bool written = write(ends[1], &version, sizeof version) == ssize_t(sizeof version);
@@ -44,7 +45,7 @@ MpvProbe MpvProbe::start() {
 
 unsigned long MpvProbe::wait() {
     if (child_ < 0)
-        return checkHere();
+        return checkHere(false);
     unsigned long version = 0;
     ssize_t got = 0;
     do {

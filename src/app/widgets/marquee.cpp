@@ -183,7 +183,9 @@ void Marquee::step() {
     if (offset_ < -textWidth_) {
         offset_ = width();
     }
-    update();
+    // Painted at once inside the timer's own wake-up: a posted update would cost the event
+    // loop a second round for every step.
+    repaint();
 }
 
 void Marquee::updateTimer() {
