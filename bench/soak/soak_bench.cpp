@@ -34,14 +34,20 @@
 namespace {
 
 // VmRSS of this process in KiB.
-long residentKiB() {
+// One field of /proc/self/status in KiB ("VmRSS", "RssAnon", "RssFile"), or -1.
+long statusKiB(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key = field + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+long residentKiB() {
+    return statusKiB("VmRSS");
 }
 
 double mib(long kib) {
@@ -144,11 +150,14 @@ int main(int argc, char** argv) {
     const int total = std::min(songs, favourites.rowCount());
     while (started <= total && clock.elapsed() < qint64(total) * 30000) {
         QTest::qWait(200);
-        if (started > 0 && started % 10 == 0) {
+        // Each of the first ten songs, where the player warms up, then every tenth.
+        if (started > 0 && (started <= 10 || started % 10 == 0)) {
             static int reported = 0;
             if (reported != started) {
                 reported = started;
-                std::printf("song %3d  rss %.1f MiB  %.0f s\n", started, mib(residentKiB()),
+                // Heap and mapped library pages apart: a codec's first use maps its code.
+                std::printf("song %3d  rss %.1f MiB (anon %.1f, file %.1f)  %.0f s\n", started,
+                            mib(residentKiB()), mib(statusKiB("RssAnon")), mib(statusKiB("RssFile")),
                             double(clock.elapsed()) / 1000);
                 std::fflush(stdout);
             }
