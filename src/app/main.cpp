@@ -43,6 +43,12 @@ QString siteBase(const QString& appDir) {
 int main(int argc, char* argv[]) {
     // Forked while the process is still single-threaded; answers while Qt starts up.
     tb::platform::MpvProbe playerCheck = tb::platform::MpvProbe::start();
+    // Qt's shared-memory path makes a round trip to the X server before every paint. This
+    // window's repaints are small and many (the marquee every 30 ms, the lyrics every
+    // 100 ms): sending their pixels costs far less than that wait, so it is off unless the
+    // environment already says.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lyrafon"));
     // Panels and the media player interface find the menu entry and icon by this name.
