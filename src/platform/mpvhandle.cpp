@@ -44,6 +44,10 @@ mpv_handle* createMpvHandle(const MpvLibrary& library, const QString& audioOutpu
         {"config", "no"},
         {"terminal", "no"},
         {"load-scripts", "no"},
+        // The built-in Lua scripts: each would cost a Lua state and a thread per handle.
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
         {"osc", "no"},
         {"ytdl", "no"},
         {"input-default-bindings", "no"},

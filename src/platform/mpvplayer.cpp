@@ -35,9 +35,6 @@ constexpr uint64_t kLoadTag = uint64_t(1) << 48;
 // What the player adds to the shared core set-up: no stray files or overlays of its own,
 // paused until asked to play, and a stream cache.
 constexpr MpvOption kPlayerOptions[] = {
-    {"load-stats-overlay", "no"},
-    {"load-osd-console", "no"},
-    {"load-auto-profiles", "no"},
     {"input-vo-keyboard", "no"},
     {"sub-auto", "no"},
     {"audio-file-auto", "no"},
