@@ -33,7 +33,6 @@
 
 namespace {
 
-// VmRSS of this process in KiB.
 // One field of /proc/self/status in KiB ("VmRSS", "RssAnon", "RssFile"), or -1.
 long statusKiB(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -46,6 +45,7 @@ long statusKiB(const QByteArray& field) {
     return -1;
 }
 
+// VmRSS of this process in KiB.
 long residentKiB() {
     return statusKiB("VmRSS");
 }
