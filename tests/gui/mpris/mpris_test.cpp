@@ -110,6 +110,20 @@ protected:
         return waitFor([&] { return run.player && run.player->playState() == state; });
     }
     QString status(BusClient& client) { return client.get(QStringLiteral("PlaybackStatus")).toString(); }
+    // The properties of each change from `first` on, for a failure's message.
+    std::string announcedSince(size_t first) const {
+        std::string out;
+        for (size_t i = first; i < client.changes.size(); ++i) {
+            out += "\n";
+            for (auto it = client.changes[i].cbegin(); it != client.changes[i].cend(); ++it)
+                out += it.key().toStdString() + "=" +
+                       (it.value().canConvert<QString>() ? it.value().toString()
+                                                         : it.value().toMap().keys().join(','))
+                           .toStdString() +
+                       " ";
+        }
+        return out;
+    }
 
     fixtures::PrivateBus bus;
     fixtures::DemoService service;
@@ -158,10 +172,16 @@ TEST_F(MprisTest, APanelSeesThePlayingDemoSongAndItsLyrics) {
         }
         return playing && text;
     }));
-    // While the song just plays on, nothing is announced: Position is read, never sent.
+    // While the song just plays on, nothing is announced: Position is read, never sent. What the
+    // start still sends (the bus delivers late on a busy machine) is let in first.
+    ASSERT_TRUE(waitFor([&] {
+        const size_t before = client.changes.size();
+        runFor(500);
+        return client.changes.size() == before;
+    })) << announcedSince(0);
     const size_t announced = client.changes.size();
     runFor(1000);
-    EXPECT_EQ(client.changes.size(), announced);
+    EXPECT_EQ(client.changes.size(), announced) << announcedSince(announced);
 }
 
 TEST_F(MprisTest, MediaKeysDriveTheTransport) {
