@@ -154,35 +154,39 @@ std::optional<std::vector<std::string>> readGbkLines(const fs::path& path) {
     if (!bytes)
         return std::nullopt;
     // No GBK or GB18030 sequence contains CR or LF, and a sequence cut off by a line end
-    // decodes the same whether the line stands alone or not: the whole file is decoded in
-    // one go (one converter call, not one a line) and split afterwards.
+    // decodes the same whether the line stands alone or not: the bytes are split first and
+    // each line decoded on its own, with no decoded copy of the whole file.
     // CR LF ends a line, and so does a lone LF or a lone CR (old editors write those).
-    const std::string text = fromGbk(*bytes);
     std::vector<std::string> lines;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const size_t end = rest.find_first_of("\r\n");
-        lines.emplace_back(rest.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        const bool crLf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
-        rest.remove_prefix(end + (crLf ? 2 : 1));
+    const std::string_view text = *bytes;
+    size_t start = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] != '\r' && text[at] != '\n') {
+            ++at;
+            continue;
+        }
+        lines.push_back(fromGbk(text.substr(start, at - start)));
+        at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+        start = at;
     }
+    if (start < text.size())
+        lines.push_back(fromGbk(text.substr(start)));
     return lines;
 }
 
 bool writeGbkLines(const fs::path& path, const std::vector<std::string>& lines) {
-    // Joined first and encoded in one go; CR and LF pass through the encoding unchanged.
+    // Encoded line by line into one buffer; CR and LF pass through the encoding unchanged.
     size_t length = 0;
     for (const std::string& line : lines)
         length += line.size() + 2;
-    std::string text;
-    text.reserve(length);
+    std::string bytes;
+    bytes.reserve(length);
     for (const std::string& line : lines) {
-        text += line;
-        text += "\r\n";
+        appendGbk(line, bytes);
+        bytes += "\r\n";
     }
-    return replaceFile(path, toGbk(text));
+    return replaceFile(path, bytes);
 }
 
 std::optional<fs::path> findIgnoringCase(const fs::path& dir, std::string_view name) {

@@ -10,6 +10,9 @@ namespace tb::base {
 // UTF-8 text to GB18030 bytes. Invalid UTF-8 sequences become "?".
 std::string toGbk(std::string_view utf8);
 
+// As toGbk, appending to `out`: a long text written in parts needs no joined copy.
+void appendGbk(std::string_view utf8, std::string& out);
+
 // GB18030 bytes to UTF-8. Bytes that form no character become U+FFFD; NUL bytes are kept.
 std::string fromGbk(std::string_view gbk);
 

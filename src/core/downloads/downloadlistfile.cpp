@@ -1,30 +1,31 @@
 #include "core/downloads/downloadlistfile.h"
 
 #include "base/files.h"
-#include "base/text.h"
 #include "core/downloads/transfertexts.h"
+#include "core/shell/barfields.h"
 
 namespace tb::downloads {
 
 Task taskFromLine(const QString& line) {
-    QString rest = QString::fromStdString(std::string(base::trim(line.toStdString())));
+    QStringView rest = shell::trimmedLine(line);
     QString fields[5];
-    for (QString& field : fields) {
-        const qsizetype bar = rest.indexOf(u'|');
-        if (bar < 0)
-            continue;
-        field = rest.left(bar);
-        rest.remove(0, bar + 1);
-    }
-    Task task{fields[0], fields[1], fields[2], fields[3], fields[4], rest, TaskState::Waiting};
+    for (QString& field : fields)
+        field = shell::cutField(rest).toString();
+    Task task{fields[0], fields[1], fields[2], fields[3], fields[4], rest.toString(), TaskState::Waiting};
     task.state = task.progress == kComplete ? TaskState::Finished : TaskState::Waiting;
     return task;
 }
 
 QString lineFromTask(const Task& task) {
-    const QChar bar = u'|';
-    return task.name + bar + task.size + bar + task.done + bar + task.speed + bar + task.progress + bar +
-           task.taskData;
+    const QString* const fields[] = {&task.name, &task.size, &task.done, &task.speed, &task.progress};
+    qsizetype length = task.taskData.size();
+    for (const QString* field : fields)
+        length += field->size() + 1;
+    QString line;
+    line.reserve(length);
+    for (const QString* field : fields)
+        line.append(*field).append(u'|');
+    return line.append(task.taskData);
 }
 
 std::vector<Task> readTasks(const std::filesystem::path& path) {

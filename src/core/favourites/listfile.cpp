@@ -1,8 +1,8 @@
 #include "core/favourites/listfile.h"
 
 #include "base/files.h"
-#include "base/text.h"
 #include "core/playback/songentry.h"
+#include "core/shell/barfields.h"
 
 namespace tb::favourites {
 
@@ -11,18 +11,27 @@ namespace {
 const QString kLocalSource = QStringLiteral("本地硬盘");
 const QString kServiceSource = QStringLiteral("Lyrafon");
 
-// Cuts the text before the first "|" off `rest`; empty and nothing cut without one.
-QString cutField(QString& rest) {
-    const qsizetype bar = rest.indexOf(u'|');
-    if (bar < 0)
-        return {};
-    QString field = rest.left(bar);
-    rest.remove(0, bar + 1);
-    return field;
+// The fields of a line as views into it: the first four cut at "|", the rest after
+// the fourth; fields missing from a short line stay empty.
+struct Fields {
+    QStringView id, title, singer, album, rest;
+};
+
+Fields fieldsOf(QStringView line) {
+    Fields fields;
+    QStringView rest = line;
+    fields.id = shell::cutField(rest);
+    fields.title = shell::cutField(rest);
+    fields.singer = shell::cutField(rest);
+    fields.album = shell::cutField(rest);
+    fields.rest = rest;
+    return fields;
 }
 
+// A whole line is kept shared when it has nothing to trim.
 QString trimmed(const QString& text) {
-    return QString::fromStdString(std::string(base::trim(text.toStdString())));
+    const QStringView kept = shell::trimmedLine(text);
+    return kept.size() == text.size() ? text : kept.toString();
 }
 
 QString withoutBars(QString text) {
@@ -40,22 +49,26 @@ Row rowFromLine(const QString& line) {
 }
 
 Row rowFromUntrimmedLine(const QString& line) {
-    QString rest = line;
-    const QString id = cutField(rest);
-    const QString title = cutField(rest);
-    const QString singer = cutField(rest);
-    const QString album = cutField(rest);
+    const Fields fields = fieldsOf(line);
     Row row;
-    row.cells = {title, singer, album, sourceText(id)};
-    row.entry = id + rest;
+    row.cells = {fields.title.toString(), fields.singer.toString(), fields.album.toString(),
+                 fields.id == playback::kLocalId ? kLocalSource : kServiceSource};
+    row.entry.reserve(fields.id.size() + fields.rest.size());
+    row.entry.append(fields.id).append(fields.rest);
     row.line = line;
     return row;
 }
 
 QString lineFromRow(const Row& row) {
     if (row.line) {
-        const Row read = rowFromUntrimmedLine(*row.line);
-        if (read.cells == row.cells && read.entry == row.entry)
+        // Compared in place: a save of a long list asks this of every row.
+        const Fields read = fieldsOf(*row.line);
+        const QStringView source = read.id == playback::kLocalId ? kLocalSource : kServiceSource;
+        const QStringView entry = row.entry;
+        if (row.cells.size() == 4 && row.cells[0] == read.title && row.cells[1] == read.singer &&
+            row.cells[2] == read.album && row.cells[3] == source &&
+            entry.size() == read.id.size() + read.rest.size() && entry.startsWith(read.id) &&
+            entry.sliced(read.id.size()) == read.rest)
             return *row.line;
     }
     QString id;
