@@ -17,6 +17,7 @@
 #include "core/playback/playstate.h"
 #include "core/playback/songentry.h"
 #include "core/playback/transport.h"
+#include "platform/largeblocks.h"
 #include "support/testprogram.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ double mib(long kib) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tb::platform::mapLargeBlocksAlone();  // as the client's own main does
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -94,7 +96,8 @@ int main(int argc, char** argv) {
         return 1;
     tb::gui::Program& program = *run.program;
     run.window().showAtStart();
-    QTest::qWaitForWindowExposed(&run.window());
+    if (!QTest::qWaitForWindowExposed(&run.window()))
+        std::fprintf(stderr, "the main window was not shown\n");
     const long shown = residentKiB();
 
     // The newest songs into the current favourites list.

@@ -10,6 +10,7 @@
 #include "core/shell/programfolders.h"
 #include "platform/alsavolume.h"
 #include "platform/curlhttpclient.h"
+#include "platform/largeblocks.h"
 #include "platform/mpvplayer.h"
 #include "platform/mpvprobe.h"
 #include "platform/mpvsounds.h"
@@ -41,6 +42,7 @@ QString siteBase(const QString& appDir) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    tb::platform::mapLargeBlocksAlone();
     // Forked while the process is still single-threaded; answers while Qt starts up.
     tb::platform::MpvProbe playerCheck = tb::platform::MpvProbe::start();
     // Qt's shared-memory path makes a round trip to the X server before every paint. This
