@@ -118,7 +118,7 @@ protected:
     }
     ~PresenceFaults() override { workers.shutdown(); }
 
-    config::UserAccount account{QStringLiteral("abc"), QString::fromStdString(kSessionKey)};
+    config::UserAccount account{QStringLiteral("abc"), QString::fromStdString(kSessionKey), {}, {}};
     config::Presence presence{[] { return std::make_unique<platform::CurlHttpClient>(quickOptions()); },
                               workers, account};
     QStringList events;

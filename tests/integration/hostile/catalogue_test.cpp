@@ -61,9 +61,10 @@ TEST_P(CatalogueFaults, EmptiesTheListWithTheTimeoutTextOrShowsAWholePage) {
     EXPECT_EQ(events, c.events);
     const auto* list = catalogue.list(catalogue::NewSongs);
     ASSERT_EQ(list->rowCount(), c.rows);
-    if (c.rows > 0)
+    if (c.rows > 0) {
         EXPECT_EQ(list->cell(0, 1) == QStringLiteral("第一首"), c.titlesAsSent)
             << list->cell(0, 1).toStdString();
+    }
     EXPECT_LT(server.bodyBytesSent(), kSentBound);
 }
 

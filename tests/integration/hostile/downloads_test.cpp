@@ -166,7 +166,7 @@ protected:
     ~TallyFaults() override { workers.shutdown(); }
 
     config::Hosts hosts;
-    config::UserAccount account{QStringLiteral("abc"), QString(40, u'k')};
+    config::UserAccount account{QStringLiteral("abc"), QString(40, u'k'), {}, {}};
     shell::Notices notices;
     downloads::TallyCheck check{http, workers, notices, hosts, account};
     std::optional<downloads::TallyOutcome> outcome;
