@@ -266,10 +266,12 @@ std::string fromGbk(std::string_view gbk) {
             }
         }
         // The rest: a four-byte code, or bytes that form no character. A code is at most
-        // four bytes long, so iconv is given one more byte until it takes or refuses them.
+        // four bytes long, so iconv is given one more byte until it takes or refuses them;
+        // a digit second byte can only start a four-byte code, which is tried whole.
         Converter& conv = gbToUtf8();
+        const bool fourBytes = i + 1 < gbk.size() && gbk[i + 1] >= '0' && gbk[i + 1] <= '9';
         bool taken = false;
-        for (size_t length = 1; conv.valid() && length <= 4 && i + length <= gbk.size(); ++length) {
+        for (size_t length = fourBytes ? 4 : 1; conv.valid() && length <= 4 && i + length <= gbk.size(); ++length) {
             std::string_view code = gbk.substr(i, length);
             const size_t before = out.size();
             const int err = conv.convert(code, out);
