@@ -271,7 +271,8 @@ std::string fromGbk(std::string_view gbk) {
         Converter& conv = gbToUtf8();
         const bool fourBytes = i + 1 < gbk.size() && gbk[i + 1] >= '0' && gbk[i + 1] <= '9';
         bool taken = false;
-        for (size_t length = fourBytes ? 4 : 1; conv.valid() && length <= 4 && i + length <= gbk.size(); ++length) {
+        for (size_t length = fourBytes ? 4 : 1; conv.valid() && length <= 4 && i + length <= gbk.size();
+             ++length) {
             std::string_view code = gbk.substr(i, length);
             const size_t before = out.size();
             const int err = conv.convert(code, out);
