@@ -3,7 +3,6 @@
 #include <iconv.h>
 #include <cerrno>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace tb::base {
