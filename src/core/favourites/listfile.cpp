@@ -11,6 +11,10 @@ namespace {
 const QString kLocalSource = QStringLiteral("本地硬盘");
 const QString kServiceSource = QStringLiteral("Lyrafon");
 
+const QString& sourceOf(QStringView id) {
+    return id == playback::kLocalId ? kLocalSource : kServiceSource;
+}
+
 // The fields of a line as views into it: the first four cut at "|", the rest after
 // the fourth; fields missing from a short line stay empty.
 struct Fields {
@@ -41,7 +45,7 @@ QString withoutBars(QString text) {
 }  // namespace
 
 QString sourceText(const QString& id) {
-    return id == playback::kLocalId ? kLocalSource : kServiceSource;
+    return sourceOf(id);
 }
 
 Row rowFromLine(const QString& line) {
@@ -52,7 +56,7 @@ Row rowFromUntrimmedLine(const QString& line) {
     const Fields fields = fieldsOf(line);
     Row row;
     row.cells = {fields.title.toString(), fields.singer.toString(), fields.album.toString(),
-                 fields.id == playback::kLocalId ? kLocalSource : kServiceSource};
+                 sourceOf(fields.id)};
     row.entry.reserve(fields.id.size() + fields.rest.size());
     row.entry.append(fields.id).append(fields.rest);
     row.line = line;
@@ -63,10 +67,9 @@ QString lineFromRow(const Row& row) {
     if (row.line) {
         // Compared in place: a save of a long list asks this of every row.
         const Fields read = fieldsOf(*row.line);
-        const QStringView source = read.id == playback::kLocalId ? kLocalSource : kServiceSource;
         const QStringView entry = row.entry;
         if (row.cells.size() == 4 && row.cells[0] == read.title && row.cells[1] == read.singer &&
-            row.cells[2] == read.album && row.cells[3] == source &&
+            row.cells[2] == read.album && row.cells[3] == sourceOf(read.id) &&
             entry.size() == read.id.size() + read.rest.size() && entry.startsWith(read.id) &&
             entry.sliced(read.id.size()) == read.rest)
             return *row.line;
