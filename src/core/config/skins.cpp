@@ -37,9 +37,16 @@ QStringList Skins::names() const {
     return out;
 }
 
+bool Skins::isSkinName(const QString& name) {
+    // A skin's name ends at its file name's first ".", so a name with one is none; the
+    // others would leave the folder.
+    return !name.isEmpty() && !name.contains(u'.') && !name.contains(u'/') && !name.contains(u'\\') &&
+           !name.contains(QChar(0));
+}
+
 std::vector<std::filesystem::path> Skins::files(const QString& name) const {
     std::vector<std::filesystem::path> out;
-    if (name.isEmpty())
+    if (!isSkinName(name))
         return out;
     std::error_code ec;
     const auto exact = folder_ / (name + QStringLiteral(".skn")).toStdString();

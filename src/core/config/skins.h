@@ -45,8 +45,12 @@ public:
     // Names of the skins that can be chosen (each once, with a usable style sheet), in
     // the order the file system lists their files.
     QStringList names() const;
-    // The files that hold skin `name`: "name.skn" first, then "name.*.skn" by file name.
+    // The files that hold skin `name`: "name.skn" first, then "name.*.skn" by file name;
+    // none for a name that is no plain skin name.
     std::vector<std::filesystem::path> files(const QString& name) const;
+    // Whether `name` can name a skin: not empty, and no ".", "/", "\\" or NUL, so it
+    // never leads out of the skins folder.
+    static bool isSkinName(const QString& name);
     // The most bytes of a skin file.
     static constexpr std::uintmax_t kSheetLimit = 1 << 20;
 

@@ -73,6 +73,33 @@ TEST_F(SkinsTest, ChoosingSavesAndTakesTheSkinsColours) {
     EXPECT_EQ(saved.read(config::LyricColours, "Style"), QString("经典蓝调"));
 }
 
+TEST_F(SkinsTest, ASkinNameFromConfigNeverLeadsOutOfTheSkinsFolder) {
+    // Whole style sheets outside the folder, where a crafted name could reach them.
+    ASSERT_TRUE(base::replaceFile(root() / "x.skn", "QWidget { color: red; }"));
+    std::filesystem::create_directories(root() / "skins" / "sub");
+    ASSERT_TRUE(base::replaceFile(root() / "skins" / "sub" / "inner.skn", "QWidget { color: red; }"));
+    const Skins skins(root() / "skins");
+    const QString outside = QString::fromStdString((root() / "x").string());
+    for (const QString& name : {QString("../x"), QString("../../x"), outside, QString("sub/inner"),
+                                QString("..\\x"), QString("."), QString(".."), QString("Blue.skn")}) {
+        EXPECT_FALSE(Skins::isSkinName(name)) << name.toStdString();
+        EXPECT_TRUE(skins.files(name).empty()) << name.toStdString();
+        EXPECT_FALSE(skins.styleSheet(name).has_value()) << name.toStdString();
+        config.write(config::General, "Skin", name);
+        config.write(config::LyricColours, "Normal", "$00010203");
+        const StartupSkin s = skins.startupStep(config);
+        // As for a missing file: the default skin and its colours.
+        EXPECT_EQ(s.skinName, QString("月神传说")) << name.toStdString();
+        EXPECT_EQ(config.read(config::General, "Skin"), QString("月神传说")) << name.toStdString();
+        EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00BCB6AB")) << name.toStdString();
+    }
+    // Config.xml cannot hold a NUL, a name handed in can.
+    EXPECT_FALSE(Skins::isSkinName(QString("Blue") + QChar(0)));
+    EXPECT_TRUE(skins.files(QString("Blue") + QChar(0)).empty());
+    EXPECT_TRUE(Skins::isSkinName("蓝调"));
+    EXPECT_FALSE(skins.names().contains("sub"));
+}
+
 TEST(SkinSheets, OnlyWholeStyleSheetsAreUsable) {
     const struct {
         std::string bytes;
