@@ -119,8 +119,10 @@ QIcon PlayPanel::loopIcon(playback::PlayMode mode) const {
 }
 
 void PlayPanel::showNowPlaying(const QString& text) {
-    nowPlaying->setText(text);
-    nowPlaying->setToolTip(text);
+    // Singer and title come from the server: a huge one would be laid out whole.
+    const QString shown = text.left(kMaxNowPlayingChars);
+    nowPlaying->setText(shown);
+    nowPlaying->setToolTip(shown);
 }
 
 }  // namespace tb::gui

@@ -23,7 +23,9 @@ public:
     QIcon muteIcon(bool muted) const { return muted ? muteIcons_[1] : muteIcons_[0]; }
     // Picture of the loop button for each play mode.
     QIcon loopIcon(playback::PlayMode mode) const;
-    // The now-playing label shows `text`, also as its tooltip.
+    // The most characters the now-playing label and its tooltip show of a server's text.
+    static constexpr qsizetype kMaxNowPlayingChars = 500;
+    // The now-playing label shows `text` (cut to kMaxNowPlayingChars), also as its tooltip.
     void showNowPlaying(const QString& text);
 
     QToolButton* previousButton = nullptr;  // previous favourites song (`prev_b`)

@@ -109,7 +109,9 @@ void MainWindow::showPage(QWidget* page) {
 }
 
 void MainWindow::showPresence(const QString& statistics, const QString& line) {
-    ui_.statisticsPane->setText(statistics);
+    // The server's texts, cut to what a 190-pixel pane can show: a huge one would be
+    // measured whole on every layout.
+    ui_.statisticsPane->setText(statistics.left(kMaxStatisticsChars));
     ui_.broadcastPane->setText(line);
 }
 

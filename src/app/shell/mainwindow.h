@@ -48,7 +48,10 @@ public:
     // Puts the play panel at the bottom of the frame.
     void placePlayPanel(QWidget* panel) { ui_.placePlayPanel(panel); }
 
-    // The presence exchange's answer: the statistics pane and the broadcast line.
+    // The most characters of the statistics pane.
+    static constexpr qsizetype kMaxStatisticsChars = 200;
+    // The presence exchange's answer: the statistics pane and the broadcast line (each
+    // cut to what it can show).
     void showPresence(const QString& statistics, const QString& line);
     // The user name pane.
     void showUserName(const QString& name);

@@ -286,7 +286,9 @@ void Program::createWindows() {
     connect(lyricsWindow_.get(), &MiniLyricsWindow::closed, transportView_.get(),
             &TransportView::lyricsWindowClosed);
     connect(playback_.get(), &playback::Playback::nowPlayingChanged, lyricsWindow_.get(),
-            &QWidget::setWindowTitle);
+            [this](const QString& title) {
+                lyricsWindow_->setWindowTitle(title.left(PlayPanel::kMaxNowPlayingChars));
+            });
     connect(transportView_.get(), &TransportView::miniLyricsRequested, lyricsWindow_.get(),
             [this](bool show) {
                 if (!show) {

@@ -25,10 +25,12 @@ Marquee::Marquee(QWidget* parent)
 }
 
 void Marquee::setText(const QString& text) {
-    if (text == text_) {
+    // A message of megabytes would be measured and drawn whole on every change.
+    const QString shown = text.left(kMaxChars);
+    if (shown == text_) {
         return;
     }
-    text_ = text;
+    text_ = shown;
     started_ = false;
     textWidth_ = -1;
     textPicture_ = QPixmap();

@@ -20,8 +20,12 @@ class Marquee : public QWidget {
 public:
     explicit Marquee(QWidget* parent = nullptr);
 
-    // Replaces the shown text; it enters again from the right edge (on a stopped pane
-    // it stands at the left until the scrolling resumes).
+    // The most characters the pane shows: a line far longer than anyone reads scrolling,
+    // and still cheap to measure and draw.
+    static constexpr qsizetype kMaxChars = 2000;
+
+    // Replaces the shown text, cut to kMaxChars; it enters again from the right edge (on a
+    // stopped pane it stands at the left until the scrolling resumes).
     void setText(const QString& text);
     QString text() const { return text_; }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace tb::lyrics {
 
@@ -161,18 +162,34 @@ TimelineEntries parseLyrics(const QStringList& source, const QString& nowPlaying
 }
 
 int fitWidth(const TimelineEntries& timeline, const std::function<int(const QString&)>& measure) {
-    int widest = 0;
     if (!measure)
         return kLeastWindowWidth;
-    // Each text is measured once for each length of time field it comes with, and no
-    // further than the drawing goes.
-    std::set<std::tuple<const QChar*, qsizetype, qsizetype>> measured;
+    // Each text once for each length of time field it comes with, and no further than the
+    // drawing goes; with a guess of its width in half-ems.
+    struct Candidate {
+        qsizetype guess = 0;
+        const TimelineEntry* entry = nullptr;
+    };
+    std::set<std::tuple<const QChar*, qsizetype, qsizetype>> seen;
+    std::vector<Candidate> candidates;
     for (const TimelineEntry& entry : timeline) {
         const qsizetype length = timeLength(entry.time);
-        if (!measured.emplace(entry.text.constData(), entry.text.size(), length).second)
+        if (!seen.emplace(entry.text.constData(), entry.text.size(), length).second)
             continue;
-        widest = std::max(widest, measure(timelineEntry(entry.time, entry.text.left(kMaxDrawnChars))));
+        qsizetype guess = length + 1;
+        for (const QChar c : QStringView(entry.text).left(kMaxDrawnChars))
+            guess += c.unicode() >= 0x1100 ? 2 : 1;
+        candidates.push_back({guess, &entry});
     }
+    if (candidates.size() > kMaxMeasured) {
+        std::nth_element(candidates.begin(), candidates.begin() + std::ptrdiff_t(kMaxMeasured),
+                         candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.guess > b.guess; });
+        candidates.resize(kMaxMeasured);
+    }
+    int widest = 0;
+    for (const Candidate& c : candidates)
+        widest = std::max(widest, measure(timelineEntry(c.entry->time, c.entry->text.left(kMaxDrawnChars))));
     return std::max(widest + 10, kLeastWindowWidth);
 }
 

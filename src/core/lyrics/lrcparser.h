@@ -34,10 +34,15 @@ QStringList splitLines(QStringView text);
 // nothing.
 TimelineEntries parseLyrics(const QStringList& source, const QString& nowPlaying, std::stop_token stop = {});
 
+// The most texts `fitWidth` measures: real lyrics have a few hundred lines at most.
+inline constexpr size_t kMaxMeasured = 512;
+
 // `LyricWindowWidth` for `timeline`: the widest entry as `measure` gives it, plus 10,
 // and never below 320. An empty timeline gives 320. Only the first `kMaxDrawnChars`
 // characters of a text count, and each text is measured once for each length of time
-// field it comes with, however many entries share it.
+// field it comes with, however many entries share it. Of more than kMaxMeasured such
+// texts only the kMaxMeasured widest by a character count (wide characters counting
+// twice) are measured, so a file of a hundred thousand lines costs no more than a song's.
 int fitWidth(const TimelineEntries& timeline, const std::function<int(const QString&)>& measure);
 
 // The least and the starting width of the mini lyrics window.

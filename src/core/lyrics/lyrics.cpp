@@ -7,6 +7,7 @@
 #include "core/ports/httpclient.h"
 #include "core/shell/workers.h"
 
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -15,6 +16,19 @@ namespace tb::lyrics {
 namespace {
 
 const QString kLocalId = QStringLiteral("0000000");
+
+// The first `limit` bytes of `path`; nullopt when it cannot be read.
+std::optional<std::string> readAtMost(const std::filesystem::path& path, std::int64_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes(size_t(limit), '\0');
+    in.read(bytes.data(), std::streamsize(limit));
+    if (in.bad())
+        return std::nullopt;
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+}
 
 }  // namespace
 
@@ -69,6 +83,16 @@ bool Lyrics::loadCached(const std::filesystem::path& file, const QString& nowPla
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return false;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec)
+        return false;
+    if (size > kParseInPlaceLimit) {
+        // Reading and parsing megabytes here would hold the whole window still.
+        const std::uint64_t generation = timeline_->replace(messageEntries(nowPlaying, QString()));
+        fit();
+        startParse(generation, file, nowPlaying);
+        return true;
+    }
     const auto lines = loadLyricFile(file);
     if (!lines)
         return false;
@@ -129,6 +153,31 @@ void Lyrics::startFetch(std::uint64_t generation, const LyricInputs& play, const
     fetch->http = &http_;
     fetch->timeline = timeline_;
     workers_.start([link = link_, fetch](std::stop_token stop) { run(link, fetch, stop); });
+}
+
+void Lyrics::startParse(std::uint64_t generation, const std::filesystem::path& file,
+                        const QString& nowPlaying) {
+    workers_.start([link = link_, timeline = timeline_, generation, file, nowPlaying](std::stop_token stop) {
+        // No more than a fetched lyric file may hold.
+        const auto bytes = readAtMost(file, ports::kWholeAnswerLimit);
+        if (stop.stop_requested())
+            return;
+        TimelineEntries parsed;
+        if (bytes) {
+            const QStringList lines = lyricLines(*bytes);
+            if (stop.stop_requested())
+                return;
+            parsed = parseLyrics(lines, nowPlaying, stop);
+            if (stop.stop_requested())
+                return;
+        }
+        if (!timeline->replaceIf(generation, std::move(parsed)))
+            return;
+        link->handOver([](Lyrics& lyrics) {
+            lyrics.fit();
+            lyrics.fillText();
+        });
+    });
 }
 
 void Lyrics::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,

@@ -43,6 +43,9 @@ public:
            std::function<QString()> downloadDir, QObject* parent = nullptr);
     ~Lyrics() override;
 
+    // The largest cached file parsed on the UI thread; real lyrics are a few kilobytes.
+    static constexpr std::uintmax_t kParseInPlaceLimit = 256 * 1024;
+
     // `SiteBase` (for the text mode's addresses) and `FileBase` (lyric files), each ending with "/".
     void setBases(const QString& siteBase, const QString& fileBase);
     // The start state: the two start entries, the text mode's welcome lines, width 320.
@@ -82,8 +85,12 @@ private:
     // The worker's steps; touches nothing of this object but through `link`.
     static void run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>& fetch,
                     std::stop_token stop);
-    // Loads `file` and parses it into the timeline; false when it cannot be read.
+    // Loads `file` and parses it into the timeline; false when it cannot be read. A file
+    // over kParseInPlaceLimit is parsed on a worker instead, the timeline showing
+    // `nowPlaying` meanwhile.
     bool loadCached(const std::filesystem::path& file, const QString& nowPlaying);
+    // Parses the large cached `file` on a worker, for timeline generation `generation`.
+    void startParse(std::uint64_t generation, const std::filesystem::path& file, const QString& nowPlaying);
     // Starts the fetch that follows timeline generation `generation`.
     void startFetch(std::uint64_t generation, const LyricInputs& play, const QString& downloadDir);
 

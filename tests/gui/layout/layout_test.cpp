@@ -399,6 +399,16 @@ TEST_F(Layout, EveryPlayStateTextShowsWholeBesideTheNowPlayingLabel) {
     }
 }
 
+TEST_F(Layout, AHugeNowPlayingTextIsCutToWhatTheLabelCanShow) {
+    tb::gui::PlayPanel panel;
+    const QString huge = QStringLiteral("歌手-") + QString(3 << 20, u'名');
+    panel.showNowPlaying(huge);
+    EXPECT_EQ(panel.nowPlaying->text(), huge.left(tb::gui::PlayPanel::kMaxNowPlayingChars));
+    EXPECT_EQ(panel.nowPlaying->toolTip(), panel.nowPlaying->text());
+    panel.showNowPlaying(QStringLiteral("歌手-歌名"));
+    EXPECT_EQ(panel.nowPlaying->text(), QStringLiteral("歌手-歌名"));
+}
+
 TEST_F(Layout, MarqueeScrollsOnlyWithADelayAndReportsClicks) {
     tb::gui::Marquee marquee;
     marquee.setText("传情信息台");

@@ -235,5 +235,28 @@ TEST(Marquee, AClickStopsTheBroadcastLineAndTheNextScrollsAgain) {
     EXPECT_EQ(pane->scrollDelay(), 0) << "only the left button";
 }
 
+TEST(Marquee, APresenceAnswerOfMegabytesShowsOnlyWhatThePanesCanHold) {
+    TestProgram run;
+    ASSERT_TRUE(run.create());
+    MainWindow& window = run.window();
+    window.resize(796, 595);
+    window.show();
+    QString line = QStringLiteral("欢迎光临Lyrafon");
+    line += QString(3 << 20, u'长');
+    const QString statistics = QStringLiteral("在线") + QString(1 << 20, u'9');
+    window.showPresence(statistics, line);
+    Marquee* pane = window.ui().broadcastPane;
+    EXPECT_EQ(pane->text(), line.left(Marquee::kMaxChars));
+    EXPECT_EQ(window.ui().statisticsPane->text(), statistics.left(MainWindow::kMaxStatisticsChars));
+    EXPECT_LT(pane->sizeHint().width(), int(Marquee::kMaxChars) * 64);
+    // It still scrolls and paints.
+    QApplication::processEvents();
+    EXPECT_FALSE(pane->grab().isNull());
+    // A short line shows whole.
+    window.showPresence(QStringLiteral("在线 3 人"), QStringLiteral("大家好"));
+    EXPECT_EQ(pane->text(), QStringLiteral("大家好"));
+    EXPECT_EQ(window.ui().statisticsPane->text(), QStringLiteral("在线 3 人"));
+}
+
 }  // namespace
 }  // namespace tb::gui

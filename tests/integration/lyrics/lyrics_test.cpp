@@ -3,6 +3,7 @@
 #include "core/lyrics/lyrics.h"
 #include "base/files.h"
 #include "base/gbk.h"
+#include "core/lyrics/lrcparser.h"
 #include "core/lyrics/timelineentry.h"
 #include "core/ports/httpclient.h"
 #include "core/shell/workers.h"
@@ -15,7 +16,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -229,6 +232,43 @@ TEST_F(LyricsTest, LocalSongUsesItsOwnFileThenThePlayersFileName) {
               QStringLiteral("当前播放的是本地歌曲\r\n本地位置：/music/abc.mp3\r\n") + QString(34, u'-'));
     settle();
     EXPECT_TRUE(requests().empty());
+}
+
+// A cached file of megabytes and 200,000 lines: the UI thread neither parses it nor measures
+// every line; the lyrics arrive from a worker all the same.
+TEST_F(LyricsTest, AHugeCachedFileIsParsedOffTheUiThreadAndFittedWithinBounds) {
+    fs::create_directories(mylrc());
+    std::string file;
+    const int count = 200000;
+    for (int i = 0; i < count; ++i)
+        file += "[" + std::to_string(10 + i / 6000 % 50) + ":00.00]" + std::to_string(i) + "\r\n";
+    ASSERT_GT(file.size(), size_t(3) << 20);
+    ASSERT_LT(file.size(), size_t(ports::kWholeAnswerLimit));
+    ASSERT_TRUE(base::replaceFile(mylrc() / "S-Huge.lrc", file));
+    song("123", "S-Huge");
+    const Qt::HANDLE ui = QThread::currentThreadId();
+    std::atomic<size_t> calls{0};
+    std::atomic<bool> offThread{false};
+    lyrics.setMeasure([&](const QString& s) {
+        ++calls;
+        offThread = offThread || QThread::currentThreadId() != ui;
+        return int(s.size()) * 8;
+    });
+    lyrics.prepare();
+    // Nothing of the file yet: the song's name stands in while a worker parses.
+    EXPECT_EQ(timeline(), (QStringList{"         0,S-Huge", "         0,"}));
+    EXPECT_LE(calls.load(), size_t(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lyrics.timeline().snapshot()->size() > 2; }, 60000));
+    settle();
+    EXPECT_EQ(lyrics.timeline().snapshot()->size(), size_t(count) + 1);
+    EXPECT_LE(calls.load(), kMaxMeasured + 2);
+    EXPECT_FALSE(offThread.load()) << "the measure runs on the UI thread only";
+    EXPECT_TRUE(requests().empty()) << "a cached file is not fetched again";
+    // A small cached file is still read at once.
+    ASSERT_TRUE(base::replaceFile(mylrc() / "S-Small.lrc", "[00:01.00]small"));
+    song("124", "S-Small");
+    lyrics.prepare();
+    EXPECT_EQ(timeline(), (QStringList{"      1000,small", kEnd}));
 }
 
 TEST_F(LyricsTest, RadioGetsItsTitleAndAnEmptyLine) {

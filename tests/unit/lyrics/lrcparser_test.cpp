@@ -150,6 +150,42 @@ TEST(LrcParser, EqualTextsAreMeasuredOnceForEachLengthOfTime) {
     EXPECT_EQ(measured, (QStringList{"      1000,a", "      3000,a", "      4000,b", "     12000,a", kEnd}));
 }
 
+// A file of 450,000 distinct lines: fitting measures a bounded number of them, and still
+// finds the widest one.
+TEST(LrcParser, FittingManyDistinctLinesMeasuresABoundedNumber) {
+    const struct {
+        const char* what;
+        QString widest;
+    } cases[] = {
+        {"a long Latin line", QString(200, u'W')},
+        {"a long Chinese line", QString(120, u'长')},
+    };
+    for (const auto& c : cases) {
+        QStringList lines;
+        lines.reserve(450001);
+        for (int i = 0; i < 450000; ++i)
+            lines << QStringLiteral("[00:%1.%2]line %3")
+                         .arg(i / 6000 % 60, 2, 10, QChar(u'0'))
+                         .arg(i % 100, 2, 10, QChar(u'0'))
+                         .arg(i);
+        lines.insert(lines.size() / 2, QStringLiteral("[00:30.00]") + c.widest);
+        const TimelineEntries timeline = parseLyrics(lines, "S-T");
+        ASSERT_EQ(timeline.size(), 450002) << c.what;
+        size_t calls = 0;
+        // Chinese characters twice as wide as Latin ones, as in the lyric font.
+        const auto pixels = [&](const QString& entry) {
+            ++calls;
+            int w = 0;
+            for (const QChar ch : entry)
+                w += ch.unicode() >= 0x1100 ? 14 : 7;
+            return w;
+        };
+        const int width = fitWidth(timeline, pixels);
+        EXPECT_LE(calls, kMaxMeasured) << c.what;
+        EXPECT_EQ(width, pixels(timelineEntry(30000, c.widest)) + 10) << c.what;
+    }
+}
+
 TEST(LrcParser, AStopRequestEndsTheParseWithNothing) {
     std::stop_source stop;
     stop.request_stop();
