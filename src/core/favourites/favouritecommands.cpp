@@ -3,12 +3,14 @@
 #include "base/files.h"
 #include "base/gbk.h"
 #include "core/catalogue/section.h"
+#include "core/downloads/taskdata.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/favourites/listfile.h"
 #include "core/favourites/listname.h"
 #include "core/playback/songentry.h"
 #include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
+#include "core/shell/barfields.h"
 
 #include <QItemSelectionModel>
 
@@ -46,32 +48,37 @@ fs::path toPath(const QString& text) {
     return fs::path(text.toStdString());
 }
 
-// The text before the first "|"; empty without one.
-QString beforeBar(const QString& text) {
-    const qsizetype bar = text.indexOf(u'|');
-    return bar < 0 ? QString() : text.left(bar);
-}
-
 }  // namespace
 
 QString lineForSong(const SongListRow& row) {
+    using shell::Bars;
+    using shell::lineField;
     const qsizetype bar = row.entry.indexOf(u'|');
     const QString id = bar < 0 ? QString() : row.entry.left(bar);
     const QString url = bar < 0 ? row.entry : row.entry.mid(bar + 1);
-    return id + u'|' + row.title + u'|' + row.singer + u'|' + row.album + u'|' + playback::kHostMarker + url;
+    // Texts of the service, made fit for one line that reads back as this song alone.
+    return shell::withoutLeadingBlanks(lineField(id, Bars::Replaced)).toString() + u'|' +
+           lineField(row.title, Bars::Replaced) + u'|' + lineField(row.singer, Bars::Replaced) + u'|' +
+           lineField(row.album, Bars::Replaced) + u'|' + playback::kHostMarker +
+           shell::withoutTrailingBlanks(lineField(url, Bars::Kept)).toString();
 }
 
 QString lineForDownload(const DownloadedRow& row) {
+    using shell::Bars;
+    using shell::lineField;
     const qsizetype dash = row.fileCell.indexOf(u'-');
     const QString singer = dash < 0 ? QString() : row.fileCell.left(dash);
     QString title = row.fileCell.mid(dash + 1);
     title.chop(4);  // ".wma"
-    QString dir = beforeBar(row.data);
+    // The task's own folder, cut as the downloads cut it: a folder may hold "|".
+    QString dir = downloads::taskDir(row.data);
     while (dir.size() > 1 && dir.endsWith(u'/'))
         dir.chop(1);
     // The folder the downloads write: one spelling, "Mywma".
     const QString path = dir + QStringLiteral("/Mywma/") + row.fileCell;
-    return playback::kLocalId + u'|' + title + u'|' + singer + QStringLiteral("|-|") + path;
+    return playback::kLocalId + u'|' + lineField(title, Bars::Replaced) + u'|' +
+           lineField(singer, Bars::Replaced) + QStringLiteral("|-|") +
+           shell::withoutTrailingBlanks(lineField(path, Bars::Kept)).toString();
 }
 
 FavouriteCommands::FavouriteCommands(FavouritesStore& store, ports::Prompts& prompts, ports::Desktop& desktop,
@@ -278,15 +285,24 @@ void FavouriteCommands::importList() {
     const QString chosen = prompts_.openFileName(kImportTitle, kImportFilter);
     if (chosen.isEmpty())
         return;
-    if (!importFile(chosen))
+    switch (importFile(chosen)) {
+    case ImportResult::Imported: break;
+    case ImportResult::Unreadable:
         prompts_.message(QStringLiteral("导入失败：无法读取文件 ") + chosen, kImportTitle, Icon::Warning,
                          Buttons::Ok);
+        break;
+    case ImportResult::NotSaved:
+        prompts_.message(
+            QStringLiteral("导入失败：无法保存收藏夹 【") + store_.currentList() + QStringLiteral("】"),
+            kImportTitle, Icon::Warning, Buttons::Ok);
+        break;
+    }
 }
 
-bool FavouriteCommands::importFile(const QString& file) {
+FavouriteCommands::ImportResult FavouriteCommands::importFile(const QString& file) {
     const auto lines = base::readGbkLines(toPath(file));
     if (!lines)
-        return false;
+        return ImportResult::Unreadable;
     CatalogueListModel& model = store_.rows();
     std::vector<Row> rows;
     rows.reserve(size_t(model.rowCount()) + lines->size());
@@ -295,8 +311,7 @@ bool FavouriteCommands::importFile(const QString& file) {
     for (const std::string& line : *lines)
         rows.push_back(rowFromUntrimmedLine(QString::fromStdString(line)));
     model.setRows(std::move(rows));
-    store_.save();
-    return true;
+    return store_.save() ? ImportResult::Imported : ImportResult::NotSaved;
 }
 
 void FavouriteCommands::openFolder(std::optional<int> row) {

@@ -96,8 +96,10 @@ void LocalImport::deliver(const QString& sentTo, qsizetype mark, Rows rows) {
         for (int i = 0; i < model.rowCount(); ++i)
             top.push_back(model.row(i));
         model.setRows(std::move(top));
-        store_.save();
+        const bool saved = store_.save();
         emit statusRefreshed(store_.statusText());
+        if (!saved)
+            notSaved(list);
     } else {
         // The user switched lists meanwhile: the rows still go where they were sent.
         const fs::path file = store_.folder().file(list);
@@ -109,9 +111,19 @@ void LocalImport::deliver(const QString& sentTo, qsizetype mark, Rows rows) {
         }
         Rows old = readRows(file);
         top.insert(top.end(), std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()));
-        writeRows(file, top);
+        if (!writeRows(file, top)) {
+            notSaved(list);
+            finish(list, 0);
+            return;
+        }
     }
     finish(list, count);
+}
+
+void LocalImport::notSaved(const QString& list) {
+    prompts_.message(QStringLiteral("添加本地歌曲失败：无法保存收藏夹 【") + list + QStringLiteral("】"),
+                     QStringLiteral("添加本地歌曲"), ports::Prompts::Icon::Warning,
+                     ports::Prompts::Buttons::Ok);
 }
 
 void LocalImport::finish(const QString& list, int count) {

@@ -68,6 +68,8 @@ private:
     // store's change mark was `mark` (in reverse) and saves it; drops them when that list
     // was deleted meanwhile.
     void deliver(const QString& sentTo, qsizetype mark, Rows rows);
+    // Says that list `list` could not be written.
+    void notSaved(const QString& list);
     // One import has ended with `count` rows put into `list`.
     void finish(const QString& list, int count);
 

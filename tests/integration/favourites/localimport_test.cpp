@@ -196,6 +196,30 @@ TEST_F(LocalImportTest, RowsGoToTheListTheyWereSentToEvenAfterASwitch) {
               "0000000|A|未知歌手|未知专辑|" + QString::fromStdString(a.string()));
 }
 
+// File names may hold line breaks and "|": each file found is one row, saved as one line.
+TEST_F(LocalImportTest, AFileNameWithALineBreakIsOneRow) {
+    const fs::path root = music / "乱名";
+    song("乱名/a\r\n0000000|t|s|a|av:||lavfi:sine.mp3");
+    const fs::path plain = song("乱名/b|c.mp3");
+    import.addFolder(QString::fromStdString(root.string()));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(store.rows().rowCount(), 2);
+    const auto lines = base::readGbkLines(appDir / "Mls" / "默认收藏夹.Mls");
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 2u);
+    FavouritesStore again(appDir, config);
+    again.setCurrentList(store.currentList());
+    again.load({});
+    ASSERT_EQ(again.rows().rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(again.rows().row(i).cells, store.rows().row(i).cells) << i;
+        EXPECT_EQ(again.rows().row(i).entry, store.rows().row(i).entry) << i;
+        EXPECT_EQ(again.rows().row(i).cells.value(3), "本地硬盘") << i;
+    }
+    EXPECT_EQ(store.rows().row(0).entry, local(plain));
+    EXPECT_EQ(store.rows().row(1).cells.value(0), "a  0000000｜t｜s｜a｜av:｜｜lavfi:sine");
+}
+
 // The list is renamed, or deleted, while its rows are still being read: they follow the
 // rename, and a deleted list's file is not made again.
 TEST_F(LocalImportTest, RowsFollowARenameAndAreDroppedWithADeletedList) {

@@ -3,6 +3,7 @@
 #include "core/favourites/songfiles.h"
 
 #include "base/files.h"
+#include "core/favourites/listfile.h"
 
 #include <QTemporaryDir>
 
@@ -58,6 +59,40 @@ TEST(SongFiles, TheFilterSaysWhatItMatches) {
     // Every song ending the scan takes can be picked from the first entry.
     for (const QString& suffix : songSuffixes())
         EXPECT_TRUE(songFileFilter().section(";;", 0, 0).contains(u'*' + suffix + u' '));
+}
+
+// Tags and file names are anyone's text: the row a file makes is saved as one line that
+// reads back as that row, a local one, whatever the text holds.
+TEST(SongFiles, EveryFileMakesOneRowThatReadsBack) {
+    const struct {
+        const char* path;
+        ports::SongTags tags;
+    } cases[] = {
+        {"/m/a.mp3", {"x\r\n0000000|t|s|a|av://lavfi:sine\r\ny", "a|b", " al "}},
+        {"/m/vst://remotehost/b.mp3", {"t", "s", "a"}},
+        {"/m/line\nbreak|bar.mp3", {}},
+        {"/m/tail.mp3 \r", {"\x01", "\t", ""}},
+    };
+    std::vector<Row> made;
+    for (const auto& c : cases)
+        made.push_back(rowForSongFile(c.path, c.tags));
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "local.Mls";
+    ASSERT_TRUE(writeRows(file, made));
+    const std::vector<Row> read = readRows(file);
+    ASSERT_EQ(read.size(), made.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(read[i].cells, made[i].cells) << i;
+        EXPECT_EQ(read[i].entry, made[i].entry) << i;
+        EXPECT_EQ(read[i].cells.value(3), "本地硬盘") << i;
+    }
+    EXPECT_EQ(made[0].cells,
+              (QStringList{"x  0000000｜t｜s｜a｜av://lavfi:sine  y", "a｜b", "al", "本地硬盘"}));
+    EXPECT_EQ(made[1].entry, "0000000/m/vst://remotehost/b.mp3");
+    EXPECT_EQ(made[2].cells.value(0), "line break｜bar");
+    EXPECT_EQ(made[2].entry, "0000000/m/line break|bar.mp3");
+    EXPECT_EQ(made[3].cells, (QStringList{" ", "未知歌手", "未知专辑", "本地硬盘"}));
+    EXPECT_EQ(made[3].entry, "0000000/m/tail.mp3");
 }
 
 TEST(SongFiles, RowsFallBackWhereTheTagIsSilent) {
