@@ -106,6 +106,7 @@ void LocalImport::deliver(const QString& sentTo, qsizetype mark, Rows rows) {
         std::error_code ec;
         // A list that is there but cannot be read is not replaced by the new rows alone.
         if (fs::exists(file, ec) && !base::readFile(file)) {
+            notSaved(list);
             finish(list, 0);
             return;
         }

@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 // Picks what the test says, for the user.
 class PickingPrompts : public ports::Prompts {
 public:
-    Answer message(const QString&, const QString&, Icon, Buttons buttons) override {
+    Answer message(const QString& text, const QString&, Icon, Buttons buttons) override {
+        messages.push_back(text);
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     }
     std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
@@ -54,6 +55,7 @@ public:
     QString folder;
     QStringList files;
     std::optional<QString> typed;
+    std::vector<QString> messages;
 };
 
 // The list commands here never reach the desktop.
@@ -218,6 +220,27 @@ TEST_F(LocalImportTest, AFileNameWithALineBreakIsOneRow) {
     }
     EXPECT_EQ(store.rows().row(0).entry, local(plain));
     EXPECT_EQ(store.rows().row(1).cells.value(0), "a  0000000｜t｜s｜a｜av:｜｜lavfi:sine");
+}
+
+// Rows that cannot be saved are not dropped without a word.
+TEST_F(LocalImportTest, AListThatCannotBeWrittenIsSaid) {
+    const fs::path a = song("A.mp3");
+    // The list's file is a folder: nothing can be written over it.
+    fs::create_directories(appDir / "Mls" / "坏.Mls");
+    store.switchTo("坏", {});
+    import.addFiles({QString::fromStdString(a.string())});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(store.rows().rowCount(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0], "添加本地歌曲失败：无法保存收藏夹 【坏】");
+
+    // Sent there, then switched away: the rows could not go anywhere, and that is said too.
+    import.addFiles({QString::fromStdString(a.string())});
+    store.switchTo("默认收藏夹", {});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1], "添加本地歌曲失败：无法保存收藏夹 【坏】");
+    EXPECT_EQ(store.rows().rowCount(), 0);
 }
 
 // The list is renamed, or deleted, while its rows are still being read: they follow the
