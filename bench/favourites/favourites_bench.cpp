@@ -1,10 +1,13 @@
 // Logging in with a long favourites list: the whole program against the demo service, a
 // list of N rows planted as the current list, the login button pressed as the user does.
 // Prints the longest time the UI thread went without turning its event loop (no repaint
-// can happen meanwhile) from the press until the login has settled, and again while the
-// list is shown; then the wall and CPU time of loading the list once more, as a switch to
-// it does. Goal: no stall over 50 ms for any list up to 10,000 rows. Wall times count
-// every other process on the machine: run it on an idle one.
+// can happen meanwhile) from the press until the login has settled (its notice and first
+// section page included), and again while the list is shown; then the wall and CPU time
+// of loading the list once more, as a switch to it does. Goal: no stall over 50 ms for any
+// list up to 10,000 rows. The first run of a process also pays for the first notice sound,
+// which loads the player library on the UI thread (a few hundred ms, whatever the list);
+// later runs show the list's own share. Wall times count every other process on the
+// machine: run it on an idle one.
 // Run by hand: bench_favourites [ROWS…]   (default 600 2000 10000)
 
 #include "app/config/logindialog.h"
@@ -131,7 +134,8 @@ bool run(int rows, const tb::fixtures::DemoService& service, unsigned long playe
         pressNs = pressClock.nsecsElapsed();
     });
     const bool loggedIn = QTest::qWaitFor([login] { return login->closedByLogin(); }, 20000);
-    QTest::qWait(300);
+    // The login's follow-ups (its notice, the first section page) come in after it.
+    QTest::qWait(2000);
     const double atLogin = watch.stop();
     // Then the list is shown, as the user goes to it.
     watch.start();
