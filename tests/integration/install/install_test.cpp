@@ -102,6 +102,9 @@ TEST_F(InstallTest, TheInstalledCopyKeepsTheUsersFilesInTheDataFolder) {
     // A file of the user's own, which the program can save into.
     EXPECT_FALSE(QFileInfo(config).isSymLink());
     EXPECT_TRUE(QFileInfo(config).isWritable());
+    // Nobody else reads the user's settings, lists or downloads.
+    EXPECT_EQ(QFileInfo(config).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(folders.data).permissions() & 0x0077, 0);
     QFile shipped(installed("share/tonebrook/Config.xml")), copy(config);
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), shipped.readAll());
