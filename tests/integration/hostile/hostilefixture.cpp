@@ -12,7 +12,11 @@ UiProbe::UiProbe(fixtures::HostileServer& server)
     : server_(server) {
     timer_.setInterval(5);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        longestGap = std::max(longestGap, sinceTick_.restart());
+        // Counted from the tick that let the request through: what ran before it (a player
+        // loading its libraries at the first play) is not the network's doing.
+        const qint64 gap = sinceTick_.restart();
+        if (heldTicks > 0)
+            longestGap = std::max(longestGap, gap);
         ++ticks;
         if (server_.held()) {
             ++heldTicks;

@@ -36,7 +36,7 @@ public:
     void reset();
     int ticks = 0;          // every tick so far
     int heldTicks = 0;      // ticks that found a request waiting at the gate
-    qint64 longestGap = 0;  // the longest time in ms between two ticks since reset()
+    qint64 longestGap = 0;  // the longest time in ms between two ticks once a request was let through
 
 private:
     fixtures::HostileServer& server_;  // whose gate the probe opens
