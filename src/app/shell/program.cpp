@@ -44,6 +44,7 @@
 #include "core/shell/banner.h"
 #include "core/shell/httpclients.h"
 #include "core/shell/weblinks.h"
+#include "core/update/failedinstall.h"
 #include "core/update/updatecheck.h"
 // Keeping songs.
 #include "core/favourites/favouritecommands.h"
@@ -222,7 +223,6 @@ void Program::createCore() {
     connectionTest_->setServiceBase(hosts_.serviceBase);
     if (http.updates) {
         updateCheck_ = std::make_unique<update::UpdateCheck>(*http.updates, workers_, notices_);
-        updateCheck_->setLocalVersion(config_.read(config::General, QStringLiteral("Version")));
     }
     createDownloads();
 }
@@ -306,6 +306,11 @@ void Program::createWindows() {
     connect(noticeView_.get(), &NoticeView::updateCheckRequested, this, [this] {
         if (!updateCheck_ || ended_ || !ports_.selfUpdating)
             return;
+        // The version the installer wrote beside the program, not a copy of it taken at the
+        // first start: a stale copy would hand over to the updater at every login.
+        const QString programDir = ports_.programDir.isEmpty() ? appDir_ : ports_.programDir;
+        updateCheck_->setLocalVersion(update::UpdateCheck::installedVersion(programDir));
+        updateCheck_->setFailedVersion(update::FailedInstall::version(programDir));
         updateCheck_->setSiteBase(hosts_.siteBase);
         updateCheck_->start();
     });
