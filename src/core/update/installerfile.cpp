@@ -101,8 +101,12 @@ std::optional<std::string> InstallerFile::contents() const {
 bool InstallerFile::keepAs(const std::string& path) {
     if (reader_ < 0 || ::fchmod(reader_, 0755) != 0)
         return false;
-    // The name is for the user's eyes and the installer's own folder; what runs is the descriptor.
-    if (::rename(path_.c_str(), path.c_str()) == 0)
+    // The name is for the user's eyes and the installer's own folder; what runs is the
+    // descriptor. A name that no longer leads to this file is not given on.
+    struct stat ours {
+    }, named{};
+    if (::fstat(reader_, &ours) == 0 && ::lstat(path_.c_str(), &named) == 0 && ours.st_dev == named.st_dev &&
+        ours.st_ino == named.st_ino && ::rename(path_.c_str(), path.c_str()) == 0)
         path_ = path;
     kept_ = true;
     return true;

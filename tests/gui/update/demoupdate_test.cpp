@@ -157,6 +157,57 @@ TEST(DemoUpdate, TheShippedClientIsUpdatedOnceAndThenLeftAlone) {
         EXPECT_FALSE(request.startsWith(QStringLiteral("start "))) << request.toStdString();
 }
 
+// The installer patches the record of the version section and nothing else, whatever copies
+// of the record's bytes the optimiser or the debug information left elsewhere in the file.
+TEST(DemoUpdate, InstallerPatchesTheRecordOfItsSectionOnly) {
+    using base::VersionRecord;
+    const std::string record = VersionRecord::bytes({3, 0, 0, 0});
+    const std::string section(VersionRecord::kSection);
+    const struct {
+        const char* what;
+        std::string program;
+    } rows[] = {
+        {"the record alone", fixtures::elfFile({{".text", std::string(3000, 'x')}, {section, record}})},
+        {"the marker folded into read-only data",
+         fixtures::elfFile({{".rodata", record.substr(0, 16)}, {section, record}})},
+        {"whole copies before and after the section",
+         fixtures::elfFile({{".rodata", record + VersionRecord::bytes({9, 9, 9, 9})},
+                            {section, record},
+                            {".debug_info", std::string(100, 'd') + record}})},
+        {"a 32-bit program file", fixtures::elfFile({{".rodata", record}, {section, record}}, false)},
+    };
+    QTemporaryDir out;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::AppDir dir;
+        const QString config = dir.file(QStringLiteral("Config.xml"));
+        const QString program = dir.file(QStringLiteral("Tonebrook"));
+        ASSERT_TRUE(base::replaceFile(QFile::encodeName(program).toStdString(), row.program));
+        ASSERT_EQ(QProcess::execute(QStringLiteral(PUBLISHER), {out.path(), config, QStringLiteral("3.0.1")}),
+                  0);
+        const QString setup = dir.file(QStringLiteral("setup"));
+        ASSERT_TRUE(QFile::copy(out.filePath(QStringLiteral("setup")), setup));
+        QFile::setPermissions(setup, QFile::permissions(setup) | QFile::ExeOwner);
+
+        EXPECT_EQ(QProcess::execute(setup, {}), 0);
+        EXPECT_EQ(version(config), "3.0.1");
+        EXPECT_EQ(programVersion(program), "3.0.1.0");
+        // One copy of the record changed, to the new version, and nothing else: with the
+        // section reading 3.0.1.0, that copy is the section's.
+        const auto after = base::readFile(QFile::encodeName(program).toStdString());
+        ASSERT_TRUE(after);
+        std::string expected = row.program;
+        for (std::size_t at = row.program.find(record); at != std::string::npos;
+             at = row.program.find(record, at + 1)) {
+            std::string candidate = row.program;
+            candidate.replace(at, record.size(), VersionRecord::bytes({3, 0, 1, 0}));
+            if (candidate == *after)
+                expected = candidate;
+        }
+        EXPECT_EQ(*after, expected);
+    }
+}
+
 TEST(DemoUpdate, InstallerWithoutAVersionRecordToPatchChangesNothing) {
     QTemporaryDir out;
     const struct {

@@ -340,6 +340,8 @@ TEST(Updater, RunsTheBytesItVerifiedEvenIfTheFileIsSwapped) {
     EXPECT_EQ(installed.count(), 1);
     EXPECT_TRUE(rig.installerRan());
     EXPECT_FALSE(QFile::exists(evilMark));
+    // Nor is the other file given the installer's name.
+    EXPECT_FALSE(QFile::exists(rig.dir.file(QStringLiteral("setup"))));
 }
 
 TEST(Updater, AnswersWithoutADownload) {
