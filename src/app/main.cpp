@@ -102,9 +102,11 @@ int main(int argc, char* argv[]) {
     // Media keys and panel widgets reach the player here.
     ports.sessionBus = QDBusConnection::sessionBus();
     // An installed copy has no updater beside it: its package brings new versions. A copy
-    // in a folder it may not write cannot be updated in place either.
-    ports.selfUpdating =
-        tb::shell::updatesItself(QCoreApplication::applicationDirPath(), tb::shell::canWriteIn);
+    // in a folder it may not write cannot be updated in place either: it only says so.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    ports.selfUpdating = tb::shell::updatesItself(programDir, tb::shell::canWriteIn);
+    ports.announcesUpdates =
+        !ports.selfUpdating && tb::shell::updatesItself(programDir, [](const QString&) { return true; });
     ports.programDir = folders.shipped;
 
     tb::gui::Program program(appDir, std::move(ports));

@@ -304,8 +304,9 @@ void Program::createWindows() {
     connect(noticeView_.get(), &NoticeView::openWebPageRequested, this,
             [this](shell::LinkCode code) { links_->open(code); });
     connect(noticeView_.get(), &NoticeView::updateCheckRequested, this, [this] {
-        if (!updateCheck_ || ended_ || !ports_.selfUpdating)
+        if (!updateCheck_ || ended_ || !(ports_.selfUpdating || ports_.announcesUpdates))
             return;
+        updateCheck_->setHandOver(ports_.selfUpdating);
         // The version the installer wrote beside the program, not a copy of it taken at the
         // first start: a stale copy would hand over to the updater at every login.
         const QString programDir = ports_.programDir.isEmpty() ? appDir_ : ports_.programDir;
@@ -314,6 +315,15 @@ void Program::createWindows() {
         updateCheck_->setSiteBase(hosts_.siteBase);
         updateCheck_->start();
     });
+    if (updateCheck_) {
+        // A copy that cannot update itself says what is out, and runs on.
+        connect(updateCheck_.get(), &update::UpdateCheck::newerVersionAnnounced, this,
+                [this](const QString& version) {
+                    noticeView_->toasts().show(
+                        QStringLiteral("自动检查更新"),
+                        QStringLiteral("侦测到服务器有更新版本发布：%1，请手动下载最新版本。").arg(version));
+                });
+    }
 
     LoginDialogParts parts;
     parts.config = &config_;

@@ -46,8 +46,8 @@ void UpdateCheck::start() {
     ports::HttpClient* http = &http_;
     shell::Notices* notices = &notices_;
     const std::string url = siteBase_.toStdString() + "update.htm";
-    workers_.start([link = link_, http, notices, url, local = localVersion_,
-                    failed = failedVersion_](std::stop_token stop) {
+    workers_.start([link = link_, http, notices, url, local = localVersion_, failed = failedVersion_,
+                    handOver = handOver_](std::stop_token stop) {
         ports::HttpRequest request;
         request.url = url;
         request.maxBody = kAnswerLimit;
@@ -55,9 +55,14 @@ void UpdateCheck::start() {
         if (stop.stop_requested())
             return;
         const bool due = response.ok && isDue(response.body, local, failed);
-        if (due)
+        if (due && handOver)
             notices->raise(shell::Notice::UpdateAvailable);
-        link->handOver([due](UpdateCheck& check) { emit check.finished(due); });
+        const QString version = due ? UpdateAnswer::parse(response.body).version : QString();
+        link->handOver([due, handOver, version](UpdateCheck& check) {
+            if (due && !handOver)
+                emit check.newerVersionAnnounced(version);
+            emit check.finished(due);
+        });
     });
 }
 

@@ -35,6 +35,9 @@ public:
     // The version whose installation last failed (FailedInstall); the updater is not
     // started again for it.
     void setFailedVersion(const QString& version) { failedVersion_ = version; }
+    // Whether a due update hands over to the updater (UpdateAvailable); otherwise it is
+    // only announced. On by default.
+    void setHandOver(bool on) { handOver_ = on; }
 
     // The installed version: `Version` of the Config.xml in the program folder `programDir`
     // (ending with "/"), the file the installer replaces; empty when it cannot be read.
@@ -51,6 +54,9 @@ public:
 signals:
     // Fires on the UI thread when a check has ended, due or not (for the tests' sake).
     void finished(bool due);
+    // Fires on the UI thread when an update is due but not handed over for, with the
+    // published version.
+    void newerVersionAnnounced(const QString& version);
 
 private:
     using Link = shell::UiLink<UpdateCheck>;
@@ -61,6 +67,7 @@ private:
     QString siteBase_;            // `SiteBase`
     QString localVersion_;        // `Version` of Config.xml
     QString failedVersion_;       // the version whose installation failed, or empty
+    bool handOver_ = true;        // a due update raises UpdateAvailable
     std::shared_ptr<Link> link_;  // how the worker reaches this object while it lives
 };
 

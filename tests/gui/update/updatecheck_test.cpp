@@ -3,6 +3,7 @@
 
 #include "core/update/updatecheck.h"
 #include "app/shell/program.h"
+#include "app/widgets/toastpopup.h"
 #include "base/xmldocument.h"
 #include "core/config/proxy.h"
 #include "core/shell/notices.h"
@@ -14,6 +15,7 @@
 #include "support/appdir.h"
 #include "support/testprogram.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -193,6 +195,36 @@ TEST(UpdateCheck, ProgramDoesNotHandOverAgainForAVersionThatFailedToInstall) {
             EXPECT_TRUE(t.desktop->requests.filter(QStringLiteral("start ")).isEmpty());
         }
     }
+}
+
+// A portable copy in a folder it may not write cannot be updated in place: it says a newer
+// version is out, in a popup, and runs on.
+TEST(UpdateCheck, ALockedCopySaysANewerVersionIsOutAndRunsOn) {
+    Site site;
+    site.answer = "9.9.9|http://127.0.0.1/setup";
+    test::TestProgram t;
+    t.ports.selfUpdating = false;
+    t.ports.announcesUpdates = true;
+    ASSERT_TRUE(t.create());
+    t.program->hosts().siteBase = site.base();
+    QSignalSpy finished(&t.program->updateCheck(), &UpdateCheck::finished);
+    t.program->notices().raise(shell::Notice::LoggedIn);
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(finished.value(0).value(0).toBool());
+    const auto announced = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* toast = qobject_cast<gui::ToastPopup*>(widget);
+            if (toast && toast->isVisible() && toast->text().contains(QStringLiteral("9.9.9")))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(announced));
+    fixtures::runFor(200);
+    EXPECT_FALSE(t.program->ended());
+    for (const auto& shown : t.prompts->shown)
+        EXPECT_NE(shown.text, QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"));
+    EXPECT_TRUE(t.desktop->requests.filter(QStringLiteral("start ")).isEmpty());
 }
 
 // An installed copy has no updater beside it: a newer version neither asks nor ends it.
