@@ -44,6 +44,7 @@
 #include "core/shell/banner.h"
 #include "core/shell/httpclients.h"
 #include "core/shell/weblinks.h"
+#include "core/update/failedinstall.h"
 #include "core/update/updatecheck.h"
 // Keeping songs.
 #include "core/favourites/favouritecommands.h"
@@ -222,7 +223,6 @@ void Program::createCore() {
     connectionTest_->setServiceBase(hosts_.serviceBase);
     if (http.updates) {
         updateCheck_ = std::make_unique<update::UpdateCheck>(*http.updates, workers_, notices_);
-        updateCheck_->setLocalVersion(config_.read(config::General, QStringLiteral("Version")));
     }
     createDownloads();
 }
@@ -304,11 +304,26 @@ void Program::createWindows() {
     connect(noticeView_.get(), &NoticeView::openWebPageRequested, this,
             [this](shell::LinkCode code) { links_->open(code); });
     connect(noticeView_.get(), &NoticeView::updateCheckRequested, this, [this] {
-        if (!updateCheck_ || ended_ || !ports_.selfUpdating)
+        if (!updateCheck_ || ended_ || !(ports_.selfUpdating || ports_.announcesUpdates))
             return;
+        updateCheck_->setHandOver(ports_.selfUpdating);
+        // The version the installer wrote beside the program, not a copy of it taken at the
+        // first start: a stale copy would hand over to the updater at every login.
+        const QString programDir = ports_.programDir.isEmpty() ? appDir_ : ports_.programDir;
+        updateCheck_->setLocalVersion(update::UpdateCheck::installedVersion(programDir));
+        updateCheck_->setFailedVersion(update::FailedInstall::version(programDir));
         updateCheck_->setSiteBase(hosts_.siteBase);
         updateCheck_->start();
     });
+    if (updateCheck_) {
+        // A copy that cannot update itself says what is out, and runs on.
+        connect(updateCheck_.get(), &update::UpdateCheck::newerVersionAnnounced, this,
+                [this](const QString& version) {
+                    noticeView_->toasts().show(
+                        QStringLiteral("自动检查更新"),
+                        QStringLiteral("侦测到服务器有更新版本发布：%1，请手动下载最新版本。").arg(version));
+                });
+    }
 
     LoginDialogParts parts;
     parts.config = &config_;

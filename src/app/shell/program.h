@@ -112,8 +112,16 @@ struct ProgramPorts {
     std::optional<QDBusConnection> sessionBus;
 
     // Whether this copy updates itself after login; an installed copy has no `update`
-    // beside it and gets new versions through its package instead.
+    // beside it and gets new versions through its package instead, and `update` cannot
+    // install into a program folder it may not write.
     bool selfUpdating = true;
+    // Whether a copy that does not update itself still checks after login and says in a
+    // popup that a newer version is out, without ending: a portable copy with `update`
+    // beside it in a folder it may not write.
+    bool announcesUpdates = false;
+    // The program folder: its Config.xml holds the installed `Version`, and `update` keeps
+    // its record of a failed installation there. Empty: the same as `AppDir`.
+    QString programDir;
 };
 
 class Program : public QObject {

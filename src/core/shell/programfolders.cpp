@@ -33,6 +33,12 @@ ProgramFolders decideFolders(const QString& programDir, const QString& dataHome,
     return {shipped, withSlash(QDir::cleanPath(dataHome)) + kShareName + u'/'};
 }
 
+bool updatesItself(const QString& programDir, const std::function<bool(const QString&)>& writable) {
+    const QString program = withSlash(QDir::cleanPath(programDir));
+    return QFileInfo::exists(program + QStringLiteral("update")) && QFileInfo::exists(program + kConfig) &&
+           writable && writable(program);
+}
+
 bool canWriteIn(const QString& folder) {
     QTemporaryFile probe(withSlash(folder) + QStringLiteral(".write-probe-XXXXXX"));
     return probe.open();

@@ -197,5 +197,28 @@ TEST(ProgramFolders, PortableCopiesWriteBesideThemselvesWhenTheyMay) {
     EXPECT_EQ(listing(portable), (QStringList{"Config.xml", "Mls", "alert.wav", "download.list", "skins"}));
 }
 
+// Updating in place takes `update` and Config.xml beside the program and a folder the
+// installer may write; a locked copy, or one installed by a package, leaves it be.
+TEST(ProgramFolders, OnlyAWritableCopyWithItsUpdaterUpdatesItself) {
+    QTemporaryDir top;
+    const QString folder = top.filePath("AppDir");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto place = [&](const char* name) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    const auto yes = [](const QString&) { return true; };
+    const auto no = [](const QString&) { return false; };
+    EXPECT_FALSE(updatesItself(folder, yes));  // nothing beside it
+    place("update");
+    EXPECT_FALSE(updatesItself(folder, yes));  // no Config.xml for the installer to replace
+    place("Config.xml");
+    EXPECT_TRUE(updatesItself(folder, yes));
+    EXPECT_TRUE(updatesItself(folder + "/", canWriteIn));
+    EXPECT_FALSE(updatesItself(folder, no));  // a folder it may not write
+    EXPECT_FALSE(updatesItself(folder, nullptr));
+}
+
 }  // namespace
 }  // namespace tb::shell
