@@ -29,6 +29,8 @@
 #include "core/config/values.h"
 #include "core/downloads/downloads.h"
 #include "core/downloads/tallycheck.h"
+#include "core/downloads/taskdata.h"
+#include "core/downloads/transfertexts.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/lyrics/lyrics.h"
 #include "core/playback/playback.h"
@@ -470,6 +472,7 @@ void Program::endProgram() {
     if (ended_)
         return;
     ended_ = true;
+    endWaitCursor();
     // Clients see the player leave the bus before it stops answering.
     mpris_.reset();
     workers_.shutdown();
@@ -509,8 +512,7 @@ void Program::wireDownloads() {
     });
     connect(login_.get(), &LoginDialog::downloadListRequested, downloads_.get(), &downloads::Downloads::load);
     connect(noticeView_.get(), &NoticeView::directDownloadRequested, this, &Program::startDirectDownload);
-    connect(tally_.get(), &downloads::TallyCheck::busyChanged, this,
-            [this](bool busy) { main_->setEnabled(!busy); });
+    connect(tally_.get(), &downloads::TallyCheck::busyChanged, this, &Program::showCreditCheck);
     connect(tally_.get(), &downloads::TallyCheck::enough, this, &Program::addDirectDownload);
 }
 
@@ -538,8 +540,34 @@ void Program::createMpris() {
 }
 
 void Program::startDirectDownload() {
-    if (!ended_)
-        tally_->start();
+    // The check costs the account a 星钻: none without a song to download.
+    if (ended_ || !selectedSong(false))
+        return;
+    tally_->start();
+}
+
+void Program::showCreditCheck(bool busy) {
+    // The window takes no input meanwhile; the pointer and the status line say why.
+    main_->setEnabled(!busy);
+    QLabel* status = pages_->statusLine;
+    if (busy) {
+        statusBeforeCheck_ = status->text();
+        status->setText(downloads::tallyWaitText());
+        if (!waitCursor_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        waitCursor_ = true;
+        return;
+    }
+    // "enough" has shown the downloads by now; otherwise the line goes back to what it said.
+    if (status->text() == downloads::tallyWaitText())
+        status->setText(statusBeforeCheck_);
+    endWaitCursor();
+}
+
+void Program::endWaitCursor() {
+    if (waitCursor_)
+        QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
 }
 
 void Program::showDownloads() {
@@ -548,11 +576,11 @@ void Program::showDownloads() {
 }
 
 void Program::addDirectDownload() {
-    downloads_->addTask(takeSelectedSong(), settings_.downloadDir());
+    downloads_->addTask(selectedSong(true), settings_.downloadDir());
     showDownloads();
 }
 
-std::optional<downloads::SongRow> Program::takeSelectedSong() {
+std::optional<downloads::SongRow> Program::selectedSong(bool take) {
     const int section = catalogue_->state().currentSection;
     QTreeView* list = nullptr;
     const catalogue::CatalogueListModel* model = nullptr;
@@ -583,7 +611,11 @@ std::optional<downloads::SongRow> Program::takeSelectedSong() {
     // The cells after the icon column: 1 "歌曲名称", 2 "歌手名称".
     downloads::SongRow song{model->cell(first.row(), 2), model->cell(first.row(), 1),
                             model->row(first.row()).entry};
-    list->selectionModel()->select(first, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    // A local favourites song has no address on the file host: nothing to download.
+    if (downloads::addressOfEntry(song.entry).isEmpty())
+        return std::nullopt;
+    if (take)
+        list->selectionModel()->select(first, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     return song;
 }
 

@@ -215,8 +215,12 @@ private:
     void wireDownloads();
     // `AddDownloadTask` after the credit check said "enough".
     void addDirectDownload();
-    // The first selected row of `CurrentSection`'s song list (deselected on the way), if any.
-    std::optional<downloads::SongRow> takeSelectedSong();
+    // The first selected row of `CurrentSection`'s song list when it is a song of the file
+    // host; `take` deselects it on the way.
+    std::optional<downloads::SongRow> selectedSong(bool take);
+    // While the credit check runs: the window disabled, the wait cursor and a status line.
+    void showCreditCheck(bool busy);
+    void endWaitCursor();
     // Puts the program on the session bus, when one was handed in.
     void createMpris();
 
@@ -255,6 +259,8 @@ private:
     std::unique_ptr<NoticeView> noticeView_;                   // notices as boxes, toasts, sounds
     std::unique_ptr<BossKey> bossKey_;                         // hides and brings back
     bool ended_ = false;                                       // `EndProgram` has run
+    bool waitCursor_ = false;                                  // the credit check's wait cursor is on
+    QString statusBeforeCheck_;                                // the status line the credit check replaced
 
     // Keeping songs.
     std::unique_ptr<favourites::FavouriteCommands> favouriteCommands_;  // the list commands
