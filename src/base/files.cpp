@@ -31,14 +31,22 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 constexpr std::string_view kTemporaryInfix = ".tmp.";
+// The longest file name Linux file systems take, in bytes.
+constexpr size_t kMaxFileName = 255;
 
 // Opens a new, unique temporary file beside `target`, with `mode` under the umask.
 int openTemporary(const fs::path& target, fs::path& tempPath, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // The target's name is cut where the whole would pass NAME_MAX, so a file whose name
+    // nearly fills it can still be replaced. Bytes, not characters: the name is only a prefix.
+    std::string name = target.filename().string();
+    constexpr size_t kRoom = 1 + kTemporaryInfix.size() + 10 + 1 + 10;  // ".", infix, pid, ".", counter
+    if (name.size() + kRoom > kMaxFileName)
+        name.resize(kMaxFileName - kRoom);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = dir / ("." + target.filename().string() + std::string(kTemporaryInfix) +
-                          std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)));
+        tempPath = dir / ("." + name + std::string(kTemporaryInfix) + std::to_string(::getpid()) + "." +
+                          std::to_string(counter.fetch_add(1)));
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;

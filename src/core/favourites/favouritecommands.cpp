@@ -12,6 +12,9 @@
 
 #include <QItemSelectionModel>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -30,6 +33,8 @@ const QString kLocalSource = QStringLiteral("本地硬盘");
 // Captions of the message boxes.
 const QString kRenameCaption = QStringLiteral("修改收藏夹名称");
 const QString kNewCaption = QStringLiteral("新建收藏夹");
+// The answer to a name the list files cannot take.
+const QString kRefusedName = QStringLiteral("新建收藏夹失败：收藏夹名称包含不允许字符!");
 const QString kFolderCaption = QStringLiteral("打开本地歌曲所在目录");
 const QString kExportTitle = QStringLiteral("导出Lyrafon收藏夹(*.Mls)");
 const QString kImportTitle = QStringLiteral("导入Lyrafon收藏列表(*.mls)");
@@ -170,12 +175,11 @@ void FavouriteCommands::newList() {
     const std::optional<QString> name = prompts_.inputText(QStringLiteral("请输入新建收藏夹名称"), {}, {});
     if (!name || name->isEmpty())
         return;
-    switch (checkNewName(store_.names(), *name)) {
+    switch (problemOf(*name)) {
     case NameProblem::Duplicate:
         return inform(QStringLiteral("新建收藏夹失败：已经有此收藏夹!"), kNewCaption);
     case NameProblem::Forbidden:
-        return inform(QStringLiteral("新建收藏夹失败：收藏夹名称包含不允许字符!"), kNewCaption);
-    case NameProblem::TooLong: return inform(QStringLiteral("新建收藏夹失败：收藏夹名称太长!"), kNewCaption);
+    case NameProblem::TooLong: return inform(kRefusedName, kNewCaption);
     case NameProblem::None: break;
     }
     store_.setCurrentList(*name);
@@ -194,22 +198,23 @@ void FavouriteCommands::renameList() {
     const std::optional<QString> name = prompts_.inputText(QStringLiteral("请输入收藏夹新名称"), {}, {});
     if (!name || name->isEmpty())
         return;
-    switch (checkNewName(store_.names(), *name)) {
+    switch (problemOf(*name)) {
     case NameProblem::Duplicate: return inform(QStringLiteral("重命名失败：存在重名收藏夹!"), kRenameCaption);
     case NameProblem::Forbidden:
-        return inform(QStringLiteral("新建收藏夹失败：收藏夹名称包含不允许字符!"), kNewCaption);
-    case NameProblem::TooLong: return inform(QStringLiteral("重命名失败：收藏夹名称太长!"), kRenameCaption);
+    case NameProblem::TooLong: return inform(kRefusedName, kNewCaption);
     case NameProblem::None: break;
     }
     const fs::path from = store_.folder().file(old);
     const fs::path to = store_.folder().file(*name);
-    std::error_code ec;
-    fs::rename(from, to, ec);
+    // Never over a file that turned up since the check: its rows would be gone.
+    const bool moved = !from.empty() && !to.empty() &&
+                       ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
     store_.removeName(old);
     store_.addName(*name);
+    store_.noteListChanged(old, *name);
     store_.setCurrentList(*name);
     // A list whose file was missing (or could not be moved) keeps its rows under the new name.
-    if (ec)
+    if (!moved)
         store_.save();
     emit statusRefreshed(store_.statusText());
     store_.storeIndex();
@@ -234,6 +239,7 @@ void FavouriteCommands::deleteList() {
     std::error_code ec;
     fs::remove(store_.folder().file(name), ec);
     store_.removeName(name);
+    store_.noteListChanged(name, {});
     store_.setCurrentList(kDefaultList);
     store_.load(currentEntry_());
     emit statusRefreshed(store_.statusText());
@@ -305,6 +311,19 @@ void FavouriteCommands::openFolder(std::optional<int> row) {
     if (!fs::exists(toPath(path), ec))
         return inform(QStringLiteral("歌曲可能已被移走或删除!"), kFolderCaption);
     desktop_.revealFile(path);
+}
+
+NameProblem FavouriteCommands::problemOf(const QString& name) const {
+    const NameProblem problem = checkNewName(store_.names(), name);
+    if (problem != NameProblem::None)
+        return problem;
+    // A file made after the names were collected (by hand, or by another copy) is a list
+    // too: a new list or a rename would write over its rows.
+    std::error_code ec;
+    const fs::path file = store_.folder().file(name);
+    if (!file.empty() && fs::exists(fs::symlink_status(file, ec)))
+        return NameProblem::Duplicate;
+    return NameProblem::None;
 }
 
 void FavouriteCommands::inform(const QString& text, const QString& caption) {

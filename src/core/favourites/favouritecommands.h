@@ -5,6 +5,7 @@
 // the rows it has selected and selects what a command hands back.
 
 #include "core/catalogue/cataloguelistmodel.h"
+#include "core/favourites/listname.h"
 
 #include <QObject>
 #include <QString>
@@ -94,6 +95,9 @@ signals:
     void lyricsWindowCloseRequested();
 
 private:
+    // What keeps a typed name from naming a new list: a listed name, a file already on
+    // disk under it, or a name the list files cannot take.
+    NameProblem problemOf(const QString& name) const;
     // Shows an information box.
     void inform(const QString& text, const QString& caption);
     // Asks a Yes/No question; true for Yes.

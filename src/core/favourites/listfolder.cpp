@@ -66,9 +66,11 @@ QStringList ListFolder::names() const {
 }
 
 fs::path ListFolder::file(const QString& name) const {
+    // A name that could lead out of the folder has no file: never another list's.
+    if (!isSafeListName(name))
+        return {};
     const fs::path folder = path();
-    // A name from `Index` or a hand-made file never leads out of the folder.
-    const std::string fileName = safeListName(name).toStdString() + std::string(kSuffix);
+    const std::string fileName = name.toStdString() + std::string(kSuffix);
     if (const auto found = base::findIgnoringCase(folder, fileName))
         return *found;
     return folder / fileName;

@@ -28,7 +28,8 @@ public:
     QStringList names() const;
 
     // The file of list `name` as spelt on disk, else the name it gets when written. A
-    // name that could leave the folder stands for the default list.
+    // name that could leave the folder, or whose file name would not fit, gets an empty
+    // path, which no read or write takes.
     std::filesystem::path file(const QString& name) const;
 
 private:

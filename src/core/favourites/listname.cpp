@@ -11,9 +11,9 @@ namespace {
 
 // The longest file name the file systems here take, in bytes.
 constexpr qsizetype kMaxFileName = 255;
-// What a list's file name adds to its name: ".Mls", and room for the temporary file
-// an atomic save writes beside it (".", ".tmp.", the process id and a counter).
-constexpr qsizetype kFileNameExtra = 4 + 32;
+// What a list's file name adds to its name: ".Mls". The temporary file of a save cuts
+// the name it copies, so it needs no room here; a file on disk always passes.
+constexpr qsizetype kFileNameExtra = 4;
 
 }  // namespace
 

@@ -32,15 +32,23 @@ std::optional<int> songSuffixIndex(const fs::path& path) {
 }
 
 QString songFileFilter() {
-    return QStringLiteral(
-        "所有支持的文件格式(*.mp3,*.wma) (*.mp3 *.MP3 *.wma *.WMA *.flac *.FLAC *.ogg *.OGG *.opus *.OPUS "
-        "*.m4a "
-        "*.M4A);;"
-        "Mp3 歌曲文件 (*.mp3 *.MP3);;"
-        "Windows Media Audio File 歌曲文件 (*.wma *.WMA);;"
-        "FLAC 歌曲文件 (*.flac *.FLAC);;"
-        "Ogg 歌曲文件 (*.ogg *.OGG *.opus *.OPUS);;"
-        "M4A 歌曲文件 (*.m4a *.M4A)");
+    // The first entry names every ending it matches, so its label never says less than it takes.
+    QStringList named;
+    QStringList patterns;
+    for (const QString& suffix : songSuffixes()) {
+        named.append(u'*' + suffix);
+        patterns.append(u'*' + suffix);
+        patterns.append(u'*' + suffix.toUpper());
+    }
+    return QStringLiteral("所有支持的文件格式(") + named.join(u',') + QStringLiteral(") (") +
+           patterns.join(u' ') +
+           QStringLiteral(
+               ");;"
+               "Mp3 歌曲文件 (*.mp3 *.MP3);;"
+               "Windows Media Audio File 歌曲文件 (*.wma *.WMA);;"
+               "FLAC 歌曲文件 (*.flac *.FLAC);;"
+               "Ogg 歌曲文件 (*.ogg *.OGG *.opus *.OPUS);;"
+               "M4A 歌曲文件 (*.m4a *.M4A)");
 }
 
 catalogue::CatalogueListModel::Row rowForSongFile(const fs::path& path,

@@ -6,7 +6,9 @@
 #include "base/files.h"
 #include "base/gbk.h"
 #include "core/config/configdocument.h"
+#include "core/favourites/favouritecommands.h"
 #include "core/favourites/favouritesstore.h"
+#include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
 #include "core/shell/workers.h"
 #include "fixtures/waitfor.h"
@@ -32,7 +34,12 @@ namespace fs = std::filesystem;
 // Picks what the test says, for the user.
 class PickingPrompts : public ports::Prompts {
 public:
-    Answer message(const QString&, const QString&, Icon, Buttons) override { return Answer::Ok; }
+    Answer message(const QString&, const QString&, Icon, Buttons buttons) override {
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
+        return typed;
+    }
     QString pickFolder(const QString& prompt, const QString&) override {
         asked.push_back(prompt);
         return folder;
@@ -46,6 +53,15 @@ public:
     std::vector<QString> filters;
     QString folder;
     QStringList files;
+    std::optional<QString> typed;
+};
+
+// The list commands here never reach the desktop.
+class NoDesktop : public ports::Desktop {
+public:
+    bool openAddress(const QString&) override { return false; }
+    bool revealFile(const QString&) override { return false; }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
 };
 
 class LocalImportTest : public ::testing::Test {
@@ -88,6 +104,8 @@ protected:
     PickingPrompts prompts;
     shell::Workers workers;
     LocalImport import{store, reader, prompts, workers};
+    NoDesktop desktop;
+    FavouriteCommands commands{store, prompts, desktop, [] { return QString(); }};
 };
 
 TEST_F(LocalImportTest, AddedFilesGoToTheTopLastFirstWithTheirTags) {
@@ -176,6 +194,53 @@ TEST_F(LocalImportTest, RowsGoToTheListTheyWereSentToEvenAfterASwitch) {
     ASSERT_EQ(lines->size(), 1u);
     EXPECT_EQ(QString::fromStdString(lines->front()),
               "0000000|A|未知歌手|未知专辑|" + QString::fromStdString(a.string()));
+}
+
+// The list is renamed, or deleted, while its rows are still being read: they follow the
+// rename, and a deleted list's file is not made again.
+TEST_F(LocalImportTest, RowsFollowARenameAndAreDroppedWithADeletedList) {
+    const fs::path a = song("A.mp3");
+    const QString row = "0000000|A|未知歌手|未知专辑|" + QString::fromStdString(a.string());
+    ASSERT_TRUE(
+        base::replaceFile(appDir / "Mls" / "旧名.Mls", base::toGbk("1|歌|手|辑|vst://remotehost/1.wma\r\n")));
+    store.collectNames();
+    store.switchTo("旧名", {});
+
+    import.addFiles({QString::fromStdString(a.string())});
+    prompts.typed = "新名";
+    commands.renameList();
+    ASSERT_EQ(store.currentList(), "新名");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(fs::exists(appDir / "Mls" / "旧名.Mls"));
+    EXPECT_EQ(entries(), (std::vector<QString>{local(a), "1vst://remotehost/1.wma"}));
+    const auto renamed = base::readGbkLines(appDir / "Mls" / "新名.Mls");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->size(), 2u);
+
+    // Sent to "新名", renamed to "其他" and then switched away from: the file follows too.
+    import.addFiles({QString::fromStdString(a.string())});
+    prompts.typed = "其他";
+    commands.renameList();
+    store.switchTo("默认收藏夹", {});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(fs::exists(appDir / "Mls" / "新名.Mls"));
+    const auto followed = base::readGbkLines(appDir / "Mls" / "其他.Mls");
+    ASSERT_TRUE(followed);
+    ASSERT_EQ(followed->size(), 3u);
+    EXPECT_EQ(QString::fromStdString(followed->back()), row);
+
+    // Sent to "其他", which is deleted before they arrive.
+    store.switchTo("其他", {});
+    import.addFiles({QString::fromStdString(a.string())});
+    QSignalSpy imported(&import, &LocalImport::imported);
+    commands.deleteList();
+    ASSERT_EQ(store.currentList(), "默认收藏夹");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(fs::exists(appDir / "Mls" / "其他.Mls"));
+    EXPECT_FALSE(fs::exists(appDir / "Mls" / "默认收藏夹.Mls"));
+    EXPECT_EQ(store.rows().rowCount(), 0);
+    ASSERT_EQ(imported.count(), 1);
+    EXPECT_EQ(imported.at(0).at(1).toInt(), 0);
 }
 
 }  // namespace

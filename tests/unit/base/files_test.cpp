@@ -71,6 +71,20 @@ TEST(Files, ReplaceFileWritesAndLeavesNoTemporary) {
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Config.xml"});
 }
 
+// A name that fills what a file name may hold leaves no room for a temporary name made
+// from all of it; the file is replaced all the same.
+TEST(Files, ReplaceFileTakesNamesUpToTheLongestAFileMayHave) {
+    TempDir dir;
+    for (const size_t length : {200u, 240u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".Mls";
+        ASSERT_TRUE(replaceFile(dir / name, "one")) << length;
+        ASSERT_TRUE(replaceFile(dir / name, "two")) << length;
+        EXPECT_EQ(readFile(dir / name), "two");
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name}) << length;
+        fs::remove(dir / name);
+    }
+}
+
 TEST(Files, ReplaceFileReplacesAPlantedLinkNotItsTarget) {
     TempDir dir;
     writeRaw(dir / "profile", "untouched");

@@ -308,7 +308,9 @@ TEST_F(FavouriteCommandsTest, NewListChecksTheNameThenStartsAnEmptyList) {
         {QString("a.b"), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
         {QString("a/b"), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
         {QString("億"), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
-        {QString(200, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称太长!"},
+        // A file name past what the file system takes is refused like a bad character.
+        {QString(200, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
+        {QString(84, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
     };
     for (const auto& c : refused) {
         prompts.shown.clear();
@@ -397,6 +399,69 @@ TEST_F(FavouriteCommandsTest, RenameMovesTheFileAndStoresTheIndex) {
     EXPECT_EQ(fileOf("新名"), gbk("1|歌|手|辑|vst://remotehost/1.wma\r\n"));
     EXPECT_EQ(savedIndex(), "新名");
     EXPECT_EQ(store.rows().rowCount(), 1);
+}
+
+// A list file that turned up after the names were collected is a list all the same: neither
+// a new list nor a rename writes over it.
+TEST_F(FavouriteCommandsTest, AFileNotAmongTheNamesIsNeverWrittenOver) {
+    writeList("旧名", "1|歌|手|辑|vst://remotehost/1.wma\r\n");
+    store.collectNames();
+    store.switchTo("旧名", {});
+    const char* planted = "7|留|着|的|vst://remotehost/7.wma\r\n";
+    writeList("Later", planted);
+    fs::create_directories(appDir / "Mls");
+    ASSERT_TRUE(base::replaceFile(appDir / "Mls" / "Odd.mls", gbk(planted)));
+    ASSERT_FALSE(store.names().contains("Later"));
+
+    for (const char* typed : {"Later", "LATER", "odd"}) {
+        prompts.shown.clear();
+        prompts.typed = QString(typed);
+        commands.renameList();
+        ASSERT_EQ(prompts.shown.size(), 1u) << typed;
+        EXPECT_EQ(prompts.shown[0].text, "重命名失败：存在重名收藏夹!");
+        EXPECT_EQ(prompts.shown[0].caption, "修改收藏夹名称");
+        EXPECT_EQ(store.currentList(), "旧名");
+
+        prompts.shown.clear();
+        commands.newList();
+        ASSERT_EQ(prompts.shown.size(), 1u) << typed;
+        EXPECT_EQ(prompts.shown[0].text, "新建收藏夹失败：已经有此收藏夹!");
+        EXPECT_EQ(prompts.shown[0].caption, "新建收藏夹");
+        EXPECT_EQ(store.currentList(), "旧名");
+    }
+    EXPECT_EQ(fileOf("Later"), gbk(planted));
+    EXPECT_EQ(base::readFile(appDir / "Mls" / "Odd.mls"), gbk(planted));
+    EXPECT_EQ(fileOf("旧名"), gbk("1|歌|手|辑|vst://remotehost/1.wma\r\n"));
+    EXPECT_EQ(store.names(), (QStringList{"旧名"}));
+}
+
+// A hand-made list whose name nearly fills a file name is a list of its own: songs added
+// to it, and its own saves, go to its file and never to the default list's.
+TEST_F(FavouriteCommandsTest, AListWithALongNameKeepsItsOwnFile) {
+    setRows({"d"});
+    const std::string before = fileOf("默认收藏夹");
+    for (const int length : {73, 80, 83}) {  // 歌 × n: 219, 240 and 249 bytes, + ".Mls"
+        const QString name(length, QChar(0x6B4C));
+        writeList(name, "");
+        store.collectNames();
+        ASSERT_TRUE(store.names().contains(name)) << length;
+        fillSongs(2);
+        select({1});
+        ASSERT_TRUE(commands.addSelectedSongs(catalogue::NewSongs, name, songs, selection)) << length;
+        EXPECT_EQ(fileOf(name), gbk("id1|t1|s1|a1|vst://remotehost/music/1.wma\r\n")) << length;
+
+        store.switchTo(name, {});
+        ASSERT_EQ(store.currentList(), name);
+        ASSERT_EQ(store.rows().rowCount(), 1) << length;
+        commands.moveToTop(0);
+        commands.removeRows({0});
+        EXPECT_EQ(fileOf(name), "") << length;
+        store.switchTo("默认收藏夹", {});
+        EXPECT_EQ(fileOf("默认收藏夹"), before) << length;
+    }
+    // No file is left behind by the saves.
+    for (const auto& entry : fs::directory_iterator(appDir / "Mls"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 TEST_F(FavouriteCommandsTest, RenamingAListWhoseFileIsMissingKeepsItsRows) {

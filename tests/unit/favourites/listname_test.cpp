@@ -50,6 +50,11 @@ TEST(ListName, ANameTooLongForAFileIsRefusedOnItsOwn) {
     EXPECT_FALSE(hasForbiddenByte(twoHundred));
     EXPECT_EQ(checkNewName({}, twoHundred), NameProblem::TooLong);
     EXPECT_EQ(checkNewName({}, QString(60, QChar(0x6B4C))), NameProblem::None);
+    // Up to the longest name whose ".Mls" file fits in 255 bytes.
+    EXPECT_EQ(checkNewName({}, QString(251, u'a')), NameProblem::None);
+    EXPECT_EQ(checkNewName({}, QString(252, u'a')), NameProblem::TooLong);
+    EXPECT_EQ(checkNewName({}, QString(83, QChar(0x6B4C))), NameProblem::None);
+    EXPECT_EQ(checkNewName({}, QString(84, QChar(0x6B4C))), NameProblem::TooLong);
 }
 
 TEST(ListName, NamesFromOutsideNeverLeaveTheFolder) {

@@ -28,9 +28,36 @@ TEST(SongFiles, EndingsAreMatchedWhateverTheirLetterCase) {
         EXPECT_EQ(songSuffixIndex(c.name), c.index) << c.name;
     // The two formats of old keep their place at the head of the dialog's filter.
     const QString filter = songFileFilter();
-    EXPECT_TRUE(filter.startsWith("所有支持的文件格式(*.mp3,*.wma) ("));
+    EXPECT_TRUE(filter.startsWith("所有支持的文件格式(*.mp3,*.wma,"));
     EXPECT_LT(filter.indexOf("Mp3 歌曲文件"), filter.indexOf("Windows Media Audio File 歌曲文件"));
     EXPECT_LT(filter.indexOf("Windows Media Audio File 歌曲文件"), filter.indexOf("FLAC 歌曲文件"));
+}
+
+// Every entry of the dialog's filter whose label lists endings ("名称(*.a,*.b)") lists
+// exactly the endings its patterns match, letter case aside.
+TEST(SongFiles, TheFilterSaysWhatItMatches) {
+    int labelled = 0;
+    for (const QString& entry : songFileFilter().split(";;")) {
+        const qsizetype open = entry.lastIndexOf(" (");
+        ASSERT_GT(open, 0) << entry.toStdString();
+        const QString label = entry.left(open);
+        QStringList patterns = entry.mid(open + 2).chopped(1).toLower().split(u' ');
+        patterns.removeDuplicates();
+        for (const QString& pattern : patterns)
+            EXPECT_TRUE(songSuffixIndex(pattern.mid(1).prepend("x").toStdString())) << pattern.toStdString();
+        const qsizetype listed = label.indexOf("(*.");
+        if (listed < 0)
+            continue;
+        ++labelled;
+        QStringList said = label.mid(listed + 1).chopped(1).toLower().split(u',');
+        said.sort();
+        patterns.sort();
+        EXPECT_EQ(said, patterns) << entry.toStdString();
+    }
+    EXPECT_EQ(labelled, 1);
+    // Every song ending the scan takes can be picked from the first entry.
+    for (const QString& suffix : songSuffixes())
+        EXPECT_TRUE(songFileFilter().section(";;", 0, 0).contains(u'*' + suffix + u' '));
 }
 
 TEST(SongFiles, RowsFallBackWhereTheTagIsSilent) {
