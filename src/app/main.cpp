@@ -3,6 +3,7 @@
 
 #include "app/shell/messageboxprompts.h"
 #include "app/shell/program.h"
+#include "app/shell/qttranslations.h"
 #include "base/xmldocument.h"
 #include "core/config/configkeys.h"
 #include "core/ports/sounds.h"
@@ -52,6 +53,8 @@ int main(int argc, char* argv[]) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lyrafon"));
+    // Qt's own dialogs and buttons speak the program's language.
+    tb::gui::installQtTranslations(app);
     // Panels and the media player interface find the menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("tonebrook"));
     // The program ends only through EndProgram, never because a window closed.

@@ -176,6 +176,8 @@ void MiniLyricsWindow::step(int positionMs) {
     const int h = lineHeight_;
     const int w = width();
     const int hw = height();
+    // Composed at the screen's own resolution, so a 2× screen gets sharp text, not a stretched frame.
+    const qreal dpr = devicePixelRatioF();
     if (parts_.look && !parts_.look->style.isEmpty())
         background_ = Qt::black;
     const QColor normal = parts_.look ? colourOf(parts_.look->normal) : QColor(Qt::black);
@@ -183,8 +185,9 @@ void MiniLyricsWindow::step(int positionMs) {
     const int n = int(timeline->size());
     const lyrics::ScrollLayout layout =
         n > 0 ? lyrics::scrollLayout(*timeline, positionMs, h, w, hw) : lyrics::ScrollLayout{};
-    const FrameKey key{timeline.get(), w, hw, layout.k, layout.cx, layout.y0, background_.rgb(), normal.rgb(),
-                       current.rgb()};
+    const FrameKey key{
+        timeline.get(), w, hw, layout.k, layout.cx, layout.y0, dpr, background_.rgb(), normal.rgb(),
+        current.rgb()};
     // The same picture as on screen: neither composed nor repainted again.
     if (key == drawn_ && timeline == linesOf_)
         return;
@@ -194,8 +197,11 @@ void MiniLyricsWindow::step(int positionMs) {
         linesOf_ = timeline;
     }
     drawn_ = key;
-    if (frame_.size() != QSize(w, hw))
-        frame_ = QImage(w, hw, QImage::Format_RGB32);
+    const QSize pixels(qRound(w * dpr), qRound(hw * dpr));
+    if (frame_.size() != pixels || frame_.devicePixelRatio() != dpr) {
+        frame_ = QImage(pixels, QImage::Format_RGB32);
+        frame_.setDevicePixelRatio(dpr);
+    }
     frame_.fill(background_);
 
     if (n > 0) {
@@ -237,10 +243,11 @@ void MiniLyricsWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, frame_);
     // Whatever the last frame does not cover yet (the window grew since) gets the window colour.
-    if (frame_.width() < width())
-        painter.fillRect(frame_.width(), 0, width() - frame_.width(), height(), background_);
-    if (frame_.height() < height())
-        painter.fillRect(0, frame_.height(), width(), height() - frame_.height(), background_);
+    const QSize covered = frame_.deviceIndependentSize().toSize();
+    if (covered.width() < width())
+        painter.fillRect(covered.width(), 0, width() - covered.width(), height(), background_);
+    if (covered.height() < height())
+        painter.fillRect(0, covered.height(), width(), height() - covered.height(), background_);
 }
 
 void MiniLyricsWindow::resizeEvent(QResizeEvent* event) {

@@ -73,7 +73,7 @@ public:
     bool textMode() const;
     // The window colour the frames are filled with.
     QColor background() const { return background_; }
-    // The last frame composed.
+    // The last frame composed, at the window's device pixel ratio.
     const QImage& frame() const { return frame_; }
     // The context menu `lrc_memu`.
     QMenu* contextMenu() const { return menu_; }
@@ -124,6 +124,7 @@ private:
     struct FrameKey {
         const void* timeline = nullptr;
         int width = 0, height = 0, k = 0, cx = 0, y0 = 0;
+        qreal pixelRatio = 1;  // device pixels per window pixel
         QRgb background = 0, normal = 0, current = 0;
         bool operator==(const FrameKey&) const = default;
     };

@@ -61,7 +61,9 @@ PlayPanel::PlayPanel(QWidget* parent)
     row->addSpacing(6);
 
     playState = label(this, "zhuangtai", "播放状态");
-    playState->setFixedWidth(54);
+    // As wide as its text: "正在重连（30秒后）" must not hide under the now-playing label.
+    playState->setMinimumWidth(54);
+    playState->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     row->addWidget(playState);
 
     nowPlaying = label(this, "qumuxinxi", "曲目信息...");

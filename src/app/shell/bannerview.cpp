@@ -2,9 +2,11 @@
 
 #include "core/shell/banner.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTextDocument>
 
 namespace tb::gui {
@@ -38,9 +40,29 @@ void BannerView::showPage(const QString& html, const QUrl& address) {
         showLocalPage();
 }
 
+void BannerView::showPicture(const QString& url, const QByteArray& bytes) {
+    if (local_)
+        return;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return;
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return;
+    pictures_.insert(url, picture);
+    // Laid out again with the picture in place.
+    setHtml(html_);
+    document()->setDocumentMargin(0);
+}
+
 void BannerView::display(const QString& html, const QUrl& address, bool local) {
     local_ = local;
     address_ = address;
+    html_ = html;
+    pictures_.clear();
     setHtml(html);
     // The page sits flush with the strip's left and top edges.
     document()->setDocumentMargin(0);
@@ -51,9 +73,13 @@ QVariant BannerView::loadResource(int type, const QUrl& name) {
     // A refusal is an empty answer, not a null one: on a null one the document would
     // read a local file by itself.
     const QVariant refused = QByteArray();
-    if (!local_)
-        return refused;
     const QUrl url = address_.resolved(name);
+    if (!local_) {
+        const auto picture = pictures_.constFind(url.toString(QUrl::FullyEncoded));
+        if (type != QTextDocument::ImageResource || picture == pictures_.cend())
+            return refused;
+        return *picture;
+    }
     if (!url.isLocalFile())
         return refused;
     const QString folder = QFileInfo(localPage_).absoluteDir().canonicalPath();

@@ -184,7 +184,7 @@ void Program::createCore() {
     // The catalogue's widgets come first: a fetch reads the search field.
     pages_ = std::make_unique<CataloguePages>(main_.get());
     links_ = std::make_unique<shell::WebLinks>(ports_.desktop.get(), hosts_, user_);
-    banner_ = std::make_unique<shell::Banner>(ports_.makeClient, workers_);
+    banner_ = std::make_unique<shell::Banner>(ports_.makeClient, workers_, hosts_);
     catalogue_ = std::make_unique<catalogue::Catalogue>(*http.catalogue, workers_, [this] {
         const SearchPage& search = *pages_->searchPage;
         return catalogue::FetchInputs{search.searchBox->text(), search.searchField->currentIndex(),
@@ -423,6 +423,7 @@ void Program::wireBanner() {
     connect(banner_.get(), &shell::Banner::pageReady, view,
             [view](const QString& html, const QString& url) { view->showPage(html, QUrl(url)); });
     connect(banner_.get(), &shell::Banner::failed, view, &BannerView::showLocalPage);
+    connect(banner_.get(), &shell::Banner::pictureReady, view, &BannerView::showPicture);
     connect(view, &BannerView::linkClicked, this, [this](const QUrl& url) {
         if (ports_.desktop)
             ports_.desktop->openAddress(url.toString());
@@ -446,7 +447,9 @@ void Program::chooseSkin(const QString& name) {
 void Program::showLogin() {
     if (ended_ || !user_.userName.isEmpty())
         return;
-    login_->setWindowModality(Qt::ApplicationModal);
+    // Modal over the main window, which waits behind it; the tray icon is a window of its
+    // own that an application-wide modality would block, menu and all.
+    login_->setWindowModality(Qt::WindowModal);
     login_->show();
     login_->raise();
     login_->activateWindow();

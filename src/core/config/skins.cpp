@@ -6,36 +6,68 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <system_error>
 
 namespace tb::config {
+
+namespace {
+
+// The skin a file name holds: the part before its first "."; empty for no ".skn" file.
+QString skinOf(const std::filesystem::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    std::error_code ec;
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".skn") != 0 || !entry.is_regular_file(ec))
+        return {};
+    const QString file = QString::fromStdString(name);
+    return file.left(file.indexOf(u'.'));
+}
+
+}  // namespace
 
 QStringList Skins::names() const {
     QStringList out;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".skn") != 0 || !it->is_regular_file(ec))
-            continue;
-        const QString file = QString::fromStdString(name);
-        out << file.left(file.indexOf(u'.'));
+        const QString name = skinOf(*it);
+        // Only what a click can apply: a name whose files hold no style sheet would do nothing.
+        if (!name.isEmpty() && !out.contains(name) && styleSheet(name))
+            out << name;
     }
     return out;
 }
 
-std::filesystem::path Skins::file(const QString& name) const {
-    return folder_ / (name + QStringLiteral(".skn")).toStdString();
+std::vector<std::filesystem::path> Skins::files(const QString& name) const {
+    std::vector<std::filesystem::path> out;
+    if (name.isEmpty())
+        return out;
+    std::error_code ec;
+    const auto exact = folder_ / (name + QStringLiteral(".skn")).toStdString();
+    if (std::filesystem::is_regular_file(exact, ec))
+        out.push_back(exact);
+    std::vector<std::filesystem::path> dotted;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path() != exact && skinOf(*it) == name)
+            dotted.push_back(it->path());
+    }
+    std::sort(dotted.begin(), dotted.end());
+    out.insert(out.end(), dotted.begin(), dotted.end());
+    return out;
 }
 
 std::optional<QString> Skins::styleSheet(const QString& name) const {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file(name), ec);
-    if (ec || size > kSheetLimit)
-        return std::nullopt;
-    const auto bytes = base::readFile(file(name));
-    if (!bytes)
-        return std::nullopt;
-    return usableSheet(*bytes);
+    for (const auto& path : files(name)) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec || size > kSheetLimit)
+            continue;
+        const auto bytes = base::readFile(path);
+        if (!bytes)
+            continue;
+        if (auto sheet = usableSheet(*bytes))
+            return sheet;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> Skins::usableSheet(const std::string& bytes) {
@@ -77,13 +109,17 @@ StartupSkin Skins::startupStep(config::ConfigDocument& config) const {
     StartupSkin s;
     s.skinName = config.read(config::General, QStringLiteral("Skin"));
     s.lyricStyle = config.read(config::LyricColours, QStringLiteral("Style"));
-    if (!s.skinName.isEmpty() && styleSheet(s.skinName))
+    if (styleSheet(s.skinName))
         return s;
+    const bool missing = files(s.skinName).empty();
     s.skinName = QString::fromUtf16(kDefaultSkin);
+    config.write(config::General, QStringLiteral("Skin"), s.skinName);
+    // A file that is there but broken is no reason to lose the lyric colours the user set.
+    if (!missing)
+        return s;
     s.normal = config::Colour(0xAB, 0xB6, 0xBC);
     s.current = config::Colour(0x46, 0x7F, 0xC4);
     s.lyricStyle.clear();
-    config.write(config::General, QStringLiteral("Skin"), s.skinName);
     config.write(config::LyricColours, QStringLiteral("Normal"), s.normal->text());
     config.write(config::LyricColours, QStringLiteral("Current"), s.current->text());
     return s;

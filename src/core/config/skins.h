@@ -1,5 +1,6 @@
 #pragma once
 // The skins folder: one style sheet per ".skn" file, named by the file name up to its first ".".
+// "蓝调.v2.skn" is the skin "蓝调"; a "蓝调.skn" beside it goes first.
 
 #include "core/config/colour.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tb::config {
 class ConfigDocument;
@@ -40,23 +42,25 @@ public:
     explicit Skins(std::filesystem::path folder)
         : folder_(std::move(folder)) {}
 
-    // Names of the skin files in the order the file system lists them.
+    // Names of the skins that can be chosen (each once, with a usable style sheet), in
+    // the order the file system lists their files.
     QStringList names() const;
-    // The file of skin `name`.
-    std::filesystem::path file(const QString& name) const;
+    // The files that hold skin `name`: "name.skn" first, then "name.*.skn" by file name.
+    std::vector<std::filesystem::path> files(const QString& name) const;
     // The most bytes of a skin file.
     static constexpr std::uintmax_t kSheetLimit = 1 << 20;
 
-    // The style sheet held by skin `name`; nullopt when the file is missing, unreadable,
-    // too large, or holds no style sheet.
+    // The style sheet held by skin `name` (its first file that holds one); nullopt when
+    // every file is missing, unreadable, too large, or holds no style sheet.
     std::optional<QString> styleSheet(const QString& name) const;
     // `bytes` as a style sheet: UTF-8 text with at least one rule block and every block
     // and comment closed; nullopt otherwise (an empty file, a picture, a cut-off sheet).
     static std::optional<QString> usableSheet(const std::string& bytes);
 
-    // Reads `Skin` and `Style`; when the named skin has no usable file, falls back to the
-    // default skin and its colours and writes `Skin`, `Normal` and `Current` into the
-    // document without saving it.
+    // Reads `Skin` and `Style`. When the named skin has no file, falls back to the default
+    // skin and its colours and writes `Skin`, `Normal` and `Current` into the document
+    // without saving it. When its file is there but unusable, only the look falls back:
+    // `Skin` becomes the default, the user's lyric colours and scheme stay.
     StartupSkin startupStep(config::ConfigDocument& config) const;
 
     // Choosing skin `name`: its colour pair (when readable) replaces the lyric colours and

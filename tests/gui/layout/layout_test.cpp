@@ -439,6 +439,28 @@ TEST_F(Layout, UsualCellTextsFitTheirColumnsInTheFontInUse) {
     }
 }
 
+TEST_F(Layout, EveryPlayStateTextShowsWholeBesideTheNowPlayingLabel) {
+    tb::test::TestProgram run;
+    ASSERT_TRUE(run.create());
+    QMainWindow& window = run.window();
+    auto* panel = tb::test::named<tb::gui::PlayPanel>(&window, "playp");
+    ASSERT_NE(panel, nullptr);
+    window.resize(796, 595);
+    window.show();
+    panel->showNowPlaying(QString(200, u'长'));
+    for (const QString& text :
+         {QStringLiteral("正在重连（30秒后）"), QStringLiteral("正在重连（1秒后）"),
+          QStringLiteral("重连失败"), QStringLiteral("正在缓冲"), QStringLiteral("播放状态")}) {
+        panel->playState->setText(text);
+        QCoreApplication::processEvents();
+        const QRect state = panel->playState->geometry();
+        EXPECT_GE(state.width(), panel->playState->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
+        EXPECT_LT(state.right(), panel->nowPlaying->geometry().left()) << text.toStdString();
+        EXPECT_GT(panel->nowPlaying->width(), 0) << text.toStdString();
+    }
+}
+
 TEST_F(Layout, MarqueeScrollsOnlyWithADelayAndReportsClicks) {
     tb::gui::Marquee marquee;
     marquee.setText("传情信息台");

@@ -13,9 +13,11 @@
 #include "support/testprogram.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 
 #include <atomic>
@@ -39,6 +41,35 @@ TEST(BannerTitle, ErrorTitlesAreRecognised) {
     };
     for (const auto& row : table)
         EXPECT_EQ(shell::Banner::isErrorTitle(QString::fromUtf8(row.title)), row.error) << row.title;
+}
+
+TEST(BannerPictures, OnlyPicturesOfTheServiceHostsAreTaken) {
+    const QUrl page(QStringLiteral("http://site.example:8390/tonebrook3.0/get_need.php"));
+    const QStringList hosts{QStringLiteral("site.example:8390"), QStringLiteral("files.example:80")};
+    const struct {
+        const char* html;
+        QStringList taken;
+    } table[] = {
+        {"<img src=\"a.png\">", {"http://site.example:8390/tonebrook3.0/a.png"}},
+        {"<IMG SRC='/b.gif' width=20>", {"http://site.example:8390/b.gif"}},
+        {"<img alt=x src=http://files.example/c.jpg>", {"http://files.example/c.jpg"}},
+        {"<td background=\"/bg.png\">", {"http://site.example:8390/bg.png"}},
+        {"<img src=\"/d.png?x=1&amp;y=2\">", {"http://site.example:8390/d.png?x=1&y=2"}},
+        {"<img src=\"http://elsewhere.example/e.png\">", {}},
+        {"<img src=\"http://site.example/f.png\">", {}},  // another port is another host
+        {"<img src=\"file:///etc/passwd\"><img src=\"javascript:alert(1)\">", {}},
+        {"<script src=\"/x.js\"></script><iframe src=\"/f.htm\"></iframe><link href=\"/s.css\">", {}},
+        {"<img data-src=\"/g.png\"><img src=\"\">", {}},
+        {"<img src=\"/h.png\"><img src=\"/h.png\">", {"http://site.example:8390/h.png"}},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(shell::Banner::pictureAddresses(QString::fromUtf8(row.html), page, hosts), row.taken)
+            << row.html;
+
+    QString many;
+    for (int i = 0; i < 100; ++i)
+        many += QStringLiteral("<img src=\"/p%1.png\">").arg(i);
+    EXPECT_EQ(shell::Banner::pictureAddresses(many, page, hosts).size(), shell::Banner::kMaxPictures);
 }
 
 class BannerTest : public ::testing::Test {
@@ -118,6 +149,122 @@ protected:
     std::atomic<int> pictures{0};
 };
 
+QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Red pixels in what the strip shows.
+int redPixels(BannerView& view) {
+    const QImage shown = view.viewport()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    return n;
+}
+
+TEST(BannerPictures, TheServicePageShowsItsOwnPicturesWithinBounds) {
+    fixtures::LoopbackServer site;
+    fixtures::LoopbackServer elsewhere;
+    std::atomic<int> foreign{0}, scripts{0}, huge{0}, many{0};
+    QImage redImage(24, 24, QImage::Format_RGB32);
+    redImage.fill(Qt::red);
+    const std::string red = pngOf(redImage).toStdString();
+    QImage wide(6000, 6000, QImage::Format_Mono);  // a small file that unpacks to 36 M pixels
+    wide.fill(0);
+    const std::string bomb = pngOf(wide).toStdString();
+    ASSERT_LT(bomb.size(), size_t(shell::Banner::kPictureLimit));
+    const std::string png100k = red + std::string(100 * 1024, '\0');  // a PNG with trailing bytes
+
+    auto& s = site.server();
+    const std::string page =
+        "<html><head><title>今日推荐</title></head><body>"
+        "<img src=\"red.png\"><img src=\"" +
+        elsewhere.base() +
+        "far.png\"><script src=\"evil.js\"></script>"
+        "<img src=\"huge.png\"><img src=\"bomb.png\">横幅</body></html>";
+    s.Get("/pictures", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(base::toGbk(page), "text/html; charset=GBK");
+    });
+    s.Get("/red.png",
+          [&](const httplib::Request&, httplib::Response& res) { res.set_content(red, "image/png"); });
+    s.Get("/bomb.png",
+          [&](const httplib::Request&, httplib::Response& res) { res.set_content(bomb, "image/png"); });
+    s.Get("/evil.js", [&](const httplib::Request&, httplib::Response& res) {
+        ++scripts;
+        res.set_content("alert(1)", "text/javascript");
+    });
+    s.Get("/huge.png", [&](const httplib::Request&, httplib::Response& res) {
+        ++huge;
+        res.set_content(std::string(2 << 20, 'x'), "image/png");
+    });
+    std::string manyPage = "<html><body>";
+    for (int i = 0; i < 40; ++i)
+        manyPage += "<img src=\"n" + std::to_string(i) + ".png\">";
+    manyPage += "多图</body></html>";
+    s.Get("/many", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(base::toGbk(manyPage), "text/html");
+    });
+    s.Get(R"(/n\d+\.png)", [&](const httplib::Request&, httplib::Response& res) {
+        ++many;
+        res.set_content(png100k, "image/png");
+    });
+    elsewhere.server().Get("/far.png", [&](const httplib::Request&, httplib::Response& res) {
+        ++foreign;
+        res.set_content(red, "image/png");
+    });
+    site.start();
+    elsewhere.start();
+
+    test::TestProgram run;
+    ASSERT_TRUE(run.create());
+    // The service lives on the loopback site.
+    run.program->hosts().siteBase = QString::fromStdString(site.base());
+    run.program->hosts().fileBase = QString::fromStdString(site.base()) + QStringLiteral("files/");
+    BannerView* view = run.window().ui().banner;
+    run.window().resize(796, 595);
+    run.window().show();
+
+    const QString address = QString::fromStdString(site.base() + "pictures");
+    emit run.program->loginDialog()->bannerRequested(address);
+    ASSERT_TRUE(waitFor([&] { return view->toPlainText().contains(QStringLiteral("横幅")); }));
+    const QUrl redUrl(QString::fromStdString(site.base() + "red.png"));
+    ASSERT_TRUE(waitFor([&] { return redPixels(*view) > 0; })) << "the page's own picture shows";
+    ASSERT_TRUE(waitFor([&] { return huge.load() > 0; }));
+    QTest::qWait(300);
+    EXPECT_GT(redPixels(*view), 24 * 24 / 2);
+    const auto resource = [&](const std::string& path) {
+        return view->document()->resource(QTextDocument::ImageResource,
+                                          QUrl(QString::fromStdString(site.base() + path)));
+    };
+    EXPECT_EQ(resource("red.png").value<QImage>().size(), QSize(24, 24));
+    EXPECT_FALSE(resource("bomb.png").value<QImage>().width() > 0) << "too many pixels";
+    EXPECT_FALSE(resource("huge.png").value<QImage>().width() > 0) << "too many bytes";
+    EXPECT_EQ(foreign.load(), 0) << "another host's picture is never fetched";
+    EXPECT_EQ(scripts.load(), 0) << "a script is never fetched";
+
+    emit run.program->loginDialog()->bannerRequested(QString::fromStdString(site.base() + "many"));
+    ASSERT_TRUE(waitFor([&] { return view->toPlainText().contains(QStringLiteral("多图")); }));
+    ASSERT_TRUE(waitFor([&] { return many.load() >= 10; }));
+    QTest::qWait(500);
+    int shown = 0;
+    for (int i = 0; i < 40; ++i)
+        shown += resource("n" + std::to_string(i) + ".png").value<QImage>().width() > 0;
+    const int fit = int(shell::Banner::kPicturesLimit / int64_t(png100k.size()));
+    EXPECT_EQ(shown, fit) << "as many as fit in the allowance, each whole";
+    EXPECT_LE(many.load(), shell::Banner::kMaxPictures);
+
+    run.program.reset();
+    site.stop();
+    elsewhere.stop();
+}
+
 TEST_F(BannerTest, TheLocalPageShowsAtStart) {
     EXPECT_TRUE(view->showsLocalPage());
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("Lyrafon")));
@@ -129,7 +276,7 @@ TEST_F(BannerTest, AServicePageShowsAsTextAndItsLinksOpenInTheBrowser) {
     EXPECT_FALSE(view->showsLocalPage());
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("新歌速递")));
     EXPECT_EQ(view->documentTitle(), QStringLiteral("今日推荐"));
-    EXPECT_EQ(pictures.load(), 0) << "nothing of the page is fetched without a click";
+    EXPECT_EQ(pictures.load(), 0) << "a picture of another host than the service's is not fetched";
 
     emit view->anchorClicked(QUrl(QStringLiteral("/song.htm?id=7")));
     emit view->anchorClicked(QUrl(QStringLiteral("javascript:alert(1)")));

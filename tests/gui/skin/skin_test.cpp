@@ -178,20 +178,48 @@ TEST(Skins, AMissingEmptyOrBrokenSkinFallsBackToTheDefault) {
         EXPECT_EQ(run.program->skinName(), QStringLiteral("月神传说")) << c.what;
         EXPECT_EQ(checkedSkins(run.window()), QStringList{QStringLiteral("月神传说")}) << c.what;
         EXPECT_EQ(qApp->styleSheet(), fileText(run.dir.file(QStringLiteral("skins/月神传说.skn")))) << c.what;
+        // Only a missing file brings the default lyric colours; a broken one keeps the user's.
+        const bool missing = !c.bytes;
         EXPECT_EQ(run.program->config().read(config::LyricColours, QStringLiteral("Normal")),
-                  QStringLiteral("$00BCB6AB"))
+                  missing ? QStringLiteral("$00BCB6AB") : QStringLiteral("clRed"))
             << c.what;
-        EXPECT_TRUE(run.program->lyricLook().style.isEmpty()) << c.what;
-
-        // Picking the broken skin from the menu changes nothing.
-        if (QAction* item = skinItem(run.window(), QStringLiteral("坏"))) {
-            const QString before = fileText(run.dir.file(QStringLiteral("Config.xml")));
-            item->trigger();
-            EXPECT_EQ(run.program->skinName(), QStringLiteral("月神传说")) << c.what;
-            EXPECT_EQ(checkedSkins(run.window()), QStringList{QStringLiteral("月神传说")}) << c.what;
-            EXPECT_EQ(fileText(run.dir.file(QStringLiteral("Config.xml"))), before) << c.what;
+        EXPECT_EQ(run.program->lyricLook().style, missing ? QString() : QStringLiteral("夜空金黄")) << c.what;
+        if (!missing) {
+            EXPECT_EQ(run.program->lyricLook().normal, config::Colour(0xFF, 0, 0)) << c.what;
         }
+
+        // A skin that cannot be applied is not offered.
+        EXPECT_EQ(skinItem(run.window(), QStringLiteral("坏")), nullptr) << c.what;
     }
+}
+
+TEST(Skins, ASkinNamedWithTwoDotsIsChosenAndKeptAcrossARestart) {
+    const QByteArray sheet = "QMainWindow { background: #102030; }";
+    QByteArray config;
+    {
+        TestProgram run;
+        ASSERT_TRUE(base::replaceFile(run.dir.file(QStringLiteral("skins/蓝调.v2.skn")).toStdString(),
+                                      sheet.toStdString()));
+        ASSERT_TRUE(run.create());
+        QAction* item = skinItem(run.window(), QStringLiteral("蓝调"));
+        ASSERT_TRUE(item);
+        item->trigger();
+        EXPECT_EQ(run.program->skinName(), QStringLiteral("蓝调"));
+        EXPECT_EQ(checkedSkins(run.window()), QStringList{QStringLiteral("蓝调")});
+        EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
+        QFile f(run.dir.file(QStringLiteral("Config.xml")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        config = f.readAll();
+    }
+    TestProgram again;
+    ASSERT_TRUE(base::replaceFile(again.dir.file(QStringLiteral("skins/蓝调.v2.skn")).toStdString(),
+                                  sheet.toStdString()));
+    ASSERT_TRUE(
+        base::replaceFile(again.dir.file(QStringLiteral("Config.xml")).toStdString(), config.toStdString()));
+    ASSERT_TRUE(again.create());
+    EXPECT_EQ(again.program->skinName(), QStringLiteral("蓝调"));
+    EXPECT_EQ(checkedSkins(again.window()), QStringList{QStringLiteral("蓝调")});
+    EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
 }
 
 TEST(Marquee, AClickStopsTheBroadcastLineAndTheNextScrollsAgain) {

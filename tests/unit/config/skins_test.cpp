@@ -4,6 +4,7 @@
 #include "core/config/configkeys.h"
 
 #include <gtest/gtest.h>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace tb::config {
@@ -93,18 +94,75 @@ TEST(SkinSheets, OnlyWholeStyleSheetsAreUsable) {
         EXPECT_EQ(Skins::usableSheet(row.bytes).has_value(), row.usable) << row.bytes;
 }
 
-TEST_F(SkinsTest, AnEmptyOrBrokenSkinFileFallsBackLikeAMissingOne) {
-    for (const char* bytes : {"", "QWidget {", "plain words"}) {
+TEST_F(SkinsTest, AnEmptyOrBrokenSkinFileFallsBackButKeepsTheLyricColours) {
+    for (const char* bytes : {"", "QWidget {", "plain words", "QWidget { color: \xff; }"}) {
         ASSERT_TRUE(base::replaceFile(root() / "skins" / "Blue.skn", bytes));
         config.write(config::General, "Skin", "Blue");
+        config.write(config::LyricColours, "Normal", "$00010203");
+        config.write(config::LyricColours, "Current", "$00040506");
+        config.write(config::LyricColours, "Style", "经典蓝调");
         const StartupSkin s = Skins(root() / "skins").startupStep(config);
         EXPECT_EQ(s.skinName, QString("月神传说")) << bytes;
         EXPECT_EQ(config.read(config::General, "Skin"), QString("月神传说")) << bytes;
         EXPECT_FALSE(Skins(root() / "skins").styleSheet("Blue").has_value()) << bytes;
+        // Only a missing file brings the default colours.
+        EXPECT_FALSE(s.normal.has_value()) << bytes;
+        EXPECT_FALSE(s.current.has_value()) << bytes;
+        EXPECT_EQ(s.lyricStyle, QString("经典蓝调")) << bytes;
+        EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00010203")) << bytes;
+        EXPECT_EQ(config.read(config::LyricColours, "Current"), QString("$00040506")) << bytes;
+        EXPECT_EQ(config.read(config::LyricColours, "Style"), QString("经典蓝调")) << bytes;
     }
+    // Too large for a style sheet, though whole.
+    std::string big = "QWidget { color: red; }";
+    big += std::string(Skins::kSheetLimit, ' ');
+    ASSERT_TRUE(base::replaceFile(root() / "skins" / "Blue.skn", big));
+    config.write(config::General, "Skin", "Blue");
+    const StartupSkin s = Skins(root() / "skins").startupStep(config);
+    EXPECT_EQ(s.skinName, QString("月神传说"));
+    EXPECT_FALSE(s.normal.has_value());
+    EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00010203"));
+
     // A folder named like a skin is no skin.
     std::filesystem::create_directories(root() / "skins" / "Folder.skn");
     EXPECT_FALSE(Skins(root() / "skins").names().contains("Folder"));
+}
+
+TEST_F(SkinsTest, EveryListedSkinCanBeApplied) {
+    const auto skins = root() / "skins";
+    const struct {
+        const char* file;
+        const char* bytes;
+        const char* listedAs;  // null: not in the menu
+    } files[] = {
+        {"蓝调.v2.skn", "QWidget { color: blue; }", "蓝调"},
+        {"Blue.old.skn", "QWidget { color: navy; }", "Blue"},  // "Blue.skn" holds the skin
+        {"Empty.skn", "", nullptr},
+        {"Cut.skn", "QWidget {", nullptr},
+        {"Cut.v2.skn", "QLabel { color: red; }", "Cut"},  // a whole sheet beside a broken one
+    };
+    for (const auto& f : files)
+        ASSERT_TRUE(base::replaceFile(skins / f.file, f.bytes));
+    const Skins folder(skins);
+    const QStringList names = folder.names();
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size()) << "each name once";
+    for (const QString& name : names)
+        EXPECT_TRUE(folder.styleSheet(name).has_value()) << name.toStdString();
+    for (const auto& f : files) {
+        if (f.listedAs)
+            EXPECT_TRUE(names.contains(QString::fromUtf8(f.listedAs))) << f.file;
+    }
+    EXPECT_FALSE(names.contains("Empty"));
+    EXPECT_EQ(folder.styleSheet("蓝调"), QString("QWidget { color: blue; }"));
+    EXPECT_EQ(folder.styleSheet("Blue"), QString("QWidget {}"));
+    EXPECT_EQ(folder.styleSheet("Cut"), QString("QLabel { color: red; }"));
+
+    // The two-dot skin survives a restart.
+    config.write(config::General, "Skin", "蓝调");
+    config.write(config::LyricColours, "Normal", "$00010203");
+    const StartupSkin s = folder.startupStep(config);
+    EXPECT_EQ(s.skinName, QString("蓝调"));
+    EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00010203"));
 }
 
 }  // namespace
