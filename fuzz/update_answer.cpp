@@ -3,6 +3,7 @@
 #include "base/gbk.h"
 #include "base/text.h"
 #include "core/update/updateanswer.h"
+#include "core/update/versionorder.h"
 #include "fuzz/fuzzsupport.h"
 
 #include <QUrl>
@@ -15,8 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(answer.hasBar == whole.contains(u'|'), "a bar is found exactly when there is one");
     if (answer.hasBar) {
         fuzz::check(!answer.version.contains(u'|'), "the version ends at the first bar");
-        fuzz::check(answer.version + u'|' + answer.installerUrl == whole,
-                    "version and address make the answer");
+        const qsizetype bar = whole.indexOf(u'|');
+        fuzz::check(answer.version == whole.left(bar).trimmed() && answer.installerUrl == whole.mid(bar + 1),
+                    "the version without blanks around it, and the address, make the answer");
+        // The one order both programs use: a version is itself, and the order turns round.
+        const QString local = QStringLiteral("3.0.0");
+        const auto order = update::compareVersions(answer.version, local);
+        fuzz::check(order.has_value() == update::isVersion(answer.version), "only versions are ordered");
+        if (order) {
+            fuzz::check(
+                update::compareVersions(answer.version, answer.version) == std::strong_ordering::equal,
+                "a version equals itself");
+            fuzz::check(update::compareVersions(local, answer.version) == 0 <=> *order,
+                        "the order turns round");
+            fuzz::check(update::isNewer(answer.version, local) == (*order > 0), "newer means greater");
+        }
     } else {
         fuzz::check(answer.version.isEmpty() && answer.installerUrl == whole,
                     "without a bar all is the address");

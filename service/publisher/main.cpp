@@ -2,12 +2,14 @@
 //   tonebrook-demo-publisher OUTDIR CONFIG VERSION
 // In OUTDIR it keeps the demo publisher's key pair (made once; the secret key never leaves
 // the build folder), writes the demo installer "setup" for VERSION, its detached Ed25519
-// signature "setup.sig" and the version answer "update.htm". The public key goes into
+// signature "setup.sig" (of VERSION, a NUL byte and the installer) and the version answer
+// "update.htm". The public key goes into
 // CONFIG (the AppDir's Config.xml) as `PublisherKey`, in Base64. Files are rewritten only
 // when they change, so running it on every build costs nothing.
 
 #include "base/base64.h"
 #include "base/files.h"
+#include "base/signature.h"
 #include "base/versionrecord.h"
 #include "base/xmldocument.h"
 
@@ -38,13 +40,30 @@ program="$dir/Tonebrook"
 tmp="$config.setup.$$"
 new="$dir/.Tonebrook.setup.$$"
 trap 'rm -f "$tmp" "$new"' EXIT
-# The program file's version record: a marker, four 16-bit parts little endian, and those
-# 8 bytes inverted. Exactly one record must be there.
-perl -e 'binmode STDIN; binmode STDOUT; local $/; my $bytes = <STDIN>;
+# The program file's version record is the whole of its ELF section ".tonebrook_version":
+# a marker, four 16-bit parts little endian, and those 8 bytes inverted. It is found through
+# the section table by name, so copies of its bytes elsewhere in the file do not matter.
+# Exactly one such section, holding one well-formed record, must be there.
+perl -e 'use strict; binmode STDIN; binmode STDOUT; local $/; my $f = <STDIN>; my $n = length $f;
+  my $at = sub { my ($o, $l) = @_; exit 2 if $o + $l > $n; substr($f, $o, $l) };
+  exit 2 unless $at->(0, 4) eq "\x7fELF" && $at->(5, 1) eq "\x01";
+  my $wide = ord($at->(4, 1)) == 2; exit 2 unless $wide || ord($at->(4, 1)) == 1;
+  my $shoff = $wide ? unpack("Q<", $at->(0x28, 8)) : unpack("V", $at->(0x20, 4));
+  my ($size, $count, $names) = unpack("v3", $at->($wide ? 0x3A : 0x2E, 6));
+  exit 2 unless $count > 0 && $names < $count && $size >= ($wide ? 0x28 : 0x18);
+  my $sh = sub { my $h = $at->($shoff + $_[0] * $size, $size); $wide
+    ? (unpack("V", $h), unpack("Q<", substr($h, 0x18, 8)), unpack("Q<", substr($h, 0x20, 8)))
+    : (unpack("V", $h), unpack("V", substr($h, 0x10, 4)), unpack("V", substr($h, 0x14, 4))) };
+  my (undef, $table, $tsize) = $sh->($names); my @found;
+  for my $i (0 .. $count - 1) { my ($name, $off, $len) = $sh->($i); next if $name >= $tsize;
+    next if $table + $name + 19 > $n;
+    push @found, [$off, $len] if $at->($table + $name, 19) eq ".tonebrook_version\0"; }
+  exit 2 unless @found == 1 && $found[0][1] == 32; my $off = $found[0][0];
+  my $old = $at->($off, 32);
+  exit 2 unless substr($old, 0, 16) eq "\@TBVERSIONRECORD" && substr($old, 24, 8) eq ~substr($old, 16, 8);
   my $parts = pack("v4", )SH" +
            packed + R"SH();
-  my $count = ($bytes =~ s/\@TBVERSIONRECORD[\x00-\xff]{16}/"\@TBVERSIONRECORD" . $parts . ~$parts/ge);
-  exit 2 unless $count == 1; print $bytes or exit 3' < "$program" > "$new"
+  substr($f, $off + 16, 16) = $parts . ~$parts; print $f or exit 3' < "$program" > "$new"
 chmod --reference="$program" "$new"
 # Config.xml is GBK; the attribute and its value are plain ASCII.
 LC_ALL=C sed 's/\( Version="\)[^"]*"/\1)SH" +
@@ -102,9 +121,11 @@ int main(int argc, char** argv) {
     const std::string publicText = tb::base::base64Encode(publicKey);
 
     const std::string setup = installer(version, *parts);
+    // The signature binds the version to the installer, so it passes for this version only.
+    const std::string message = tb::base::installerMessage(version, setup);
     std::string signature(crypto_sign_BYTES, '\0');
     crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(setup.data()), setup.size(),
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size(),
                          reinterpret_cast<const unsigned char*>(secret.data()));
     sodium_memzero(secret.data(), secret.size());
     if (!writeIfChanged(out / "setup", setup) || !writeIfChanged(out / "setup.sig", signature) ||

@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -105,9 +104,13 @@ int main(int argc, char* argv[]) {
     ports.tags = std::make_unique<tb::platform::TagLibTagReader>();
     // Media keys and panel widgets reach the player here.
     ports.sessionBus = QDBusConnection::sessionBus();
-    // An installed copy has no updater beside it: its package brings new versions.
-    ports.selfUpdating =
-        QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/update"));
+    // An installed copy has no updater beside it: its package brings new versions. A copy
+    // in a folder it may not write cannot be updated in place either: it only says so.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    ports.selfUpdating = tb::shell::updatesItself(programDir, tb::shell::canWriteIn);
+    ports.announcesUpdates =
+        !ports.selfUpdating && tb::shell::updatesItself(programDir, [](const QString&) { return true; });
+    ports.programDir = folders.shipped;
 
     tb::gui::Program program(appDir, std::move(ports));
     QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,

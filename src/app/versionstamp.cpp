@@ -1,6 +1,7 @@
 // The client's version record (base/versionrecord.h), filled from the project version. It
-// sits in its own section and is marked used, so neither compiler nor linker drops it
-// although no code refers to it: it is read from the program file, never from memory.
+// is the whole of its own section, found there by the section's name, and is marked used, so
+// neither compiler nor linker drops it although no code refers to it: it is read from the
+// program file, never from memory.
 
 #ifndef TONEBROOK_VERSION_PARTS
 #error "TONEBROOK_VERSION_PARTS must name the four version parts"

@@ -31,14 +31,22 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 constexpr std::string_view kTemporaryInfix = ".tmp.";
+// The longest file name Linux file systems take, in bytes.
+constexpr size_t kMaxFileName = 255;
 
 // Opens a new, unique temporary file beside `target`, with `mode` under the umask.
 int openTemporary(const fs::path& target, fs::path& tempPath, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // The target's name is cut where the whole would pass NAME_MAX, so a file whose name
+    // nearly fills it can still be replaced. Bytes, not characters: the name is only a prefix.
+    std::string name = target.filename().string();
+    constexpr size_t kRoom = 1 + kTemporaryInfix.size() + 10 + 1 + 10;  // ".", infix, pid, ".", counter
+    if (name.size() + kRoom > kMaxFileName)
+        name.resize(kMaxFileName - kRoom);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = dir / ("." + target.filename().string() + std::string(kTemporaryInfix) +
-                          std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)));
+        tempPath = dir / ("." + name + std::string(kTemporaryInfix) + std::to_string(::getpid()) + "." +
+                          std::to_string(counter.fetch_add(1)));
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -78,13 +86,18 @@ void syncDirectory(const fs::path& dir) {
 }  // namespace
 
 std::optional<std::string> readFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO planted under a file's name must not hang the reader in open().
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     std::string bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        bytes.reserve(static_cast<size_t>(st.st_size));
+    // Only regular files are read: a FIFO, device or socket has no end to wait for.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -105,26 +118,22 @@ std::optional<std::string> readFile(const fs::path& path) {
 bool replaceFile(const fs::path& path, std::string_view bytes, bool privateFile) {
     if (path.empty() || !path.has_filename())
         return false;
-    // A link is kept a link: the file it points at is the one replaced.
-    fs::path target = path;
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec)
-            target = resolved;
-    }
+    // A link planted in one of the program's folders must not send the bytes elsewhere:
+    // the rename replaces the link itself, never the file it points at.
+    const fs::path& target = path;
 
     struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
+    const bool existed = ::lstat(target.c_str(), &old) == 0;
 
     fs::path temp;
-    // 0666 lets the umask decide the mode of a file that did not exist before.
-    const int fd = openTemporary(target, temp, privateFile ? 0600 : 0666);
+    // What the programs write is the user's own: settings, lists and lyrics are not for
+    // other users to read. A file being replaced keeps only its owner's bits.
+    const int fd = openTemporary(target, temp, 0600);
     if (fd < 0)
         return false;
     bool ok = writeAll(fd, bytes);
     if (ok && existed && S_ISREG(old.st_mode) && !privateFile)
-        (void)::fchmod(fd, old.st_mode & 07777);  // best effort: the content matters more
+        (void)::fchmod(fd, old.st_mode & 0700);  // best effort: the content matters more
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;

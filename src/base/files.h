@@ -10,12 +10,14 @@
 
 namespace tb::base {
 
-// The whole file as bytes; nullopt when it cannot be read.
+// The whole regular file as bytes; nullopt when it cannot be read or is no regular file
+// (a FIFO or device planted under the name is never waited on).
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // Writes a temporary file beside `path`, flushes it and renames it over `path`.
-// On failure the old file stays whole and the temporary file is removed. The new file
-// keeps the old one's mode; with `privateFile` it is 0600 from its first byte on.
+// On failure the old file stays whole and the temporary file is removed. A link at `path`
+// is replaced, never followed. A new file is 0600; a replaced one keeps its owner's bits
+// of the old mode, or is 0600 with `privateFile`. Other users never get to read it.
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool privateFile = false);
 
 // Removes from `dir` the temporary files replaceFile leaves when its process is killed

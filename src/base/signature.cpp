@@ -24,4 +24,13 @@ bool verifySignature(std::string_view message, std::string_view signature, std::
                                        reinterpret_cast<const unsigned char*>(publicKey.data())) == 0;
 }
 
+std::string installerMessage(std::string_view version, std::string_view installer) {
+    std::string message;
+    message.reserve(version.size() + 1 + installer.size());
+    message.append(version);
+    message.push_back('\0');
+    message.append(installer);
+    return message;
+}
+
 }  // namespace tb::base

@@ -19,4 +19,9 @@ std::optional<std::string> publicKeyFromBase64(std::string_view text);
 // `publicKey` (32 bytes). Any other length is false.
 bool verifySignature(std::string_view message, std::string_view signature, std::string_view publicKey);
 
+// What the publisher signs for an update: the version it installs, a NUL byte, then the
+// installer's bytes. Binding the version keeps an old signed installer from passing for a
+// newer version.
+std::string installerMessage(std::string_view version, std::string_view installer);
+
 }  // namespace tb::base

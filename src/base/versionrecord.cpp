@@ -1,66 +1,120 @@
 #include "base/versionrecord.h"
 
 #include <charconv>
+#include <cstring>
 #include <fstream>
 
 namespace tb::base {
 
 namespace {
 
-constexpr std::size_t kMarkerSize = 16;
-constexpr std::size_t kRecordSize = kMarkerSize + 16;
+constexpr std::string_view kMarker = "@TBVERSIONRECORD";
+constexpr std::size_t kRecordSize = kMarker.size() + 16;
+// Section headers read at most: a program has a few dozen; more means a broken file.
+constexpr std::uint64_t kMostSections = 4096;
+constexpr std::uint64_t kLongestName = 256;
 
-// The marker, kept inverted so this code's own bytes never read as a record.
-std::string marker() {
-    static constexpr unsigned char inverted[kMarkerSize] = {0xBF, 0xAB, 0xBD, 0xA9, 0xBA, 0xAD, 0xAC, 0xB6,
-                                                            0xB0, 0xB1, 0xAD, 0xBA, 0xBC, 0xB0, 0xAD, 0xBB};
-    std::string text(kMarkerSize, '\0');
-    for (std::size_t i = 0; i < kMarkerSize; ++i)
-        text[i] = static_cast<char>(static_cast<unsigned char>(~inverted[i]));
-    return text;
+// Little-endian unsigned value of `size` bytes at `at` in `bytes`.
+std::uint64_t little(std::string_view bytes, std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = size; i-- > 0;)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
 }
+
+// Reads exactly `size` bytes at `offset`; nullopt when the file is shorter.
+std::optional<std::string> readAt(std::ifstream& in, std::uint64_t offset, std::uint64_t size) {
+    std::string bytes(size, '\0');
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size)))
+        return std::nullopt;
+    return bytes;
+}
+
+struct Section {
+    std::uint64_t name = 0;    // offset of the name in the section name table
+    std::uint64_t offset = 0;  // where its bytes lie in the file
+    std::uint64_t size = 0;
+};
 
 }  // namespace
 
-std::optional<VersionRecord::Parts> VersionRecord::find(std::string_view bytes) {
-    const std::string mark = marker();
-    for (std::size_t at = bytes.find(mark); at != std::string_view::npos; at = bytes.find(mark, at + 1)) {
-        if (bytes.size() - at < kRecordSize)
-            break;
-        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data() + at + kMarkerSize);
-        bool checked = true;
-        for (std::size_t i = 0; i < 8; ++i)
-            checked = checked && data[8 + i] == static_cast<unsigned char>(~data[i]);
-        if (!checked)
-            continue;
-        Parts parts{};
-        for (std::size_t i = 0; i < 4; ++i)
-            parts[i] = static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-        return parts;
+std::optional<VersionRecord::Parts> VersionRecord::decode(std::string_view record) {
+    if (record.size() != kRecordSize || record.substr(0, kMarker.size()) != kMarker)
+        return std::nullopt;
+    const auto* data = reinterpret_cast<const unsigned char*>(record.data() + kMarker.size());
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (data[8 + i] != static_cast<unsigned char>(~data[i]))
+            return std::nullopt;
     }
-    return std::nullopt;
+    Parts parts{};
+    for (std::size_t i = 0; i < 4; ++i)
+        parts[i] = static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    return parts;
+}
+
+std::optional<VersionRecord::Parts> VersionRecord::read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const auto header = readAt(in, 0, 64);
+    // ELF, little endian, 32 or 64 bits.
+    if (!header ||
+        header->substr(0, 4) !=
+            "\x7f"
+            "ELF" ||
+        (*header)[5] != 1)
+        return std::nullopt;
+    const bool wide = (*header)[4] == 2;
+    if (!wide && (*header)[4] != 1)
+        return std::nullopt;
+    const std::uint64_t tableAt = wide ? little(*header, 0x28, 8) : little(*header, 0x20, 4);
+    const std::size_t fields = wide ? 0x3A : 0x2E;
+    const std::uint64_t entrySize = little(*header, fields, 2);
+    const std::uint64_t count = little(*header, fields + 2, 2);
+    const std::uint64_t namesIndex = little(*header, fields + 4, 2);
+    if (tableAt == 0 || count == 0 || count > kMostSections || namesIndex >= count ||
+        entrySize < (wide ? 0x28u : 0x18u))
+        return std::nullopt;
+    const auto table = readAt(in, tableAt, entrySize * count);
+    if (!table)
+        return std::nullopt;
+    const auto section = [&](std::uint64_t index) {
+        const std::size_t at = static_cast<std::size_t>(index * entrySize);
+        Section s;
+        s.name = little(*table, at, 4);
+        s.offset = wide ? little(*table, at + 0x18, 8) : little(*table, at + 0x10, 4);
+        s.size = wide ? little(*table, at + 0x20, 8) : little(*table, at + 0x14, 4);
+        return s;
+    };
+    const Section names = section(namesIndex);
+    // The one section of that name counts; a second one makes the file ambiguous.
+    std::optional<Section> found;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const Section s = section(i);
+        if (s.name >= names.size)
+            continue;
+        const auto name =
+            readAt(in, names.offset + s.name, std::min<std::uint64_t>(kLongestName, names.size - s.name));
+        if (!name || std::string_view(name->c_str()) != kSection)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = s;
+    }
+    if (!found || found->size != kRecordSize)
+        return std::nullopt;
+    const auto record = readAt(in, found->offset, kRecordSize);
+    return record ? decode(*record) : std::nullopt;
 }
 
 std::string VersionRecord::readVersion(const std::filesystem::path& file) {
-    // Read in blocks: the program file is large, the record small.
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return format({});
-    std::string window;
-    std::string block(1 << 16, '\0');
-    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
-        window.append(block.data(), static_cast<std::size_t>(in.gcount()));
-        if (auto parts = find(window))
-            return format(*parts);
-        // Keep a record's length minus one, in case one spans the block border.
-        if (window.size() >= kRecordSize)
-            window.erase(0, window.size() - (kRecordSize - 1));
-    }
-    return format({});
+    return format(read(file).value_or(Parts{}));
 }
 
 std::string VersionRecord::bytes(const Parts& parts) {
-    std::string out = marker();
+    std::string out(kMarker);
     std::string packed;
     for (std::uint16_t part : parts) {
         packed += static_cast<char>(part & 0xFF);

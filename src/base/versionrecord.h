@@ -1,8 +1,11 @@
 #pragma once
 // The program file's version record: the Linux stand-in for a version resource. The client
-// executable carries one fixed-size record (see app/versionstamp.cpp); an update replaces
-// the program file with a copy whose record holds the new version, so reading the file (not
-// the running image) tells the version that was installed.
+// executable carries one fixed-size record in its own ELF section, ".tonebrook_version"
+// (see app/versionstamp.cpp); an update replaces the program file with a copy whose record
+// holds the new version, so reading the file (not the running image) tells the version that
+// was installed. The record is found through the section table by the section's name, never
+// by looking for its bytes: other copies of them (constants folded by the optimiser, debug
+// information) can lie anywhere else in the file.
 //
 // Layout, 32 bytes: the 16-byte marker "@TBVERSIONRECORD", the four 16-bit parts little
 // endian (major, minor, patch, build), then those 8 bytes inverted as a check.
@@ -20,11 +23,17 @@ class VersionRecord {
 public:
     using Parts = std::array<std::uint16_t, 4>;
 
-    // The parts of the first well-formed record in `bytes`; nullopt when there is none.
-    static std::optional<Parts> find(std::string_view bytes);
+    // The name of the ELF section that holds the record.
+    static constexpr std::string_view kSection = ".tonebrook_version";
 
-    // The version of the record in `file` as "a.b.c.d"; "0.0.0.0" when the file cannot be
-    // read or holds no record.
+    // The parts of the record in `file`'s version section; nullopt when the file is not a
+    // little-endian ELF file, has no such section, or the section is not one well-formed record.
+    static std::optional<Parts> read(const std::filesystem::path& file);
+
+    // The parts of one 32-byte record; nullopt when `record` is not exactly one well-formed record.
+    static std::optional<Parts> decode(std::string_view record);
+
+    // The version of the record in `file` as "a.b.c.d"; "0.0.0.0" when there is none.
     static std::string readVersion(const std::filesystem::path& file);
 
     // The 32 record bytes for `parts`.

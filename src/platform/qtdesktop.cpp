@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -23,25 +24,38 @@ bool QtDesktop::openAddress(const QString& url) {
     return QDesktopServices::openUrl(address);
 }
 
-bool QtDesktop::revealFile(const QString& path) {
-    const QFileInfo file(path);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)}
-             << QString();
-        // A bus without a file manager answers at once; a stuck one is not waited on for long.
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return true;
-    }
-    // No file manager answered: the folder is opened instead, as an argument, never through a shell.
-    const QString folder = file.absolutePath();
+namespace {
+
+// Opens `folder` as an argument, never through a shell.
+bool openFolder(const QString& folder) {
     if (QProcess::startDetached(QStringLiteral("xdg-open"), {folder}))
         return true;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+}  // namespace
+
+bool QtDesktop::revealFile(const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return openFolder(folder);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)}
+         << QString();
+    // The answer is awaited in the event loop, so a stuck file manager never freezes the
+    // window; without an answer in time the folder is opened instead.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [folder](QDBusPendingCallWatcher* answered) {
+                         if (answered->isError())
+                             openFolder(folder);
+                         answered->deleteLater();
+                     });
+    return true;
 }
 
 bool QtDesktop::startProgram(const QString& program, const QStringList& arguments) {

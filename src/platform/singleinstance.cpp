@@ -1,10 +1,12 @@
 #include "platform/singleinstance.h"
 
+#include "platform/userfolders.h"
+
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -12,6 +14,8 @@ namespace tb::platform {
 namespace {
 
 constexpr int kWaitMs = 1000;
+// A local socket's address holds at most 107 bytes.
+constexpr qsizetype kMaxSocketPath = 100;
 
 }  // namespace
 
@@ -19,25 +23,43 @@ SingleInstance::SingleInstance(QString name, QObject* parent)
     : QObject(parent),
       name_(std::move(name)) {
     // Held from the check to the listen, so two starts at the same moment cannot both listen.
-    lock_ = new QLockFile(name_ + QStringLiteral(".lock"));
-    lock_->setStaleLockTime(0);
+    if (!name_.isEmpty()) {
+        lock_ = new QLockFile(name_ + QStringLiteral(".lock"));
+        lock_->setStaleLockTime(0);
+    }
 }
 
 SingleInstance::~SingleInstance() {
     delete server_;
-    if (lock_->isLocked())
+    if (lock_ && lock_->isLocked())
         lock_->unlock();
     delete lock_;
 }
 
 QString SingleInstance::defaultName() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return QDir(dir).filePath(QStringLiteral("Lyrafon-%1.socket").arg(::getuid()));
+    namespace fs = std::filesystem;
+    fs::path dir = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    if (!isPrivateFolder(dir)) {
+        // Never a shared folder such as /tmp: another user could hold the lock there and keep
+        // every start waiting. A folder in the user's own cache serves instead.
+        fs::path cache = qEnvironmentVariable("XDG_CACHE_HOME").toStdString();
+        if (!cache.is_absolute()) {
+            const fs::path home = userHome();
+            cache = home.empty() ? fs::path() : home / ".cache";
+        }
+        dir = cache.empty() ? fs::path() : cache / "tonebrook";
+        if (!makePrivateFolder(dir))
+            return {};
+    }
+    const QString name = QString::fromStdString((dir / "Lyrafon-").string()) + QString::number(::getuid()) +
+                         QStringLiteral(".socket");
+    return QFile::encodeName(name).size() <= kMaxSocketPath ? name : QString();
 }
 
 bool SingleInstance::handOver() {
+    // Without a private place to meet, every start runs on its own.
+    if (!lock_)
+        return false;
     // The running copy holds the lock for its whole run; a start that gets it is the first.
     if (lock_->tryLock(0))
         return false;
@@ -59,6 +81,8 @@ bool SingleInstance::handOver() {
 }
 
 bool SingleInstance::listen() {
+    if (!lock_)
+        return false;
     if (!lock_->isLocked() && !lock_->tryLock(kWaitMs))
         return false;
     server_ = new QLocalServer(this);
@@ -70,6 +94,7 @@ bool SingleInstance::listen() {
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QObject::destroyed, this, [this, socket] { readers_.remove(socket); });
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
             readMessage(socket);
         }
@@ -78,12 +103,12 @@ bool SingleInstance::listen() {
 }
 
 void SingleInstance::readMessage(QLocalSocket* socket) {
-    while (socket->canReadLine()) {
-        if (socket->readLine(64).trimmed() == QByteArray::number(kActivationMessage))
-            emit activationRequested();
-    }
+    auto& reader = readers_[socket];
+    const int activations = reader.feed(socket->readAll());
+    for (int i = 0; i < activations; ++i)
+        emit activationRequested();
     // Only the one short message is ever sent; anything longer is not ours.
-    if (socket->bytesAvailable() > 64)
+    if (reader.refused())
         socket->abort();
 }
 

@@ -2,6 +2,9 @@
 // One client per user: the first start listens on a local socket that only this user
 // can reach; a later start connects, hands over the activation message and ends.
 
+#include "platform/activationreader.h"
+
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -17,11 +20,13 @@ public:
     // The number a second start hands over.
     static constexpr int kActivationMessage = 2033;
 
-    // `name` is the socket's full path; defaultName() gives the one per user.
+    // `name` is the socket's full path; defaultName() gives the one per user. With an empty
+    // name this start neither hands over nor listens.
     explicit SingleInstance(QString name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The per-user socket path (in the runtime folder when there is one).
+    // The per-user socket path: in the runtime folder when it is private to the user, else
+    // in the user's cache folder; empty when neither can be had.
     static QString defaultName();
 
     // Hands the activation message to a running copy. True when one took it; this
@@ -41,6 +46,7 @@ private:
     QString name_;
     QLocalServer* server_ = nullptr;
     QLockFile* lock_ = nullptr;
+    QHash<QLocalSocket*, ActivationReader> readers_;  // one per connected start
 };
 
 }  // namespace tb::platform

@@ -2,6 +2,7 @@
 
 #include "base/base64.h"
 #include "base/files.h"
+#include "platform/userfolders.h"
 
 #include <sodium.h>
 
@@ -53,16 +54,21 @@ SodiumSecretStore::SodiumSecretStore(std::filesystem::path keyFile, std::filesys
 std::filesystem::path SodiumSecretStore::defaultKeyFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path base;
-    if (config && *config) {
+    if (config && config[0] == '/') {
         base = config;
     } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home ? home : "/tmp") / ".config";
+        // Never a shared folder: without a home the password is simply not remembered.
+        const std::filesystem::path home = userHome();
+        if (home.empty())
+            return {};
+        base = home / ".config";
     }
     return base / "tonebrook" / "secret.key";
 }
 
 std::string SodiumSecretStore::key(bool create) {
+    if (keyFile_.empty())
+        return {};
     auto userKey = base::readFile(keyFile_);
     if (!userKey || userKey->size() != kUserKeyBytes) {
         if (!create)

@@ -69,4 +69,9 @@ std::optional<ports::SongTags> TagLibTagReader::read(const std::filesystem::path
     return tags;
 }
 
+QString TagLibTagReader::decodeSingleByteText(std::string_view bytes) {
+    return fromTagLib(
+        decodeSingleByte(TagLib::ByteVector(bytes.data(), static_cast<unsigned>(bytes.size()))));
+}
+
 }  // namespace tb::platform

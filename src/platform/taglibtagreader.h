@@ -2,6 +2,10 @@
 
 #include "core/ports/tagreader.h"
 
+#include <QString>
+
+#include <string_view>
+
 namespace tb::platform {
 
 // Reads tags through TagLib: ID3v2, ID3v1, the WMA/ASF content description and the tags
@@ -14,6 +18,9 @@ public:
     TagLibTagReader();
 
     std::optional<ports::SongTags> read(const std::filesystem::path& path) override;
+
+    // The text of a single-byte tag field as a list row gets it.
+    static QString decodeSingleByteText(std::string_view bytes);
 };
 
 }  // namespace tb::platform

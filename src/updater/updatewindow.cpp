@@ -109,7 +109,7 @@ UpdateWindow::UpdateWindow(update::Updater& updater, QWidget* parent)
         lines_->scrollToBottom();
     });
     connect(&updater_, &update::Updater::progressChanged, this, &UpdateWindow::showProgress);
-    connect(&updater_, &update::Updater::installerStarted, this, &QWidget::close);
+    connect(&updater_, &update::Updater::installed, this, &QWidget::close);
     connect(manualLink_, &QLabel::linkActivated, &updater_, &update::Updater::openDownloadPage);
     connect(startButton_, &QPushButton::clicked, &updater_, &update::Updater::start);
     connect(quitButton_, &QPushButton::clicked, this, &QWidget::close);

@@ -29,6 +29,8 @@
 #include "core/config/values.h"
 #include "core/downloads/downloads.h"
 #include "core/downloads/tallycheck.h"
+#include "core/downloads/taskdata.h"
+#include "core/downloads/transfertexts.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/lyrics/lyrics.h"
 #include "core/playback/playback.h"
@@ -44,6 +46,7 @@
 #include "core/shell/banner.h"
 #include "core/shell/httpclients.h"
 #include "core/shell/weblinks.h"
+#include "core/update/failedinstall.h"
 #include "core/update/updatecheck.h"
 // Keeping songs.
 #include "core/favourites/favouritecommands.h"
@@ -222,7 +225,6 @@ void Program::createCore() {
     connectionTest_->setServiceBase(hosts_.serviceBase);
     if (http.updates) {
         updateCheck_ = std::make_unique<update::UpdateCheck>(*http.updates, workers_, notices_);
-        updateCheck_->setLocalVersion(config_.read(config::General, QStringLiteral("Version")));
     }
     createDownloads();
 }
@@ -306,11 +308,26 @@ void Program::createWindows() {
     connect(noticeView_.get(), &NoticeView::openWebPageRequested, this,
             [this](shell::LinkCode code) { links_->open(code); });
     connect(noticeView_.get(), &NoticeView::updateCheckRequested, this, [this] {
-        if (!updateCheck_ || ended_ || !ports_.selfUpdating)
+        if (!updateCheck_ || ended_ || !(ports_.selfUpdating || ports_.announcesUpdates))
             return;
+        updateCheck_->setHandOver(ports_.selfUpdating);
+        // The version the installer wrote beside the program, not a copy of it taken at the
+        // first start: a stale copy would hand over to the updater at every login.
+        const QString programDir = ports_.programDir.isEmpty() ? appDir_ : ports_.programDir;
+        updateCheck_->setLocalVersion(update::UpdateCheck::installedVersion(programDir));
+        updateCheck_->setFailedVersion(update::FailedInstall::version(programDir));
         updateCheck_->setSiteBase(hosts_.siteBase);
         updateCheck_->start();
     });
+    if (updateCheck_) {
+        // A copy that cannot update itself says what is out, and runs on.
+        connect(updateCheck_.get(), &update::UpdateCheck::newerVersionAnnounced, this,
+                [this](const QString& version) {
+                    noticeView_->toasts().show(
+                        QStringLiteral("自动检查更新"),
+                        QStringLiteral("侦测到服务器有更新版本发布：%1，请手动下载最新版本。").arg(version));
+                });
+    }
 
     LoginDialogParts parts;
     parts.config = &config_;
@@ -460,6 +477,7 @@ void Program::endProgram() {
     if (ended_)
         return;
     ended_ = true;
+    endWaitCursor();
     // Clients see the player leave the bus before it stops answering.
     mpris_.reset();
     workers_.shutdown();
@@ -499,8 +517,7 @@ void Program::wireDownloads() {
     });
     connect(login_.get(), &LoginDialog::downloadListRequested, downloads_.get(), &downloads::Downloads::load);
     connect(noticeView_.get(), &NoticeView::directDownloadRequested, this, &Program::startDirectDownload);
-    connect(tally_.get(), &downloads::TallyCheck::busyChanged, this,
-            [this](bool busy) { main_->setEnabled(!busy); });
+    connect(tally_.get(), &downloads::TallyCheck::busyChanged, this, &Program::showCreditCheck);
     connect(tally_.get(), &downloads::TallyCheck::enough, this, &Program::addDirectDownload);
 }
 
@@ -528,8 +545,34 @@ void Program::createMpris() {
 }
 
 void Program::startDirectDownload() {
-    if (!ended_)
-        tally_->start();
+    // The check costs the account a 星钻: none without a song to download.
+    if (ended_ || !selectedSong(false))
+        return;
+    tally_->start();
+}
+
+void Program::showCreditCheck(bool busy) {
+    // The window takes no input meanwhile; the pointer and the status line say why.
+    main_->setEnabled(!busy);
+    QLabel* status = pages_->statusLine;
+    if (busy) {
+        statusBeforeCheck_ = status->text();
+        status->setText(downloads::tallyWaitText());
+        if (!waitCursor_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        waitCursor_ = true;
+        return;
+    }
+    // "enough" has shown the downloads by now; otherwise the line goes back to what it said.
+    if (status->text() == downloads::tallyWaitText())
+        status->setText(statusBeforeCheck_);
+    endWaitCursor();
+}
+
+void Program::endWaitCursor() {
+    if (waitCursor_)
+        QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
 }
 
 void Program::showDownloads() {
@@ -538,11 +581,11 @@ void Program::showDownloads() {
 }
 
 void Program::addDirectDownload() {
-    downloads_->addTask(takeSelectedSong(), settings_.downloadDir());
+    downloads_->addTask(selectedSong(true), settings_.downloadDir());
     showDownloads();
 }
 
-std::optional<downloads::SongRow> Program::takeSelectedSong() {
+std::optional<downloads::SongRow> Program::selectedSong(bool take) {
     const int section = catalogue_->state().currentSection;
     QTreeView* list = nullptr;
     const catalogue::CatalogueListModel* model = nullptr;
@@ -573,7 +616,11 @@ std::optional<downloads::SongRow> Program::takeSelectedSong() {
     // The cells after the icon column: 1 "歌曲名称", 2 "歌手名称".
     downloads::SongRow song{model->cell(first.row(), 2), model->cell(first.row(), 1),
                             model->row(first.row()).entry};
-    list->selectionModel()->select(first, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    // A local favourites song has no address on the file host: nothing to download.
+    if (downloads::addressOfEntry(song.entry).isEmpty())
+        return std::nullopt;
+    if (take)
+        list->selectionModel()->select(first, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     return song;
 }
 

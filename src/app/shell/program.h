@@ -112,8 +112,16 @@ struct ProgramPorts {
     std::optional<QDBusConnection> sessionBus;
 
     // Whether this copy updates itself after login; an installed copy has no `update`
-    // beside it and gets new versions through its package instead.
+    // beside it and gets new versions through its package instead, and `update` cannot
+    // install into a program folder it may not write.
     bool selfUpdating = true;
+    // Whether a copy that does not update itself still checks after login and says in a
+    // popup that a newer version is out, without ending: a portable copy with `update`
+    // beside it in a folder it may not write.
+    bool announcesUpdates = false;
+    // The program folder: its Config.xml holds the installed `Version`, and `update` keeps
+    // its record of a failed installation there. Empty: the same as `AppDir`.
+    QString programDir;
 };
 
 class Program : public QObject {
@@ -207,8 +215,12 @@ private:
     void wireDownloads();
     // `AddDownloadTask` after the credit check said "enough".
     void addDirectDownload();
-    // The first selected row of `CurrentSection`'s song list (deselected on the way), if any.
-    std::optional<downloads::SongRow> takeSelectedSong();
+    // The first selected row of `CurrentSection`'s song list when it is a song of the file
+    // host; `take` deselects it on the way.
+    std::optional<downloads::SongRow> selectedSong(bool take);
+    // While the credit check runs: the window disabled, the wait cursor and a status line.
+    void showCreditCheck(bool busy);
+    void endWaitCursor();
     // Puts the program on the session bus, when one was handed in.
     void createMpris();
 
@@ -247,6 +259,8 @@ private:
     std::unique_ptr<NoticeView> noticeView_;                   // notices as boxes, toasts, sounds
     std::unique_ptr<BossKey> bossKey_;                         // hides and brings back
     bool ended_ = false;                                       // `EndProgram` has run
+    bool waitCursor_ = false;                                  // the credit check's wait cursor is on
+    QString statusBeforeCheck_;                                // the status line the credit check replaced
 
     // Keeping songs.
     std::unique_ptr<favourites::FavouriteCommands> favouriteCommands_;  // the list commands

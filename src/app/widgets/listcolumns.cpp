@@ -1,21 +1,33 @@
 #include "app/widgets/listcolumns.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace tb::gui {
 namespace {
 
 enum class Fit { Fixed, Interactive, Absorb };
 
-// One column of a list: caption, width, alignment of caption and cells, how it sizes.
+// One column of a list: caption, width, alignment of caption and cells, how it sizes, and
+// the longest text it usually shows (the column is never narrower than that text and its
+// caption need in the list's font).
 struct Column {
     QString caption;
     int width;
     Qt::Alignment align;
     Fit fit;
+    QString usual = {};
 };
+
+const QString kPopularity = QStringLiteral("999999");
+const QString kDate = QStringLiteral("2006-12-31");
+const QString kSize = QStringLiteral("999.99MB");
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
@@ -30,37 +42,37 @@ QList<Column> columnsOf(const QString& list) {
                 {"歌曲名称", 300, kLeft, Fit::Absorb},
                 {"歌手名称", 120, kLeft, Fit::Interactive},
                 {"专辑名称", 140, kLeft, Fit::Interactive},
-                {"人气指数", 60, kCentre, Fit::Interactive},
-                {"发布时间", 70, kCentre, Fit::Interactive}};
+                {"人气指数", 60, kCentre, Fit::Interactive, kPopularity},
+                {"发布时间", 70, kCentre, Fit::Interactive, kDate}};
     }
     if (list == "diantai_lv") {
         return {kIcon,
                 {"电台名称", 160, kLeft, Fit::Interactive},
                 {"电台简介", 300, kLeft, Fit::Absorb},
-                {"人气指数", 70, kCentre, Fit::Interactive}};
+                {"人气指数", 70, kCentre, Fit::Interactive, kPopularity}};
     }
     if (list == "zazhi_lv") {
         return {kIcon,
                 {"杂志名称", 300, kLeft, Fit::Absorb},
-                {"杂志期号", 160, kCentre, Fit::Interactive},
+                {"杂志期号", 160, kCentre, Fit::Interactive, QStringLiteral("2006年第12期")},
                 {"杂志编辑", 160, kCentre, Fit::Interactive},
-                {"人气指数", 60, kCentre, Fit::Interactive},
-                {"发布时间", 70, kCentre, Fit::Interactive}};
+                {"人气指数", 60, kCentre, Fit::Interactive, kPopularity},
+                {"发布时间", 70, kCentre, Fit::Interactive, kDate}};
     }
     if (list == "shoucang_lv") {
         return {kIcon,
                 {"歌曲名称", 300, kLeft, Fit::Absorb},
                 {"歌手名称", 160, kLeft, Fit::Interactive},
                 {"专辑名称", 160, kLeft, Fit::Interactive},
-                {"歌曲来源", 130, kCentre, Fit::Interactive}};
+                {"歌曲来源", 130, kCentre, Fit::Interactive, QStringLiteral("本地硬盘")}};
     }
     if (list == "download_lv") {
         return {kIcon,
                 {"歌曲名称", 300, kLeft, Fit::Absorb},
-                {"歌曲大小", 80, kRight, Fit::Interactive},
-                {"完成数", 80, kRight, Fit::Interactive},
-                {"速度", 60, kRight, Fit::Interactive},
-                {"进度", 60, kRight, Fit::Interactive}};
+                {"歌曲大小", 80, kRight, Fit::Interactive, kSize},
+                {"完成数", 80, kRight, Fit::Interactive, kSize},
+                {"速度", 60, kRight, Fit::Interactive, QStringLiteral("99999.99KB")},
+                {"进度", 60, kRight, Fit::Interactive, QStringLiteral("100%")}};
     }
     if (list == "man_lv") {
         return {{"　　　　　男歌手", 154, kLeft, Fit::Fixed}};
@@ -75,6 +87,55 @@ QList<Column> columnsOf(const QString& list) {
         return {{"　　　　　未分类", 154, kLeft, Fit::Fixed}};
     }
     return {};
+}
+
+// The width `column` needs in `list` as it is styled now: its usual text in a cell and its
+// caption in the header, each with the margins the style draws around it.
+int neededWidth(QTreeView* list, int index, const Column& column) {
+    int width = column.width;
+    if (!column.usual.isEmpty()) {
+        QStyleOptionViewItem cell;
+        cell.initFrom(list);
+        cell.font = list->font();
+        cell.fontMetrics = QFontMetrics(cell.font);
+        cell.features = QStyleOptionViewItem::HasDisplay;
+        cell.text = column.usual;
+        cell.displayAlignment = column.align;
+        cell.decorationSize = list->iconSize();
+        width = std::max(
+            width, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), list).width());
+    }
+    if (!column.caption.isEmpty() && column.fit != Fit::Fixed)
+        width = std::max(width, list->header()->sectionSizeHint(index));
+    return width;
+}
+
+// Lays the columns out again when the font or style of the list or its header changes (a
+// skin may bring either).
+class Refit : public QObject {
+public:
+    explicit Refit(QTreeView* list)
+        : QObject(list),
+          list_(list) {
+        list->installEventFilter(this);
+        list->header()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            ListColumns::apply(list_);
+        return false;
+    }
+
+private:
+    QTreeView* list_;  // the list whose columns are laid out
+};
+
+void watchFont(QTreeView* list) {
+    static constexpr char kWatched[] = "tonebrookRefit";
+    if (list->property(kWatched).toBool())
+        return;
+    list->setProperty(kWatched, true);
+    new Refit(list);
 }
 
 }  // namespace
@@ -116,12 +177,14 @@ QTreeView* ListColumns::makeList(QWidget* parent, const QString& name, bool seve
     }
     list->setModel(model);
     apply(list);
+    watchFont(list);
     return list;
 }
 
 void ListColumns::setModel(QTreeView* list, QAbstractItemModel* model) {
     list->setModel(model);
     apply(list);
+    watchFont(list);
 }
 
 void ListColumns::apply(QTreeView* list) {
@@ -136,7 +199,7 @@ void ListColumns::apply(QTreeView* list) {
         }
         list->setColumnHidden(i, false);
         const Column& column = columns[i];
-        header->resizeSection(i, column.width);
+        header->resizeSection(i, neededWidth(list, i, column));
         switch (column.fit) {
         case Fit::Fixed: header->setSectionResizeMode(i, QHeaderView::Fixed); break;
         case Fit::Interactive: header->setSectionResizeMode(i, QHeaderView::Interactive); break;

@@ -65,7 +65,7 @@ Downloads::Downloads(ports::HttpClient& http, shell::Workers& workers, shell::No
       listFile_(std::move(listFile)),
       link_(Link::to(this)) {
     saveTimer_.setSingleShot(true);
-    connect(&saveTimer_, &QTimer::timeout, this, [this] { save(); });
+    connect(&saveTimer_, &QTimer::timeout, this, [this] { saveProgress(); });
 }
 
 Downloads::~Downloads() {
@@ -86,6 +86,7 @@ void Downloads::load() {
     stopTransfer();
     if (saveTimer_.isActive())
         save();
+    progressSaver_.flush();
     list_.setTasks(readTasks(listFile_));
 }
 
@@ -100,14 +101,22 @@ void Downloads::stopTransfer() {
 bool Downloads::save() {
     saveTimer_.stop();
     lastSave_.start();
+    // A progress save still on its way must not land after this one.
+    progressSaver_.flush();
     return writeTasks(listFile_, list_.tasks());
+}
+
+void Downloads::saveProgress() {
+    saveTimer_.stop();
+    lastSave_.start();
+    progressSaver_.save([file = listFile_, tasks = list_.tasks()] { writeTasks(file, tasks); });
 }
 
 void Downloads::saveSoon() {
     if (saveTimer_.isActive())
         return;
     if (!lastSave_.isValid() || lastSave_.elapsed() >= kSaveIntervalMs)
-        save();
+        saveProgress();
     else
         saveTimer_.start(int(kSaveIntervalMs - lastSave_.elapsed()));
 }
@@ -212,7 +221,9 @@ void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Tra
     });
 
     // Steps 4 and 5: resume the local file or create it.
-    int fd = ::open(transfer->file.c_str(), O_WRONLY | O_CLOEXEC);
+    // Never through a link planted in the download folder, and never waiting on a FIFO:
+    // only a regular file of our own is resumed.
+    int fd = ::open(transfer->file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     int64_t offset = 0;
     if (fd >= 0) {
         struct stat st {};

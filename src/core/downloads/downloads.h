@@ -14,6 +14,7 @@
 // while the progress cells change.
 
 #include "core/downloads/downloadlistmodel.h"
+#include "core/shell/backgroundsaver.h"
 #include "core/shell/uilink.h"
 
 #include <QElapsedTimer>
@@ -127,26 +128,29 @@ private:
     void showProgress(int64_t received, int64_t elapsedMs);
     // The transfer's end on the UI thread.
     void finish(const std::shared_ptr<Transfer>& transfer, TransferEnd end, int64_t done);
-    // Saves now, or within a second of the last save.
+    // Saves now, or within a second of the last save, off the UI thread.
     void saveSoon();
+    // Hands the list as it stands to the progress saver.
+    void saveProgress();
     // The status text into the status line, then the file.
     void listChanged();
 
-    ports::HttpClient& http_;            // `download_http`
-    shell::Workers& workers_;            // runs the transfers
-    shell::Notices& notices_;            // DownloadFinished, DownloadFailed, their popup texts
-    const config::Hosts& hosts_;         // `FileBase`
-    std::filesystem::path listFile_;     // `download.list`
-    DownloadListModel list_;             // `download_lv`
-    std::shared_ptr<Transfer> current_;  // the transfer whose worker runs, if any
-    int64_t totalBytes_ = 0;             // `TotalBytes`
-    int64_t resumeOffset_ = 0;           // `ResumeOffset`
-    int64_t doneBytes_ = 0;              // `DoneBytes`
-    bool transferIdle_ = true;           // `TransferIdle`
-    bool remoteFound_ = false;           // `RemoteFound`
-    QElapsedTimer lastSave_;             // since the last save
-    QTimer saveTimer_;                   // a progress save held back
-    std::shared_ptr<Link> link_;         // how workers reach this object; cut when it goes
+    ports::HttpClient& http_;               // `download_http`
+    shell::Workers& workers_;               // runs the transfers
+    shell::Notices& notices_;               // DownloadFinished, DownloadFailed, their popup texts
+    const config::Hosts& hosts_;            // `FileBase`
+    std::filesystem::path listFile_;        // `download.list`
+    DownloadListModel list_;                // `download_lv`
+    std::shared_ptr<Transfer> current_;     // the transfer whose worker runs, if any
+    int64_t totalBytes_ = 0;                // `TotalBytes`
+    int64_t resumeOffset_ = 0;              // `ResumeOffset`
+    int64_t doneBytes_ = 0;                 // `DoneBytes`
+    bool transferIdle_ = true;              // `TransferIdle`
+    bool remoteFound_ = false;              // `RemoteFound`
+    QElapsedTimer lastSave_;                // since the last save
+    QTimer saveTimer_;                      // a progress save held back
+    shell::BackgroundSaver progressSaver_;  // writes progress saves off the UI thread
+    std::shared_ptr<Link> link_;            // how workers reach this object; cut when it goes
 };
 
 }  // namespace tb::downloads

@@ -4,6 +4,7 @@
 #include "base/gbk.h"
 #include "base/percentencode.h"
 #include "core/playback/songentry.h"
+#include "core/shell/barfields.h"
 #include "core/shell/filenames.h"
 
 namespace tb::downloads {
@@ -15,7 +16,8 @@ const QString kMywma = QStringLiteral("Mywma");
 }  // namespace
 
 QString makeTaskData(const QString& downloadDir, const QString& address) {
-    return downloadDir + u'|' +
+    // The folder ends a line of download.list: no line break may split it.
+    return shell::lineField(downloadDir, shell::Bars::Kept) + u'|' +
            QString::fromStdString(base::base64Encode(base::toGbk(address.toStdString())));
 }
 
@@ -37,7 +39,9 @@ std::optional<std::string> taskAddress(const QString& taskData) {
 QString taskName(const QString& singer, const QString& title) {
     QString name = singer + u'-' + title + QStringLiteral(".wma");
     name.remove(u'|');
-    return shell::safeFileName(name);
+    // It opens a line of download.list, which loses blanks in front when read.
+    return shell::safeFileName(
+        shell::withoutLeadingBlanks(shell::lineField(name, shell::Bars::Kept)).toString());
 }
 
 std::optional<std::filesystem::path> taskFile(const QString& dir, const QString& name) {

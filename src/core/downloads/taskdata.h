@@ -14,7 +14,8 @@
 
 namespace tb::downloads {
 
-// `TaskData` for a task added with `downloadDir` for the address `address` (UTF-8 text).
+// `TaskData` for a task added with `downloadDir` for the address `address` (UTF-8 text);
+// control characters of the folder become blanks, as in every field of a list line.
 QString makeTaskData(const QString& downloadDir, const QString& address);
 
 // `TaskDir`: the directory part of `TaskData`; the whole text when it holds no "|".
@@ -24,7 +25,8 @@ QString taskDir(const QString& taskData);
 std::optional<std::string> taskAddress(const QString& taskData);
 
 // The "歌曲名称" cell of a new task: singer "-" title ".wma", made safe for a file name;
-// "|" is dropped as well, since it separates the fields of `download.list`.
+// "|" is dropped as well, since it separates the fields of `download.list`, control
+// characters become blanks and blanks in front go, so the line reads back the same.
 QString taskName(const QString& singer, const QString& title);
 
 // `TaskFile`: `dir`/Mywma/`name`, the name made safe; nullopt when `dir` is not an absolute path.

@@ -48,6 +48,10 @@ QString statusText(int count) {
     return QStringLiteral("　[下载管理] : 共有") + QString::number(count) + QStringLiteral("首下载歌曲");
 }
 
+QString tallyWaitText() {
+    return QStringLiteral("　[下载管理] : 正在查询您的星钻，请稍候...");
+}
+
 QString writeFailedText() {
     return QStringLiteral("　[下载管理] : 无法写入歌曲文件，磁盘已满或下载目录不可写，任务已停止");
 }

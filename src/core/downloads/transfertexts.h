@@ -27,6 +27,9 @@ QString speedText(int64_t bytes, int64_t ms);
 // The downloads status text for `count` tasks.
 QString statusText(int count);
 
+// The line shown while the credit check waits for the service.
+QString tallyWaitText();
+
 // The line shown when the task's file cannot be written (full disk, read-only folder).
 QString writeFailedText();
 

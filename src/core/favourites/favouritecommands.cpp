@@ -3,14 +3,19 @@
 #include "base/files.h"
 #include "base/gbk.h"
 #include "core/catalogue/section.h"
+#include "core/downloads/taskdata.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/favourites/listfile.h"
 #include "core/favourites/listname.h"
 #include "core/playback/songentry.h"
 #include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
+#include "core/shell/barfields.h"
 
 #include <QItemSelectionModel>
+
+#include <fcntl.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -30,6 +35,8 @@ const QString kLocalSource = QStringLiteral("本地硬盘");
 // Captions of the message boxes.
 const QString kRenameCaption = QStringLiteral("修改收藏夹名称");
 const QString kNewCaption = QStringLiteral("新建收藏夹");
+// The answer to a name the list files cannot take.
+const QString kRefusedName = QStringLiteral("新建收藏夹失败：收藏夹名称包含不允许字符!");
 const QString kFolderCaption = QStringLiteral("打开本地歌曲所在目录");
 const QString kExportTitle = QStringLiteral("导出Lyrafon收藏夹(*.Mls)");
 const QString kImportTitle = QStringLiteral("导入Lyrafon收藏列表(*.mls)");
@@ -41,32 +48,37 @@ fs::path toPath(const QString& text) {
     return fs::path(text.toStdString());
 }
 
-// The text before the first "|"; empty without one.
-QString beforeBar(const QString& text) {
-    const qsizetype bar = text.indexOf(u'|');
-    return bar < 0 ? QString() : text.left(bar);
-}
-
 }  // namespace
 
 QString lineForSong(const SongListRow& row) {
+    using shell::Bars;
+    using shell::lineField;
     const qsizetype bar = row.entry.indexOf(u'|');
     const QString id = bar < 0 ? QString() : row.entry.left(bar);
     const QString url = bar < 0 ? row.entry : row.entry.mid(bar + 1);
-    return id + u'|' + row.title + u'|' + row.singer + u'|' + row.album + u'|' + playback::kHostMarker + url;
+    // Texts of the service, made fit for one line that reads back as this song alone.
+    return shell::withoutLeadingBlanks(lineField(id, Bars::Replaced)).toString() + u'|' +
+           lineField(row.title, Bars::Replaced) + u'|' + lineField(row.singer, Bars::Replaced) + u'|' +
+           lineField(row.album, Bars::Replaced) + u'|' + playback::kHostMarker +
+           shell::withoutTrailingBlanks(lineField(url, Bars::Kept)).toString();
 }
 
 QString lineForDownload(const DownloadedRow& row) {
+    using shell::Bars;
+    using shell::lineField;
     const qsizetype dash = row.fileCell.indexOf(u'-');
     const QString singer = dash < 0 ? QString() : row.fileCell.left(dash);
     QString title = row.fileCell.mid(dash + 1);
     title.chop(4);  // ".wma"
-    QString dir = beforeBar(row.data);
+    // The task's own folder, cut as the downloads cut it: a folder may hold "|".
+    QString dir = downloads::taskDir(row.data);
     while (dir.size() > 1 && dir.endsWith(u'/'))
         dir.chop(1);
     // The folder the downloads write: one spelling, "Mywma".
     const QString path = dir + QStringLiteral("/Mywma/") + row.fileCell;
-    return playback::kLocalId + u'|' + title + u'|' + singer + QStringLiteral("|-|") + path;
+    return playback::kLocalId + u'|' + lineField(title, Bars::Replaced) + u'|' +
+           lineField(singer, Bars::Replaced) + QStringLiteral("|-|") +
+           shell::withoutTrailingBlanks(lineField(path, Bars::Kept)).toString();
 }
 
 FavouriteCommands::FavouriteCommands(FavouritesStore& store, ports::Prompts& prompts, ports::Desktop& desktop,
@@ -170,12 +182,11 @@ void FavouriteCommands::newList() {
     const std::optional<QString> name = prompts_.inputText(QStringLiteral("请输入新建收藏夹名称"), {}, {});
     if (!name || name->isEmpty())
         return;
-    switch (checkNewName(store_.names(), *name)) {
+    switch (problemOf(*name)) {
     case NameProblem::Duplicate:
         return inform(QStringLiteral("新建收藏夹失败：已经有此收藏夹!"), kNewCaption);
     case NameProblem::Forbidden:
-        return inform(QStringLiteral("新建收藏夹失败：收藏夹名称包含不允许字符!"), kNewCaption);
-    case NameProblem::TooLong: return inform(QStringLiteral("新建收藏夹失败：收藏夹名称太长!"), kNewCaption);
+    case NameProblem::TooLong: return inform(kRefusedName, kNewCaption);
     case NameProblem::None: break;
     }
     store_.setCurrentList(*name);
@@ -194,22 +205,23 @@ void FavouriteCommands::renameList() {
     const std::optional<QString> name = prompts_.inputText(QStringLiteral("请输入收藏夹新名称"), {}, {});
     if (!name || name->isEmpty())
         return;
-    switch (checkNewName(store_.names(), *name)) {
+    switch (problemOf(*name)) {
     case NameProblem::Duplicate: return inform(QStringLiteral("重命名失败：存在重名收藏夹!"), kRenameCaption);
     case NameProblem::Forbidden:
-        return inform(QStringLiteral("新建收藏夹失败：收藏夹名称包含不允许字符!"), kNewCaption);
-    case NameProblem::TooLong: return inform(QStringLiteral("重命名失败：收藏夹名称太长!"), kRenameCaption);
+    case NameProblem::TooLong: return inform(kRefusedName, kNewCaption);
     case NameProblem::None: break;
     }
     const fs::path from = store_.folder().file(old);
     const fs::path to = store_.folder().file(*name);
-    std::error_code ec;
-    fs::rename(from, to, ec);
+    // Never over a file that turned up since the check: its rows would be gone.
+    const bool moved = !from.empty() && !to.empty() &&
+                       ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
     store_.removeName(old);
     store_.addName(*name);
+    store_.noteListChanged(old, *name);
     store_.setCurrentList(*name);
     // A list whose file was missing (or could not be moved) keeps its rows under the new name.
-    if (ec)
+    if (!moved)
         store_.save();
     emit statusRefreshed(store_.statusText());
     store_.storeIndex();
@@ -234,6 +246,7 @@ void FavouriteCommands::deleteList() {
     std::error_code ec;
     fs::remove(store_.folder().file(name), ec);
     store_.removeName(name);
+    store_.noteListChanged(name, {});
     store_.setCurrentList(kDefaultList);
     store_.load(currentEntry_());
     emit statusRefreshed(store_.statusText());
@@ -272,15 +285,24 @@ void FavouriteCommands::importList() {
     const QString chosen = prompts_.openFileName(kImportTitle, kImportFilter);
     if (chosen.isEmpty())
         return;
-    if (!importFile(chosen))
+    switch (importFile(chosen)) {
+    case ImportResult::Imported: break;
+    case ImportResult::Unreadable:
         prompts_.message(QStringLiteral("导入失败：无法读取文件 ") + chosen, kImportTitle, Icon::Warning,
                          Buttons::Ok);
+        break;
+    case ImportResult::NotSaved:
+        prompts_.message(
+            QStringLiteral("导入失败：无法保存收藏夹 【") + store_.currentList() + QStringLiteral("】"),
+            kImportTitle, Icon::Warning, Buttons::Ok);
+        break;
+    }
 }
 
-bool FavouriteCommands::importFile(const QString& file) {
+FavouriteCommands::ImportResult FavouriteCommands::importFile(const QString& file) {
     const auto lines = base::readGbkLines(toPath(file));
     if (!lines)
-        return false;
+        return ImportResult::Unreadable;
     CatalogueListModel& model = store_.rows();
     std::vector<Row> rows;
     rows.reserve(size_t(model.rowCount()) + lines->size());
@@ -289,8 +311,7 @@ bool FavouriteCommands::importFile(const QString& file) {
     for (const std::string& line : *lines)
         rows.push_back(rowFromUntrimmedLine(QString::fromStdString(line)));
     model.setRows(std::move(rows));
-    store_.save();
-    return true;
+    return store_.save() ? ImportResult::Imported : ImportResult::NotSaved;
 }
 
 void FavouriteCommands::openFolder(std::optional<int> row) {
@@ -305,6 +326,19 @@ void FavouriteCommands::openFolder(std::optional<int> row) {
     if (!fs::exists(toPath(path), ec))
         return inform(QStringLiteral("歌曲可能已被移走或删除!"), kFolderCaption);
     desktop_.revealFile(path);
+}
+
+NameProblem FavouriteCommands::problemOf(const QString& name) const {
+    const NameProblem problem = checkNewName(store_.names(), name);
+    if (problem != NameProblem::None)
+        return problem;
+    // A file made after the names were collected (by hand, or by another copy) is a list
+    // too: a new list or a rename would write over its rows.
+    std::error_code ec;
+    const fs::path file = store_.folder().file(name);
+    if (!file.empty() && fs::exists(fs::symlink_status(file, ec)))
+        return NameProblem::Duplicate;
+    return NameProblem::None;
 }
 
 void FavouriteCommands::inform(const QString& text, const QString& caption) {

@@ -5,6 +5,7 @@
 // the rows it has selected and selects what a command hands back.
 
 #include "core/catalogue/cataloguelistmodel.h"
+#include "core/favourites/listname.h"
 
 #include <QObject>
 #include <QString>
@@ -79,9 +80,15 @@ public:
     // "导出当前收藏夹", "导入当前收藏夹".
     void exportList();
     void importList();
+    // How an import ended.
+    enum class ImportResult {
+        Imported,    // the rows are in the list and saved
+        Unreadable,  // the file could not be read: nothing changed
+        NotSaved,    // the rows are in the list, but the list's file could not be written
+    };
     // Appends the lines of `file` to the bottom of the current list, first line first, and
-    // saves. False when the file cannot be read.
-    bool importFile(const QString& file);
+    // saves.
+    ImportResult importFile(const QString& file);
     // "打开歌曲所在目录" for `row`.
     void openFolder(std::optional<int> row);
 
@@ -94,6 +101,9 @@ signals:
     void lyricsWindowCloseRequested();
 
 private:
+    // What keeps a typed name from naming a new list: a listed name, a file already on
+    // disk under it, or a name the list files cannot take.
+    NameProblem problemOf(const QString& name) const;
     // Shows an information box.
     void inform(const QString& text, const QString& caption);
     // Asks a Yes/No question; true for Yes.

@@ -5,6 +5,8 @@
 #include "core/favourites/listfile.h"
 #include "core/favourites/listname.h"
 
+#include <algorithm>
+
 namespace tb::favourites {
 
 using catalogue::CatalogueListModel;
@@ -12,7 +14,10 @@ using catalogue::CatalogueListModel;
 FavouritesStore::FavouritesStore(std::filesystem::path appDir, config::ConfigDocument& config)
     : folder_(std::move(appDir)),
       config_(config),
-      rows_(std::make_unique<CatalogueListModel>(CatalogueListModel::favouriteColumns())) {}
+      rows_(std::make_unique<CatalogueListModel>(CatalogueListModel::favouriteColumns())) {
+    if (config_.isLoaded())
+        indexOnDisk_ = config_.read(config::Favourites, QStringLiteral("Index"));
+}
 
 FavouritesStore::~FavouritesStore() = default;
 
@@ -33,8 +38,35 @@ void FavouritesStore::removeName(const QString& name) {
 }
 
 bool FavouritesStore::storeIndex() {
+    // A list loaded under the name `Index` already holds in the file (every login) needs no
+    // save: no rewrite of Config.xml and its flush to disk on the UI thread.
+    if (indexOnDisk_ && *indexOnDisk_ == currentList_ &&
+        config_.read(config::Favourites, QStringLiteral("Index")) == currentList_)
+        return true;
     config_.write(config::Favourites, QStringLiteral("Index"), currentList_);
-    return config_.save();
+    const bool saved = config_.save();
+    if (saved)
+        indexOnDisk_ = currentList_;
+    else
+        indexOnDisk_.reset();
+    return saved;
+}
+
+void FavouritesStore::noteListChanged(const QString& from, const QString& to) {
+    changes_.emplace_back(from, to);
+}
+
+std::optional<QString> FavouritesStore::followList(const QString& name, qsizetype mark) const {
+    QString now = name;
+    for (auto change = changes_.begin() + std::min(mark, qsizetype(changes_.size()));
+         change != changes_.end(); ++change) {
+        if (change->first.compare(now, Qt::CaseInsensitive) != 0)
+            continue;
+        if (change->second.isEmpty())
+            return std::nullopt;
+        now = change->second;
+    }
+    return now;
 }
 
 void FavouritesStore::collectNames() {

@@ -10,6 +10,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace tb::config {
 class ConfigDocument;
@@ -38,7 +41,18 @@ public:
     // Removes `name` from `FavouriteNames` when it is there (exact spelling).
     void removeName(const QString& name);
     // `Index` := `CurrentList` in `Config.xml`, which is saved; false when the save failed.
+    // When the file holds that name already, as it was read or last saved here, nothing is
+    // written.
     bool storeIndex();
+
+    // Notes that list `from` is now called `to`, or was deleted when `to` is empty, for
+    // work under way that was sent to it.
+    void noteListChanged(const QString& from, const QString& to);
+    // A mark of the renames and deletions so far, for followList.
+    qsizetype changeMark() const { return changes_.size(); }
+    // The list that rows sent to `name` when changeMark() was `mark` belong to now: its
+    // name after every rename since; none when it was deleted since.
+    std::optional<QString> followList(const QString& name, qsizetype mark) const;
 
     // List names (at login): makes sure the folder exists, then collects the names.
     void collectNames();
@@ -71,6 +85,11 @@ private:
     std::unique_ptr<catalogue::CatalogueListModel> rows_;
     // `FavouriteNames`.
     QStringList names_;
+    // `Index` as Config.xml on disk holds it, as read at the start or saved here since;
+    // none when unknown (a save failed).
+    std::optional<QString> indexOnDisk_;
+    // Every rename (from, to) and deletion (from, empty) of this run, in order.
+    std::vector<std::pair<QString, QString>> changes_;
 };
 
 }  // namespace tb::favourites

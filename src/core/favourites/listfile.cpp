@@ -76,7 +76,9 @@ QString lineFromRow(const Row& row) {
     }
     QString id;
     QString rest;
-    const qsizetype marker = row.entry.indexOf(playback::kHostMarker);
+    // A local file's entry is the id and an absolute path, which may hold the marker too.
+    const bool local = row.entry.startsWith(playback::kLocalId + u'/');
+    const qsizetype marker = local ? -1 : row.entry.indexOf(playback::kHostMarker);
     if (marker >= 0) {
         id = row.entry.left(marker);
         rest = row.entry.mid(marker);

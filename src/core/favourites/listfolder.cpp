@@ -52,9 +52,12 @@ QStringList ListFolder::names() const {
         const std::string fileName = it->path().filename().string();
         if (!hasListSuffix(fileName))
             continue;
-        const QString name = QString::fromStdString(fileName.substr(0, fileName.find('.')));
-        // ".Mls" alone names nothing a menu could show.
-        if (!name.isEmpty())
+        const std::string stem = fileName.substr(0, fileName.find('.'));
+        const QString name = QString::fromStdString(stem);
+        // ".Mls" alone names nothing a menu could show; a name that would not lead back to
+        // this file (bytes that are not UTF-8, a byte-order mark, a control character) is
+        // not offered, so no list is ever saved over it under another name.
+        if (!name.isEmpty() && name.toStdString() == stem && isSafeListName(name))
             names.append(name);
     }
     // The directory's own order is arbitrary here; sorted, the menus stay the same from run to run.
@@ -66,9 +69,11 @@ QStringList ListFolder::names() const {
 }
 
 fs::path ListFolder::file(const QString& name) const {
+    // A name that could lead out of the folder has no file: never another list's.
+    if (!isSafeListName(name))
+        return {};
     const fs::path folder = path();
-    // A name from `Index` or a hand-made file never leads out of the folder.
-    const std::string fileName = safeListName(name).toStdString() + std::string(kSuffix);
+    const std::string fileName = name.toStdString() + std::string(kSuffix);
     if (const auto found = base::findIgnoringCase(folder, fileName))
         return *found;
     return folder / fileName;

@@ -24,11 +24,13 @@ public:
     bool ensure() const;
 
     // `FavouriteNames`: for every file "*.Mls", its name up to the first ".", sorted
-    // and without repeats; only "默认收藏夹" when there is none.
+    // and without repeats, leaving out names a list cannot have (isSafeListName); only
+    // "默认收藏夹" when there is none.
     QStringList names() const;
 
     // The file of list `name` as spelt on disk, else the name it gets when written. A
-    // name that could leave the folder stands for the default list.
+    // name that could leave the folder, or whose file name would not fit, gets an empty
+    // path, which no read or write takes.
     std::filesystem::path file(const QString& name) const;
 
 private:

@@ -11,9 +11,9 @@ namespace {
 
 // The longest file name the file systems here take, in bytes.
 constexpr qsizetype kMaxFileName = 255;
-// What a list's file name adds to its name: ".Mls", and room for the temporary file
-// an atomic save writes beside it (".", ".tmp.", the process id and a counter).
-constexpr qsizetype kFileNameExtra = 4 + 32;
+// What a list's file name adds to its name: ".Mls". The temporary file of a save cuts
+// the name it copies, so it needs no room here; a file on disk always passes.
+constexpr qsizetype kFileNameExtra = 4;
 
 }  // namespace
 
@@ -25,6 +25,24 @@ bool hasForbiddenByte(const QString& name) {
     return false;
 }
 
+bool hasUnfitCharacter(const QString& name) {
+    for (const char32_t c : name.toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph: return true;
+        default: break;
+        }
+    }
+    // Config.xml keeps the name as GBK.
+    const std::string utf8 = name.toStdString();
+    return base::fromGbk(base::toGbk(utf8)) != utf8;
+}
+
 bool containsName(const QStringList& names, const QString& name) {
     return names.contains(name, Qt::CaseInsensitive);
 }
@@ -32,7 +50,7 @@ bool containsName(const QStringList& names, const QString& name) {
 NameProblem checkNewName(const QStringList& names, const QString& name) {
     if (containsName(names, name))
         return NameProblem::Duplicate;
-    if (hasForbiddenByte(name))
+    if (hasForbiddenByte(name) || hasUnfitCharacter(name))
         return NameProblem::Forbidden;
     if (!isSafeListName(name))
         return NameProblem::TooLong;
@@ -40,8 +58,8 @@ NameProblem checkNewName(const QStringList& names, const QString& name) {
 }
 
 bool isSafeListName(const QString& name) {
-    if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) ||
-        name.contains(QStringLiteral("..")))
+    if (name.isEmpty() || name.contains(u'/') || name.contains(QStringLiteral("..")) ||
+        hasUnfitCharacter(name))
         return false;
     if (name == QStringLiteral("."))
         return false;

@@ -57,9 +57,11 @@ void LocalImport::addFolder(const QString& folder) {
 void LocalImport::start(std::vector<fs::path> files, fs::path folder) {
     if (running_++ == 0)
         emit busyChanged(true);
-    // The rows go to the list that was current when the command was given.
+    // The rows go to the list that was current when the command was given, under the
+    // name it has when they arrive.
     const QString list = store_.currentList();
-    workers_.start([link = link_, tags = &tags_, list, files = std::move(files),
+    const qsizetype mark = store_.changeMark();
+    workers_.start([link = link_, tags = &tags_, list, mark, files = std::move(files),
                     folder = std::move(folder)](std::stop_token stop) mutable {
         if (!folder.empty())
             files = scanSongFolder(folder.lexically_normal(), stop);
@@ -72,11 +74,19 @@ void LocalImport::start(std::vector<fs::path> files, fs::path folder) {
         }
         // The rows are shared so the step stays copyable for the hand-over.
         auto found = std::make_shared<Rows>(std::move(rows));
-        link->handOver([list, found](LocalImport& import) { import.deliver(list, std::move(*found)); });
+        link->handOver(
+            [list, mark, found](LocalImport& import) { import.deliver(list, mark, std::move(*found)); });
     });
 }
 
-void LocalImport::deliver(const QString& list, Rows rows) {
+void LocalImport::deliver(const QString& sentTo, qsizetype mark, Rows rows) {
+    const std::optional<QString> target = store_.followList(sentTo, mark);
+    if (!target) {
+        // The list was deleted meanwhile: its file is not made again for these rows.
+        finish(sentTo, 0);
+        return;
+    }
+    const QString& list = *target;
     const int count = int(rows.size());
     // Each file goes to the top in turn, so the last one ends first.
     Rows top(std::make_move_iterator(rows.rbegin()), std::make_move_iterator(rows.rend()));
@@ -86,23 +96,38 @@ void LocalImport::deliver(const QString& list, Rows rows) {
         for (int i = 0; i < model.rowCount(); ++i)
             top.push_back(model.row(i));
         model.setRows(std::move(top));
-        store_.save();
+        const bool saved = store_.save();
         emit statusRefreshed(store_.statusText());
+        if (!saved)
+            notSaved(list);
     } else {
         // The user switched lists meanwhile: the rows still go where they were sent.
         const fs::path file = store_.folder().file(list);
         std::error_code ec;
         // A list that is there but cannot be read is not replaced by the new rows alone.
         if (fs::exists(file, ec) && !base::readFile(file)) {
-            emit imported(list, 0);
-            if (--running_ == 0)
-                emit busyChanged(false);
+            notSaved(list);
+            finish(list, 0);
             return;
         }
         Rows old = readRows(file);
         top.insert(top.end(), std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()));
-        writeRows(file, top);
+        if (!writeRows(file, top)) {
+            notSaved(list);
+            finish(list, 0);
+            return;
+        }
     }
+    finish(list, count);
+}
+
+void LocalImport::notSaved(const QString& list) {
+    prompts_.message(QStringLiteral("添加本地歌曲失败：无法保存收藏夹 【") + list + QStringLiteral("】"),
+                     QStringLiteral("添加本地歌曲"), ports::Prompts::Icon::Warning,
+                     ports::Prompts::Buttons::Ok);
+}
+
+void LocalImport::finish(const QString& list, int count) {
     emit imported(list, count);
     if (--running_ == 0)
         emit busyChanged(false);

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "core/favourites/listfile.h"
 #include "core/playback/songentry.h"
+#include "core/shell/barfields.h"
 
 #include <sys/stat.h>
 
@@ -32,26 +33,47 @@ std::optional<int> songSuffixIndex(const fs::path& path) {
 }
 
 QString songFileFilter() {
-    return QStringLiteral(
-        "所有支持的文件格式(*.mp3,*.wma) (*.mp3 *.MP3 *.wma *.WMA *.flac *.FLAC *.ogg *.OGG *.opus *.OPUS "
-        "*.m4a "
-        "*.M4A);;"
-        "Mp3 歌曲文件 (*.mp3 *.MP3);;"
-        "Windows Media Audio File 歌曲文件 (*.wma *.WMA);;"
-        "FLAC 歌曲文件 (*.flac *.FLAC);;"
-        "Ogg 歌曲文件 (*.ogg *.OGG *.opus *.OPUS);;"
-        "M4A 歌曲文件 (*.m4a *.M4A)");
+    // The first entry names every ending it matches, so its label never says less than it takes.
+    QStringList named;
+    QStringList patterns;
+    for (const QString& suffix : songSuffixes()) {
+        named.append(u'*' + suffix);
+        patterns.append(u'*' + suffix);
+        patterns.append(u'*' + suffix.toUpper());
+    }
+    return QStringLiteral("所有支持的文件格式(") + named.join(u',') + QStringLiteral(") (") +
+           patterns.join(u' ') +
+           QStringLiteral(
+               ");;"
+               "Mp3 歌曲文件 (*.mp3 *.MP3);;"
+               "Windows Media Audio File 歌曲文件 (*.wma *.WMA);;"
+               "FLAC 歌曲文件 (*.flac *.FLAC);;"
+               "Ogg 歌曲文件 (*.ogg *.OGG *.opus *.OPUS);;"
+               "M4A 歌曲文件 (*.m4a *.M4A)");
 }
 
 catalogue::CatalogueListModel::Row rowForSongFile(const fs::path& path,
                                                   const std::optional<ports::SongTags>& tags) {
+    using shell::Bars;
+    using shell::lineField;
     const ports::SongTags found = tags.value_or(ports::SongTags{});
-    const QString title = found.title.isEmpty() ? QString::fromStdString(path.stem().string()) : found.title;
-    const QString artist = found.artist.isEmpty() ? QStringLiteral("未知歌手") : found.artist;
-    const QString album = found.album.isEmpty() ? QStringLiteral("未知专辑") : found.album;
+    // Tags and names are anyone's text: made fit for one line of the list, the singer and
+    // album trimmed as a save trims them, so the row saved is the row read back.
+    const auto text = [](const QString& tag, const QString& fallback, bool trim) {
+        QString cell = lineField(tag, Bars::Replaced);
+        if (trim)
+            cell = cell.trimmed();
+        return cell.isEmpty() ? fallback : cell;
+    };
+    const QString title =
+        text(found.title, lineField(QString::fromStdString(path.stem().string()), Bars::Replaced), false);
+    const QString artist = text(found.artist, QStringLiteral("未知歌手"), true);
+    const QString album = text(found.album, QStringLiteral("未知专辑"), true);
     catalogue::CatalogueListModel::Row row;
     row.cells = {title, artist, album, sourceText(playback::kLocalId)};
-    row.entry = playback::kLocalId + QString::fromStdString(path.string());
+    row.entry =
+        playback::kLocalId +
+        shell::withoutTrailingBlanks(lineField(QString::fromStdString(path.string()), Bars::Kept)).toString();
     return row;
 }
 

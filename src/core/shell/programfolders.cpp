@@ -33,6 +33,12 @@ ProgramFolders decideFolders(const QString& programDir, const QString& dataHome,
     return {shipped, withSlash(QDir::cleanPath(dataHome)) + kShareName + u'/'};
 }
 
+bool updatesItself(const QString& programDir, const std::function<bool(const QString&)>& writable) {
+    const QString program = withSlash(QDir::cleanPath(programDir));
+    return QFileInfo::exists(program + QStringLiteral("update")) && QFileInfo::exists(program + kConfig) &&
+           writable && writable(program);
+}
+
 bool canWriteIn(const QString& folder) {
     QTemporaryFile probe(withSlash(folder) + QStringLiteral(".write-probe-XXXXXX"));
     return probe.open();
@@ -43,6 +49,9 @@ bool prepareDataFolder(const ProgramFolders& folders) {
         return true;
     if (!QDir().mkpath(folders.data))
         return false;
+    // Settings, lists and the download list are the user's alone, also in a folder made
+    // by an older version.
+    QFile::setPermissions(folders.data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QDir shipped(folders.shipped);
     for (const QFileInfo& item : shipped.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         // What the program writes is its own in the data folder, never a link into the shipped one.
@@ -61,8 +70,10 @@ bool prepareDataFolder(const ProgramFolders& folders) {
             QFile::link(item.absoluteFilePath(), target);
     }
     const QString config = folders.data + kConfig;
-    // The copy keeps the installed file's read-only mode; the program must save into it.
-    QFile::setPermissions(config, QFile::permissions(config) | QFile::WriteOwner | QFile::ReadOwner);
+    // The copy keeps the installed file's read-only mode; the program must save into it,
+    // and nobody else may read it.
+    if (!QFileInfo(config).isSymLink())
+        QFile::setPermissions(config, QFile::WriteOwner | QFile::ReadOwner);
     return QFileInfo::exists(config);
 }
 

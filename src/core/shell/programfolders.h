@@ -26,6 +26,10 @@ struct ProgramFolders {
 ProgramFolders decideFolders(const QString& programDir, const QString& dataHome,
                              const std::function<bool(const QString&)>& writable);
 
+// Whether the copy in `programDir` installs new versions itself: `update` and Config.xml lie
+// beside the program, and `writable` says the folder may be written, as the installer must.
+bool updatesItself(const QString& programDir, const std::function<bool(const QString&)>& writable);
+
 // Whether files can be created in `folder`: tried, not guessed from the mode bits.
 bool canWriteIn(const QString& folder);
 

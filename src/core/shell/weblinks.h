@@ -47,8 +47,10 @@ public:
           account_(account) {}
 
     // The address of `linkCode` after `SiteBase`'s value; empty for a number outside the enum.
-    // The values are put in as they are held.
+    // Each value goes in as its GBK bytes, percent-encoded but for letters, digits and "-._~".
     QString address(LinkCode linkCode) const;
+    // `text` as such a value.
+    static QString queryValue(const QString& text);
     // Opens the page of `linkCode`; a number outside the enum does nothing. The result is ignored.
     void open(LinkCode linkCode);
 

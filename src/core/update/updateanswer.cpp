@@ -13,7 +13,7 @@ UpdateAnswer UpdateAnswer::parse(std::string_view body) {
     const qsizetype bar = text.indexOf(u'|');
     answer.hasBar = bar >= 0;
     if (answer.hasBar) {
-        answer.version = text.left(bar);
+        answer.version = text.left(bar).trimmed();
         answer.installerUrl = text.mid(bar + 1);
     } else {
         answer.installerUrl = text;

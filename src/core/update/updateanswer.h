@@ -13,8 +13,8 @@ namespace tb::update {
 inline constexpr int64_t kAnswerLimit = 64 * 1024;
 
 struct UpdateAnswer {
-    bool hasBar = false;   // the text held a "|"
-    QString version;       // `LatestVersion`: before the first "|", empty without one
+    bool hasBar = false;  // the text held a "|"
+    QString version;      // `LatestVersion`: before the first "|" without blanks around it, empty without one
     QString installerUrl;  // `InstallerUrl`: after the first "|", the whole text without one
 
     // Parses the body as received (GBK); blanks and line breaks around it are dropped.

@@ -1,9 +1,14 @@
 #include "core/update/updatecheck.h"
 
+#include "core/config/configdocument.h"
+#include "core/config/configkeys.h"
 #include "core/ports/httpclient.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 #include "core/update/updateanswer.h"
+#include "core/update/versionorder.h"
+
+#include <QFile>
 
 namespace tb::update {
 
@@ -19,10 +24,21 @@ UpdateCheck::~UpdateCheck() {
     link_->cut();
 }
 
-bool UpdateCheck::isDue(std::string_view body, const QString& localVersion) {
+QString UpdateCheck::installedVersion(const QString& programDir) {
+    config::ConfigDocument config;
+    if (!config.load(std::filesystem::path(
+            QFile::encodeName(programDir + QStringLiteral("Config.xml")).toStdString())))
+        return {};
+    return config.read(config::General, QStringLiteral("Version"));
+}
+
+bool UpdateCheck::isDue(std::string_view body, const QString& localVersion, const QString& failedVersion) {
     const UpdateAnswer answer = UpdateAnswer::parse(body);
-    // An address the updater would refuse would only end the client at every login.
-    return answer.hasBar && !answer.version.isEmpty() && answer.version != localVersion &&
+    // A version whose installation failed, or an address the updater would refuse, would
+    // only end the client at every login.
+    const bool failedBefore = !failedVersion.isEmpty() &&
+                              compareVersions(answer.version, failedVersion) == std::strong_ordering::equal;
+    return answer.hasBar && isNewer(answer.version, localVersion) && !failedBefore &&
            isInstallerAddress(answer.installerUrl);
 }
 
@@ -30,17 +46,23 @@ void UpdateCheck::start() {
     ports::HttpClient* http = &http_;
     shell::Notices* notices = &notices_;
     const std::string url = siteBase_.toStdString() + "update.htm";
-    workers_.start([link = link_, http, notices, url, local = localVersion_](std::stop_token stop) {
+    workers_.start([link = link_, http, notices, url, local = localVersion_, failed = failedVersion_,
+                    handOver = handOver_](std::stop_token stop) {
         ports::HttpRequest request;
         request.url = url;
         request.maxBody = kAnswerLimit;
         const ports::HttpResponse response = http->send(request, stop);
         if (stop.stop_requested())
             return;
-        const bool due = response.ok && isDue(response.body, local);
-        if (due)
+        const bool due = response.ok && isDue(response.body, local, failed);
+        if (due && handOver)
             notices->raise(shell::Notice::UpdateAvailable);
-        link->handOver([due](UpdateCheck& check) { emit check.finished(due); });
+        const QString version = due ? UpdateAnswer::parse(response.body).version : QString();
+        link->handOver([due, handOver, version](UpdateCheck& check) {
+            if (due && !handOver)
+                emit check.newerVersionAnnounced(version);
+            emit check.finished(due);
+        });
     });
 }
 

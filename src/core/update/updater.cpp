@@ -8,14 +8,15 @@
 #include "core/ports/desktop.h"
 #include "core/ports/httpclient.h"
 #include "core/shell/workers.h"
+#include "core/update/failedinstall.h"
+#include "core/update/installerfile.h"
 #include "core/update/updateanswer.h"
+#include "core/update/versionorder.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace tb::update {
 namespace {
@@ -32,23 +33,14 @@ const QString kDownloadFailed = QStringLiteral("连接服务器出错，下载�
 const QString kTryManually = QStringLiteral("请尝试手动下载更新程序...");
 const QString kUpdateFailed = QStringLiteral("连接服务器出错，更新失败！");
 const QString kDownloadManually = QStringLiteral("请手动下载最新版本...");
+const QString kInstalling = QStringLiteral("正在安装新版本...请稍候...");
+const QString kInstallerFailed = QStringLiteral("安装程序出错（退出码 %1），升级失败！");
+const QString kInstallerKilled = QStringLiteral("安装程序被中止（信号 %1），升级失败！");
+const QString kInstallerLost = QStringLiteral("安装程序无法运行，升级失败！");
+const QString kOldVersionKept = QStringLiteral("原有版本保持不变。");
 
 // The most bytes of a signature answer read; a right one has exactly 64.
 constexpr int64_t kSignatureLimit = 4096;
-
-// Removes the installer's temporary file on every way out, unless it was kept.
-struct PartCleanup {
-    QFile& file;        // the temporary file
-    bool keep = false;  // verified and renamed, or never ours: nothing to remove
-    ~PartCleanup() { discard(); }
-    // Closes and removes the file now, before the failure is shown.
-    void discard() {
-        file.close();
-        if (!keep)
-            file.remove();
-        keep = true;
-    }
-};
 
 QString withSlash(QString url) {
     if (!url.isEmpty() && !url.endsWith(u'/'))
@@ -144,9 +136,10 @@ void Updater::answerArrived(const std::string& body) {
     latestVersion_ = answer.version;
     installerUrl_ = answer.installerUrl;
     addLine(kLatestVersion + latestVersion_);
-    if (latestVersion_.isEmpty()) {
+    // Only a newer version is installed: an older one, even signed, would take fixes away.
+    if (latestVersion_.isEmpty() || !isVersion(latestVersion_)) {
         addLine(kCheckFailed);
-    } else if (latestVersion_ != localVersion_) {
+    } else if (isNewer(latestVersion_, localVersion_)) {
         addLine(kNewVersion);
         download();
         return;
@@ -164,7 +157,17 @@ void Updater::fetchFailed() {
 }
 
 void Updater::downloadFailed() {
+    // The client would otherwise hand over for this version at every login.
+    FailedInstall::record(appDir_, latestVersion_);
     addLine(kDownloadFailed);
+    addLine(kTryManually);
+    setBusy(false);
+}
+
+void Updater::installFailed(const QString& why) {
+    FailedInstall::record(appDir_, latestVersion_);
+    addLine(why);
+    addLine(kOldVersionKept);
     addLine(kTryManually);
     setBusy(false);
 }
@@ -177,22 +180,14 @@ void Updater::download() {
     }
     ports::HttpClient* http = &http_;
     const std::string url = installerUrl_.toStdString();
-    const QString finalPath = appDir_ + QLatin1String(kInstallerName);
+    const std::string finalPath = QFile::encodeName(appDir_ + QLatin1String(kInstallerName)).toStdString();
+    const std::string dir = QFile::encodeName(appDir_).toStdString();
+    const std::string version = latestVersion_.toStdString();
     const std::optional<std::string> key = base::publicKeyFromBase64(publisherKey_.toStdString());
-    workers_.start([link = link_, http, url, finalPath, key, dir = appDir_](std::stop_token stop) {
+    workers_.start([link = link_, http, url, finalPath, dir, version, key](std::stop_token stop) {
         // A fresh name of its own in the program folder, owner-only and without the run bit.
-        // A plain file, closed for good once written: nothing holds it open when it starts.
-        QFile part;
-        for (int attempt = 0; attempt < 8 && !part.isOpen(); ++attempt) {
-            part.setFileName(dir + QLatin1String(kInstallerName) + u'.' +
-                             QString::number(QRandomGenerator::global()->generate64(), 16) +
-                             QStringLiteral(".part"));
-            part.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
-        // A name that was never ours is never removed.
-        PartCleanup cleanup{part, !part.isOpen()};
-        if (!part.isOpen()) {
+        InstallerFile part(dir, kInstallerName);
+        if (!part.open()) {
             link->handOver([](Updater& updater) { updater.downloadFailed(); });
             return;
         }
@@ -203,7 +198,7 @@ void Updater::download() {
         request.url = url;
         request.maxBody = kInstallerLimit;
         request.sink = [&](const char* data, size_t size) {
-            written = part.write(data, qint64(size)) == qint64(size);
+            written = part.write(data, size);
             received += int64_t(size);
             return written;
         };
@@ -220,14 +215,13 @@ void Updater::download() {
         if (stop.stop_requested())
             return;
         // Complete means every announced byte arrived, and no more.
-        const bool complete = response.ok && written && part.flush() &&
+        const bool complete = response.ok && written && part.finishWriting() &&
                               (response.contentLength < 0 || received == response.contentLength);
-        part.close();
         link->handOver([received, total = response.contentLength](Updater& updater) {
             emit updater.progressChanged(received, total);
         });
         if (!complete) {
-            cleanup.discard();
+            part.discard();
             link->handOver([](Updater& updater) { updater.downloadFailed(); });
             return;
         }
@@ -240,40 +234,45 @@ void Updater::download() {
         if (stop.stop_requested())
             return;
         bool verified = false;
-        if (sig.ok && key && part.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = part.readAll();
-            part.close();
-            verified = base::verifySignature(std::string_view(bytes.constData(), size_t(bytes.size())),
-                                             sig.body, *key);
+        if (sig.ok && key) {
+            // The bytes read back through the descriptor that will run them.
+            if (const auto bytes = part.contents())
+                verified = base::verifySignature(base::installerMessage(version, *bytes), sig.body, *key);
         }
-        if (verified) {
-            // The run bit only now, on verified bytes; the rename then puts them in place whole.
-            const bool ready =
-                part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                    QFileDevice::ExeOther);
-            std::error_code error;
-            if (ready)
-                std::filesystem::rename(part.fileName().toStdString(), finalPath.toStdString(), error);
-            if (ready && !error) {
-                cleanup.keep = true;
-                link->handOver([finalPath](Updater& updater) { updater.startInstaller(finalPath); });
-                return;
+        // The run bit only now, on verified bytes.
+        if (!verified || !part.keepAs(finalPath)) {
+            // Nothing unverified stays behind.
+            part.discard();
+            link->handOver([](Updater& updater) { updater.downloadFailed(); });
+            return;
+        }
+        const pid_t child = part.start();
+        if (child < 0) {
+            link->handOver([](Updater& updater) { updater.installFailed(kInstallerLost); });
+            return;
+        }
+        link->handOver([](Updater& updater) {
+            emit updater.installerStarted();
+            updater.addLine(kInstalling);
+        });
+        const InstallerFile::Outcome outcome = InstallerFile::wait(child, stop);
+        if (stop.stop_requested())
+            return;
+        link->handOver([outcome](Updater& updater) {
+            using Kind = InstallerFile::Outcome::Kind;
+            if (outcome.succeeded()) {
+                FailedInstall::clear(updater.appDir_);
+                updater.setBusy(false);
+                emit updater.installed();
+            } else if (outcome.kind == Kind::Exited) {
+                updater.installFailed(kInstallerFailed.arg(outcome.code));
+            } else if (outcome.kind == Kind::Killed) {
+                updater.installFailed(kInstallerKilled.arg(outcome.code));
+            } else {
+                updater.installFailed(kInstallerLost);
             }
-        }
-        // Nothing unverified stays behind.
-        cleanup.discard();
-        link->handOver([](Updater& updater) { updater.downloadFailed(); });
+        });
     });
-}
-
-void Updater::startInstaller(const QString& path) {
-    if (!desktop_.startProgram(path, {})) {
-        downloadFailed();
-        return;
-    }
-    setBusy(false);
-    emit installerStarted();
 }
 
 }  // namespace tb::update

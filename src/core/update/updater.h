@@ -1,11 +1,16 @@
 #pragma once
 // The `update` program without its window: reads the local version and the hosts from
 // Config.xml, asks the site for the published version, downloads the installer beside
-// itself and starts it only once its signature by the publisher checks out.
+// itself and runs it only once its publisher's signature checks out.
 //
-// The installer travels under a temporary name without the run bit; only a complete file
-// whose detached signature (installer address + ".sig") verifies against `PublisherKey`
-// is made executable and renamed to "setup". Anything else is deleted and never started.
+// The installer travels under a temporary name without the run bit (InstallerFile). The
+// publisher signs the version it installs together with the installer: the detached
+// signature at the installer address + ".sig" covers the version text, a NUL byte and the
+// installer's bytes (base::installerMessage), and must verify against `PublisherKey`. Only
+// then is the file made executable, named "setup" and run, through the descriptor it was
+// verified by; `update` waits for it and reports how it ended. A version that is not newer
+// than the local one is never installed. Anything else is deleted and never started; a
+// failed installation is recorded (FailedInstall) so the client does not hand over again.
 
 #include "core/shell/uilink.h"
 
@@ -68,8 +73,10 @@ signals:
     void progressChanged(qint64 received, qint64 total);
     // Fires when a transfer begins (true) and when everything it led to has ended (false).
     void busyChanged(bool busy);
-    // Fires once the verified installer has been started: the program ends now.
+    // Fires once the verified installer has been started; `update` waits for it to end.
     void installerStarted();
+    // Fires when the installer has ended successfully: the program ends now.
+    void installed();
 
 private:
     using Link = shell::UiLink<Updater>;
@@ -80,7 +87,7 @@ private:
     void fetchFailed();
     void download();
     void downloadFailed();
-    void startInstaller(const QString& path);
+    void installFailed(const QString& why);
 
     ports::HttpClient& http_;     // both transfers, Accept "*/*", no cache
     shell::Workers& workers_;     // runs the transfers

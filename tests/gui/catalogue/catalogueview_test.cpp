@@ -195,5 +195,84 @@ TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
         20000);
 }
 
+// "立即播放" of the song lists' menu: the mark leaves all four song lists, and the selected
+// row of the list on show plays and is marked; with another section on show nothing plays.
+TEST_F(CatalogueViewTest, PlayNowClearsTheMarkInEverySongListAndPlaysTheSelectedRow) {
+    const struct {
+        const char* button;
+        const char* list;
+        int section;
+    } lists[] = {
+        {"xinge_b", "xinge_lv", sec::NewSongs},
+        {"tuijian_b", "tuijian_lv", sec::Recommended},
+        {"paihang_b", "paihang_lv", sec::Charts},
+    };
+    // A mark in each list, from a double click there.
+    for (const auto& l : lists) {
+        tb::test::named<QToolButton>(root(), l.button)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rows(l.section) > 2, 15000);
+        doubleClickRow(tb::test::named<QTreeView>(root(), l.list), 1);
+        ASSERT_EQ(program().catalogue().list(l.section)->row(1).icon, 1) << l.list;
+    }
+    QAction* playNow = tb::test::named<QAction>(root(), "maing_listplay");
+    ASSERT_NE(playNow, nullptr);
+
+    // The charts are on show: their row 2 plays, every other mark is gone.
+    QTreeView* charts = tb::test::named<QTreeView>(root(), "paihang_lv");
+    charts->selectionModel()->select(charts->model()->index(2, 1),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    playNow->trigger();
+    const auto* chartRows = program().catalogue().list(sec::Charts);
+    EXPECT_EQ(program().playback().current().sourceList, sec::Charts);
+    EXPECT_EQ(program().playback().current().entry, chartRows->row(2).entry);
+    for (const auto& l : lists) {
+        const auto* model = program().catalogue().list(l.section);
+        for (int r = 0; r < model->rowCount(); ++r)
+            EXPECT_EQ(model->row(r).icon, l.section == sec::Charts && r == 2 ? 1 : 0)
+                << l.list << " row " << r;
+    }
+
+    // The radio on show: the song lists lose their mark, and the item playing stays.
+    tb::test::named<QToolButton>(root(), "diantai_b")->click();
+    playNow->trigger();
+    EXPECT_EQ(chartRows->row(2).icon, 0);
+    EXPECT_EQ(program().playback().current().sourceList, sec::Charts);
+    EXPECT_EQ(program().playback().current().entry, chartRows->row(2).entry);
+}
+
+// "搜索此歌手的所有歌曲" and "搜索此专辑里的所有歌曲" search the selected song's singer and
+// album: the search results then hold that singer's or that album's songs.
+TEST_F(CatalogueViewTest, SingerAndAlbumItemsSearchTheSelectedSong) {
+    tb::test::named<QToolButton>(root(), "xinge_b")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(rows(sec::NewSongs) > 0, 15000);
+    const auto* songs = program().catalogue().list(sec::NewSongs);
+    const auto* results = program().catalogue().list(sec::SearchResults);
+    QTreeView* newSongs = tb::test::named<QTreeView>(root(), "xinge_lv");
+    const struct {
+        const char* item;
+        int cell;  // 2 "歌手名称", 3 "专辑名称"
+    } items[] = {{"N28", 2}, {"N32", 3}};
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.item);
+        tb::test::named<QToolButton>(root(), "xinge_b")->click();
+        newSongs->selectionModel()->select(newSongs->model()->index(0, 1),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QString wanted = songs->cell(0, c.cell);
+        ASSERT_FALSE(wanted.isEmpty());
+        tb::test::named<QAction>(root(), c.item)->trigger();
+        EXPECT_EQ(state().currentSection, sec::SearchResults);
+        EXPECT_EQ(tb::test::named<QStackedWidget>(root(), "list_page")->currentWidget(),
+                  tb::test::named<QWidget>(root(), "mts1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 15000);
+        ASSERT_GT(results->rowCount(), 0);
+        for (int r = 0; r < results->rowCount(); ++r)
+            EXPECT_EQ(results->cell(r, c.cell), wanted) << "row " << r;
+        bool found = false;
+        for (int r = 0; r < results->rowCount(); ++r)
+            found = found || results->row(r).entry == songs->row(0).entry;
+        EXPECT_TRUE(found) << "the selected song is among them";
+    }
+}
+
 }  // namespace
 }  // namespace tb::gui

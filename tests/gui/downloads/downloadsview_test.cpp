@@ -9,23 +9,28 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/program.h"
 #include "base/files.h"
+#include "base/gbk.h"
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguelistmodel.h"
 #include "core/downloads/downloadlistfile.h"
 #include "core/downloads/downloads.h"
 #include "core/downloads/openfolder.h"
 #include "core/downloads/tallycheck.h"
+#include "core/downloads/transfertexts.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/ports/httpclient.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
 #include "fixtures/demoservice.h"
+#include "fixtures/loopbackserver.h"
 #include "integration/downloads/filehost.h"
 #include "platform/curlhttpclient.h"
 #include "support/findwidget.h"
 #include "support/testprogram.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,9 +42,12 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <random>
 
 namespace tb::gui {
@@ -112,6 +120,13 @@ protected:
         // An item view only takes a double click that follows a click on the same row.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Shows the new songs and selects their first row, a song of the file host.
+    static void selectNewSong(tb::test::TestProgram& run) {
+        tb::test::named<QToolButton>(&run.window(), "xinge_b")->click();
+        const auto* songs = run.program->catalogue().list(catalogue::NewSongs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return songs->rowCount() > 0; }, 15000));
+        selectRows(tb::test::named<QTreeView>(&run.window(), "xinge_lv"), {0});
     }
     QString fileIn(const QString& name) const { return folder.path() + QStringLiteral("/Mywma/") + name; }
     QString statusLine(tb::test::TestProgram& run) const {
@@ -212,6 +227,7 @@ TEST_F(DownloadsScreen, RefusalsAndFailedChecksAddNothing) {
     ASSERT_NO_FATAL_FAILURE(logIn(run));
     Program& program = *run.program;
     QSignalSpy checked(&program.tallyCheck(), &downloads::TallyCheck::finished);
+    ASSERT_NO_FATAL_FAILURE(selectNewSong(run));
 
     // A key the service does not know: its refusal, and no task.
     const QString key = program.user().sessionKey;
@@ -241,6 +257,117 @@ TEST_F(DownloadsScreen, RefusalsAndFailedChecksAddNothing) {
 
     EXPECT_EQ(program.downloads().list().rowCount(), 0);
     EXPECT_TRUE(run.window().isEnabled());
+}
+
+// A service on loopback that answers the credit check only when the test lets it, and counts
+// the checks it was asked for.
+class HeldCheck {
+public:
+    HeldCheck() {
+        server_.server().Get("/tonebrook3.0/check_tallies.php",
+                             [this](const httplib::Request&, httplib::Response& response) {
+                                 std::unique_lock lock(mutex_);
+                                 ++asked_;
+                                 changed_.wait_for(lock, std::chrono::seconds(30), [&] { return released_; });
+                                 released_ = false;
+                                 response.set_content(base::toGbk(answer_), "text/plain");
+                             });
+        server_.start();
+    }
+    ~HeldCheck() { release(""); }
+    QString serviceBase() const { return QString::fromStdString(server_.base() + "tonebrook3.0/"); }
+    int asked() const {
+        std::lock_guard lock(mutex_);
+        return asked_;
+    }
+    // Lets the waiting check have `answer` (UTF-8).
+    void release(const std::string& answer) {
+        std::lock_guard lock(mutex_);
+        answer_ = answer;
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    fixtures::LoopbackServer server_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int asked_ = 0;
+    bool released_ = false;
+    std::string answer_;
+};
+
+// The check costs the account a 星钻: without a song to download it is never asked for.
+TEST_F(DownloadsScreen, WithoutASongToDownloadNoCheckRuns) {
+    HeldCheck service;
+    tb::test::TestProgram run;
+    ASSERT_NO_FATAL_FAILURE(logIn(run));
+    Program& program = *run.program;
+    program.hosts().serviceBase = service.serviceBase();
+    QSignalSpy busy(&program.tallyCheck(), &downloads::TallyCheck::busyChanged);
+
+    // "直接下载" of an empty favourites list.
+    tb::test::named<QToolButton>(&run.window(), "shoucang_b")->click();
+    ASSERT_EQ(program.favourites().rows().rowCount(), 0);
+    tb::test::named<QAction>(&run.window(), "shoucang_download_vip1")->trigger();
+    // "直接下载" of the new songs with no row selected.
+    ASSERT_NO_FATAL_FAILURE(selectNewSong(run));
+    tb::test::named<QTreeView>(&run.window(), "xinge_lv")->selectionModel()->clearSelection();
+    tb::test::named<QAction>(&run.window(), "Vip1")->trigger();
+    // The retry of a failed check, with nothing selected any more.
+    program.startDirectDownload();
+
+    EXPECT_TRUE(busy.isEmpty());
+    EXPECT_FALSE(program.tallyCheck().running());
+    EXPECT_TRUE(run.window().isEnabled());
+    QTest::qWait(300);
+    EXPECT_EQ(service.asked(), 0);
+    EXPECT_EQ(program.downloads().list().rowCount(), 0);
+    EXPECT_TRUE(run.prompts->shown.empty());
+}
+
+// While the service keeps the answer the window takes no input, and shows why: the wait
+// cursor and a status line, both gone with the answer.
+TEST_F(DownloadsScreen, WhileTheCheckWaitsTheWindowSaysSo) {
+    HeldCheck service;
+    tb::test::TestProgram run;
+    ASSERT_NO_FATAL_FAILURE(logIn(run));
+    Program& program = *run.program;
+    program.hosts().serviceBase = service.serviceBase();
+    QSignalSpy checked(&program.tallyCheck(), &downloads::TallyCheck::finished);
+    const auto waiting = [&] {
+        EXPECT_FALSE(run.window().isEnabled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_EQ(statusLine(run), QStringLiteral("　[下载管理] : 正在查询您的星钻，请稍候..."));
+    };
+    const auto answered = [&] {
+        EXPECT_TRUE(run.window().isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    };
+
+    // "enough": the task is added and its status line stays.
+    ASSERT_NO_FATAL_FAILURE(selectNewSong(run));
+    program.startDirectDownload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.asked() == 1; }, 15000));
+    waiting();
+    service.release("enough");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked.count() == 1; }, 15000));
+    answered();
+    EXPECT_EQ(program.downloads().list().rowCount(), 1);
+    EXPECT_EQ(statusLine(run), QStringLiteral("　[下载管理] : 共有1首下载歌曲"));
+
+    // A refusal: the status line goes back to what it said.
+    ASSERT_NO_FATAL_FAILURE(selectNewSong(run));
+    const QString before = statusLine(run);
+    program.startDirectDownload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.asked() == 2; }, 15000));
+    waiting();
+    service.release("对不起，您的星钻不足。");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked.count() == 2; }, 15000));
+    answered();
+    EXPECT_EQ(statusLine(run), before);
+    EXPECT_EQ(program.downloads().list().rowCount(), 1);
 }
 
 TEST_F(DownloadsScreen, StopThenStartAgainAfterARestartResumesFromTheBytesOnDisk) {
@@ -390,16 +517,22 @@ TEST_F(DownloadCommands, TheListLoadsAtLoginWithItsLook) {
     EXPECT_FALSE(probe.option(model.index(0, 0)).icon.isNull());
     model.setState(2, TaskState::Waiting);
 
-    // The name column takes what the others leave, on every resize.
+    // The name column takes what the others leave, on every resize. The others are at
+    // least their design widths, wider where their usual texts need it in the font in use.
     for (int width : {700, 520, 900}) {
         list->resize(width, 300);
         QCoreApplication::processEvents();
-        const int others = 20 + 80 + 80 + 60 + 60;
+        int others = 0;
+        for (int column = 0; column < DownloadListModel::ColumnCount; ++column) {
+            if (column == DownloadListModel::NameColumn)
+                continue;
+            EXPECT_GE(list->header()->sectionSize(column), DownloadListModel::columnWidth(column)) << column;
+            others += list->header()->sectionSize(column);
+        }
         EXPECT_EQ(list->header()->sectionSize(DownloadListModel::NameColumn),
                   list->viewport()->width() - others)
             << width;
-        EXPECT_GE(list->header()->sectionSize(DownloadListModel::NameColumn),
-                  DownloadListModel::nameColumnWidth(list->width()))
+        EXPECT_GE(list->header()->sectionSize(DownloadListModel::NameColumn), list->width() - others - 20)
             << width;
     }
 

@@ -277,8 +277,13 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
         for (int i = 0; i < l.captions.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString(), l.captions[i]);
-            if (l.widths[i] > 0) {
+            // Fixed columns keep their width; the others are at least as wide, more where
+            // their usual texts need it in the font in use.
+            if (l.widths[i] > 0 && header->sectionResizeMode(i) == QHeaderView::Fixed) {
                 EXPECT_EQ(header->sectionSize(i), l.widths[i]);
+            }
+            if (l.widths[i] > 0) {
+                EXPECT_GE(header->sectionSize(i), l.widths[i]);
             }
             if (l.widths[i] == 0) {
                 EXPECT_EQ(header->sectionResizeMode(i), QHeaderView::Stretch);
@@ -297,7 +302,7 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
     // A replacing model with a data cell after the visible ones keeps the layout.
     QStandardItemModel replacement(0, 7);
     tb::gui::ListColumns::setModel(tb::test::named<QTreeView>(&window, "xinge_lv"), &replacement);
-    EXPECT_EQ(tb::test::named<QTreeView>(&window, "xinge_lv")->header()->sectionSize(5), 70);
+    EXPECT_GE(tb::test::named<QTreeView>(&window, "xinge_lv")->header()->sectionSize(5), 70);
     EXPECT_TRUE(tb::test::named<QTreeView>(&window, "xinge_lv")->isColumnHidden(6));
     EXPECT_FALSE(tb::test::named<QTreeView>(&window, "xinge_lv")->isColumnHidden(5));
 
@@ -375,6 +380,63 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
               tb::test::named<QAction>(&window, "showmain"));
     EXPECT_EQ(tb::test::named<QMenu>(&window, "system_pm")->actions().last(),
               tb::test::named<QAction>(&window, "exittonebrook"));
+}
+
+// The everyday texts of the number and date columns show whole, never cut to "2891.2…", in
+// the font the lists have, and again after the font changes; so do the captions.
+TEST_F(Layout, UsualCellTextsFitTheirColumnsInTheFontInUse) {
+    tb::test::TestProgram run;
+    ASSERT_TRUE(run.create());
+    QMainWindow& window = run.window();
+    window.resize(796, 595);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QStringList song{"", "采一朵戴花", "林晓月", "江南小调", "53210", "2006-06-16"};
+    const struct {
+        const char* name;
+        QStringList row;     // the cells of one everyday row
+        QList<int> columns;  // those that must show whole
+    } lists[] = {
+        {"sousuo_lv", song, {4, 5}},
+        {"xinge_lv", song, {4, 5}},
+        {"tuijian_lv", song, {4, 5}},
+        {"paihang_lv", song, {4, 5}},
+        {"diantai_lv", {"", "江南丝竹台", "丝竹之声", "128340"}, {3}},
+        {"zazhi_lv", {"", "民歌之旅", "2006年第11期", "小荷", "86000", "2006-05-20"}, {2, 4, 5}},
+        {"shoucang_lv", {"", "茉莉花", "林晓月", "江南小调", "本地硬盘"}, {4}},
+        {"download_lv", {"", "林晓月-茉莉花.wma", "43.94MB", "12.38MB", "2891.25KB", "100%"}, {2, 3, 4, 5}},
+    };
+    for (int pixels : {0, 17}) {
+        for (const auto& l : lists) {
+            SCOPED_TRACE(std::string(l.name) + " at " + std::to_string(pixels) + " px");
+            auto* list = tb::test::named<QTreeView>(&window, l.name);
+            ASSERT_NE(list, nullptr);
+            QAbstractItemModel* shown = list->model();
+            QStandardItemModel rows(0, int(l.row.size()));
+            for (int i = 0; i < l.row.size(); ++i)
+                rows.setHorizontalHeaderItem(
+                    i, new QStandardItem(shown->headerData(i, Qt::Horizontal).toString()));
+            QList<QStandardItem*> cells;
+            for (const QString& text : l.row)
+                cells << new QStandardItem(text);
+            rows.appendRow(cells);
+            tb::gui::ListColumns::setModel(list, &rows);
+            if (pixels > 0) {
+                QFont font = list->font();
+                font.setPixelSize(pixels);
+                list->setFont(font);
+            }
+            QCoreApplication::processEvents();
+            for (int column : l.columns) {
+                SCOPED_TRACE(column);
+                EXPECT_LE(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column),
+                          list->header()->sectionSize(column));
+                EXPECT_LE(list->header()->sectionSizeHint(column), list->header()->sectionSize(column));
+            }
+            tb::gui::ListColumns::setModel(list, shown);
+        }
+    }
 }
 
 TEST_F(Layout, EveryPlayStateTextShowsWholeBesideTheNowPlayingLabel) {

@@ -37,7 +37,8 @@ TEST(WebPages, EveryFrameItemOpensItsPage) {
     run.program->user().userName = QStringLiteral("小明");
     run.program->user().sessionKey = QString(40, u'k');
     const QString site = run.program->hosts().siteBase;
-    const QString who = QStringLiteral("myname=小明&hash=") + QString(40, u'k');
+    // 小明 as the site reads it: GBK bytes, percent-encoded.
+    const QString who = QStringLiteral("myname=%D0%A1%C3%F7&hash=") + QString(40, u'k');
     MainWindow& window = run.window();
 
     const struct {
@@ -58,7 +59,7 @@ TEST(WebPages, EveryFrameItemOpensItsPage) {
         {"N4", site + "upload_lrc.php?" + who},
         {"N20", site + "upload_magazine.php?" + who},
         {"N10", site + "upload_magazine.php?" + who},
-        {"N15", site + "sms.php?myname=小明"},
+        {"N15", site + "sms.php?myname=%D0%A1%C3%F7"},
         {"N57", site + "faq.php"},
         {"wmamp31", site + "wma_mp3.php?" + who},
     };

@@ -1,13 +1,18 @@
-// The demo path as a user tries it: the build's publisher signs the demo installer, the
-// demo service publishes it, and `update` verifies and runs it, which puts the next version
-// into Config.xml and a program file whose version record holds it.
+// The demo path as a user tries it, with the client the build ships: the build's publisher
+// signs the demo installer, the demo service publishes it, the client's check hands over,
+// `update` verifies and runs it, which puts the next version into Config.xml and into the
+// version record of a copy of build/AppDir/Tonebrook; the next start then has nothing to do.
 
+#include "app/shell/program.h"
 #include "base/files.h"
 #include "base/versionrecord.h"
 #include "base/xmldocument.h"
+#include "core/shell/notices.h"
 #include "core/shell/workers.h"
+#include "core/update/failedinstall.h"
 #include "core/update/updatecheck.h"
 #include "core/update/updater.h"
+#include "fixtures/elffile.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
 #include "service/src/catalogue.h"
@@ -15,12 +20,14 @@
 #include "service/src/server.h"
 #include "support/appdir.h"
 #include "support/quietdesktop.h"
+#include "support/testprogram.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,74 +46,166 @@ std::string programVersion(const QString& program) {
     return base::VersionRecord::readVersion(QFile::encodeName(program).toStdString());
 }
 
-// A program file with the build's version record: this test program carries one.
-bool placeProgram(const QString& program) {
-    return QFile::copy(QCoreApplication::applicationFilePath(), program);
-}
+// The demo service with the update of `out` published, on a free loopback port.
+struct PublishingService {
+    explicit PublishingService(const QString& out) {
+        std::string error;
+        catalogue = service::Catalogue::load(std::filesystem::path(TONEBROOK_SOURCE_DIR) / "service" / "data",
+                                             &error);
+        EXPECT_TRUE(catalogue) << error;
+        server = std::make_unique<service::Server>(*catalogue, true);
+        service::addScripts(*server, *catalogue);
+        server->publishUpdate(out.toStdString());
+        EXPECT_GT(server->bind("127.0.0.1", 0), 0);
+        serving = std::thread([this] { server->run(); });
+    }
+    ~PublishingService() {
+        server->stop();
+        serving.join();
+    }
+    QString siteBase() const { return QString::fromStdString(server->siteBase()); }
 
-TEST(DemoUpdate, PublishedInstallerIsVerifiedAndInstallsTheNextVersion) {
-    test::AppDir dir;
-    QTemporaryDir out;
-    const QString config = dir.file(QStringLiteral("Config.xml"));
-    const QString program = dir.file(QStringLiteral("Tonebrook"));
-    ASSERT_TRUE(placeProgram(program));
+    std::optional<service::Catalogue> catalogue;
+    std::unique_ptr<service::Server> server;
+    std::thread serving;
+};
+
+// The whole way, on the client the build ships (the build type scripts/build and the
+// packages use), not on a stand-in.
+TEST(DemoUpdate, TheShippedClientIsUpdatedOnceAndThenLeftAlone) {
+    test::TestProgram first;
+    const QString dir = first.dir.path();
+    const QString config = first.dir.file(QStringLiteral("Config.xml"));
+    const QString program = first.dir.file(QStringLiteral("Tonebrook"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CLIENT), program));
     ASSERT_EQ(programVersion(program), "3.0.0.0");
+    const auto shipped = base::readFile(QFile::encodeName(program).toStdString());
+    ASSERT_TRUE(shipped);
+    // `update` lies beside the client, as in build/AppDir.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATER), first.dir.file(QStringLiteral("update"))));
+
+    QTemporaryDir out;
     ASSERT_EQ(QProcess::execute(QStringLiteral(PUBLISHER), {out.path(), config, QStringLiteral("3.0.1")}), 0);
-    // The key went into Config.xml; the secret key stays with the publisher, private.
     auto doc = base::XmlDocument::load(config.toStdString());
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->attribute(0, "PublisherKey").value_or("").size(), 44u);
     EXPECT_EQ(
         std::filesystem::status(out.filePath(QStringLiteral("publisher.key")).toStdString()).permissions(),
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-
-    std::string error;
-    auto catalogue =
-        service::Catalogue::load(std::filesystem::path(TONEBROOK_SOURCE_DIR) / "service" / "data", &error);
-    ASSERT_TRUE(catalogue) << error;
-    service::Server server(*catalogue, true);
-    service::addScripts(server, *catalogue);
-    server.publishUpdate(out.path().toStdString());
-    ASSERT_GT(server.bind("127.0.0.1", 0), 0);
-    std::thread serving([&] { server.run(); });
-    ASSERT_TRUE(doc->setAttribute(0, "SiteBase", server.siteBase()));
+    PublishingService service(out.path());
+    ASSERT_TRUE(doc->setAttribute(0, "SiteBase", service.siteBase().toStdString()));
     ASSERT_TRUE(doc->save(config.toStdString()));
     ASSERT_EQ(version(config), "3.0.0");
 
+    // The login's check hands over to `update` beside the program and ends the client.
+    {
+        ASSERT_TRUE(first.create());
+        first.program->hosts().siteBase = service.siteBase();
+        QSignalSpy ended(first.program.get(), &gui::Program::programEnded);
+        first.program->notices().raise(shell::Notice::LoggedIn);
+        ASSERT_TRUE(fixtures::waitFor([&] { return ended.count() == 1; }));
+        EXPECT_TRUE(
+            first.desktop->requests.contains(QStringLiteral("start ") + dir + QStringLiteral("update|")));
+    }
+
+    // `update`: "开始升级", the download, the check of the signature, the installer's run.
     {
         platform::CurlHttpClient http;
         shell::Workers workers;
-        EXPECT_TRUE(UpdateCheck::isDue("3.0.1|" + server.siteBase() + "files/update/setup", "3.0.0"));
         test::QuietDesktop desktop;
-        QString installer;
-        desktop.onRequest = [&](const QString& request) {
-            if (request.startsWith(QStringLiteral("start ")))
-                installer = request.mid(6).section(u'|', 0, 0);
-        };
-        Updater updater(http, workers, desktop, dir.path());
+        Updater updater(http, workers, desktop, dir);
+        QSignalSpy installed(&updater, &Updater::installed);
         updater.load();
         updater.start();
         ASSERT_TRUE(fixtures::waitFor([&] { return !updater.busy(); }));
         EXPECT_EQ(updater.latestVersion(), QStringLiteral("3.0.1"));
-        EXPECT_EQ(updater.lines().last(), QStringLiteral("最新版本下载成功！"));
-        ASSERT_EQ(installer, dir.file(QStringLiteral("setup")));
-        // Run as the desktop would, and wait for it here.
-        EXPECT_EQ(QProcess::execute(installer, {}), 0);
+        EXPECT_EQ(installed.count(), 1) << updater.lines().join(u'\n').toStdString();
     }
     EXPECT_EQ(version(config), "3.0.1");
-    // The program file was replaced by one carrying the new version, still runnable.
+    // The program file was replaced by one carrying the new version, still runnable, and
+    // differing from the shipped one in the record's version bytes alone.
     EXPECT_EQ(programVersion(program), "3.0.1.0");
     EXPECT_TRUE(QFileInfo(program).isExecutable());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".setup.")),
+    const auto updated = base::readFile(QFile::encodeName(program).toStdString());
+    ASSERT_TRUE(updated);
+    ASSERT_EQ(updated->size(), shipped->size());
+    int changed = 0;
+    for (std::size_t i = 0; i < shipped->size(); ++i)
+        changed += (*updated)[i] != (*shipped)[i];
+    EXPECT_GT(changed, 0);
+    EXPECT_LE(changed, 16);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".setup.")),
               QStringList());
+    EXPECT_TRUE(FailedInstall::version(dir).isEmpty());
     // The rest of Config.xml is untouched and still reads.
     auto after = base::XmlDocument::load(config.toStdString());
     ASSERT_TRUE(after);
     EXPECT_EQ(after->childCount(), 10);
     EXPECT_EQ(after->attribute(0, "Skin"), doc->attribute(0, "Skin"));
 
-    server.stop();
-    serving.join();
+    // The next start of that copy logs in and stays: nothing is due any more.
+    test::TestProgram next;
+    next.ports.programDir = dir;
+    ASSERT_TRUE(next.create());
+    next.program->hosts().siteBase = service.siteBase();
+    QSignalSpy finished(&next.program->updateCheck(), &UpdateCheck::finished);
+    next.program->notices().raise(shell::Notice::LoggedIn);
+    ASSERT_TRUE(fixtures::waitFor([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(finished.value(0).value(0).toBool());
+    EXPECT_FALSE(next.program->ended());
+    for (const QString& request : next.desktop->requests)
+        EXPECT_FALSE(request.startsWith(QStringLiteral("start "))) << request.toStdString();
+}
+
+// The installer patches the record of the version section and nothing else, whatever copies
+// of the record's bytes the optimiser or the debug information left elsewhere in the file.
+TEST(DemoUpdate, InstallerPatchesTheRecordOfItsSectionOnly) {
+    using base::VersionRecord;
+    const std::string record = VersionRecord::bytes({3, 0, 0, 0});
+    const std::string section(VersionRecord::kSection);
+    const struct {
+        const char* what;
+        std::string program;
+    } rows[] = {
+        {"the record alone", fixtures::elfFile({{".text", std::string(3000, 'x')}, {section, record}})},
+        {"the marker folded into read-only data",
+         fixtures::elfFile({{".rodata", record.substr(0, 16)}, {section, record}})},
+        {"whole copies before and after the section",
+         fixtures::elfFile({{".rodata", record + VersionRecord::bytes({9, 9, 9, 9})},
+                            {section, record},
+                            {".debug_info", std::string(100, 'd') + record}})},
+        {"a 32-bit program file", fixtures::elfFile({{".rodata", record}, {section, record}}, false)},
+    };
+    QTemporaryDir out;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::AppDir dir;
+        const QString config = dir.file(QStringLiteral("Config.xml"));
+        const QString program = dir.file(QStringLiteral("Tonebrook"));
+        ASSERT_TRUE(base::replaceFile(QFile::encodeName(program).toStdString(), row.program));
+        ASSERT_EQ(QProcess::execute(QStringLiteral(PUBLISHER), {out.path(), config, QStringLiteral("3.0.1")}),
+                  0);
+        const QString setup = dir.file(QStringLiteral("setup"));
+        ASSERT_TRUE(QFile::copy(out.filePath(QStringLiteral("setup")), setup));
+        QFile::setPermissions(setup, QFile::permissions(setup) | QFile::ExeOwner);
+
+        EXPECT_EQ(QProcess::execute(setup, {}), 0);
+        EXPECT_EQ(version(config), "3.0.1");
+        EXPECT_EQ(programVersion(program), "3.0.1.0");
+        // One copy of the record changed, to the new version, and nothing else: with the
+        // section reading 3.0.1.0, that copy is the section's.
+        const auto after = base::readFile(QFile::encodeName(program).toStdString());
+        ASSERT_TRUE(after);
+        std::string expected = row.program;
+        for (std::size_t at = row.program.find(record); at != std::string::npos;
+             at = row.program.find(record, at + 1)) {
+            std::string candidate = row.program;
+            candidate.replace(at, record.size(), VersionRecord::bytes({3, 0, 1, 0}));
+            if (candidate == *after)
+                expected = candidate;
+        }
+        EXPECT_EQ(*after, expected);
+    }
 }
 
 TEST(DemoUpdate, InstallerWithoutAVersionRecordToPatchChangesNothing) {
@@ -119,6 +218,14 @@ TEST(DemoUpdate, InstallerWithoutAVersionRecordToPatchChangesNothing) {
         {"a program file without a record", QByteArray(4096, 'x')},
         {"a record cut short",
          QByteArray::fromStdString(base::VersionRecord::bytes({3, 0, 0, 0}).substr(0, 20))},
+        {"a record outside its section", QByteArray::fromStdString(fixtures::elfFile(
+                                             {{".rodata", base::VersionRecord::bytes({3, 0, 0, 0})}}))},
+        {"two version sections", QByteArray::fromStdString(fixtures::elfFile(
+                                     {{".tonebrook_version", base::VersionRecord::bytes({3, 0, 0, 0})},
+                                      {".tonebrook_version", base::VersionRecord::bytes({3, 0, 0, 0})}}))},
+        {"a version section with a broken record",
+         QByteArray::fromStdString(fixtures::elfFile(
+             {{".tonebrook_version", base::VersionRecord::bytes({3, 0, 0, 0}).replace(30, 1, "x")}}))},
     };
     for (const auto& row : rows) {
         test::AppDir dir;

@@ -3,14 +3,19 @@
 
 #include "core/update/updatecheck.h"
 #include "app/shell/program.h"
+#include "app/widgets/toastpopup.h"
+#include "base/xmldocument.h"
 #include "core/config/proxy.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
+#include "core/update/failedinstall.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
+#include "support/appdir.h"
 #include "support/testprogram.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -142,6 +147,84 @@ TEST(UpdateCheck, ProgramStaysWhenTheVersionIsCurrent) {
     EXPECT_FALSE(t.program->ended());
     for (const QString& request : t.desktop->requests)
         EXPECT_FALSE(request.startsWith(QStringLiteral("start "))) << request.toStdString();
+}
+
+// The installed version is the one in the program folder, which the installer replaces,
+// not the copy of Config.xml a locked or installed copy keeps in its data folder.
+TEST(UpdateCheck, ProgramReadsTheVersionOfItsProgramFolder) {
+    Site site;
+    site.answer = "3.0.1|http://127.0.0.1/setup";
+    test::AppDir programFolder;
+    {
+        const std::filesystem::path path = programFolder.file(QStringLiteral("Config.xml")).toStdString();
+        auto doc = base::XmlDocument::load(path);
+        ASSERT_TRUE(doc);
+        doc->setAttribute(0, "Version", "3.0.1");
+        ASSERT_TRUE(doc->save(path));
+    }
+    test::TestProgram t;
+    t.ports.programDir = programFolder.path();
+    ASSERT_TRUE(t.create());
+    ASSERT_EQ(t.program->config().read(0, QStringLiteral("Version")), QStringLiteral("3.0.0"));
+    t.program->hosts().siteBase = site.base();
+    QSignalSpy finished(&t.program->updateCheck(), &UpdateCheck::finished);
+    t.program->notices().raise(shell::Notice::LoggedIn);
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(finished.value(0).value(0).toBool());
+    EXPECT_FALSE(t.program->ended());
+}
+
+// After `update` failed to install a version, the client does not end again for it at
+// every login; a later version is handed over for again.
+TEST(UpdateCheck, ProgramDoesNotHandOverAgainForAVersionThatFailedToInstall) {
+    for (const auto& [published, due] : {std::pair{"3.0.1", false}, std::pair{"3.0.2", true}}) {
+        SCOPED_TRACE(published);
+        Site site;
+        site.answer = std::string(published) + "|http://127.0.0.1/setup";
+        test::TestProgram t;
+        ASSERT_TRUE(FailedInstall::record(t.dir.path(), QStringLiteral("3.0.1")));
+        ASSERT_TRUE(t.create());
+        t.program->hosts().siteBase = site.base();
+        QSignalSpy finished(&t.program->updateCheck(), &UpdateCheck::finished);
+        t.program->notices().raise(shell::Notice::LoggedIn);
+        ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+        EXPECT_EQ(finished.value(0).value(0).toBool(), due);
+        if (!due) {
+            fixtures::runFor(200);
+            EXPECT_FALSE(t.program->ended());
+            EXPECT_TRUE(t.desktop->requests.filter(QStringLiteral("start ")).isEmpty());
+        }
+    }
+}
+
+// A portable copy in a folder it may not write cannot be updated in place: it says a newer
+// version is out, in a popup, and runs on.
+TEST(UpdateCheck, ALockedCopySaysANewerVersionIsOutAndRunsOn) {
+    Site site;
+    site.answer = "9.9.9|http://127.0.0.1/setup";
+    test::TestProgram t;
+    t.ports.selfUpdating = false;
+    t.ports.announcesUpdates = true;
+    ASSERT_TRUE(t.create());
+    t.program->hosts().siteBase = site.base();
+    QSignalSpy finished(&t.program->updateCheck(), &UpdateCheck::finished);
+    t.program->notices().raise(shell::Notice::LoggedIn);
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(finished.value(0).value(0).toBool());
+    const auto announced = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* toast = qobject_cast<gui::ToastPopup*>(widget);
+            if (toast && toast->isVisible() && toast->text().contains(QStringLiteral("9.9.9")))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(announced));
+    fixtures::runFor(200);
+    EXPECT_FALSE(t.program->ended());
+    for (const auto& shown : t.prompts->shown)
+        EXPECT_NE(shown.text, QStringLiteral("侦测到服务器有更新版本发布，请点确定升级!"));
+    EXPECT_TRUE(t.desktop->requests.filter(QStringLiteral("start ")).isEmpty());
 }
 
 // An installed copy has no updater beside it: a newer version neither asks nor ends it.

@@ -1,12 +1,15 @@
 // `update` end to end against a real loopback site: the lines it shows for every answer,
-// a really signed installer that runs, and every installer it must never run (wrongly
-// signed, cut short, longer than announced, missing, with a bad signature file or a
+// a really signed installer that runs and is waited for, one that fails, and every
+// installer it must never run (wrongly signed, signed for another version, older than the
+// local one, cut short, longer than announced, missing, with a bad signature file or a
 // refused address), plus its window driven offscreen.
 
 #include "core/update/updater.h"
 #include "base/base64.h"
+#include "base/signature.h"
 #include "base/xmldocument.h"
 #include "core/shell/workers.h"
+#include "core/update/failedinstall.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <stdio.h>
 
 #include <atomic>
 #include <memory>
@@ -44,6 +48,10 @@ const QString kDownloadFailed = QStringLiteral("连接服务器出错，下载�
 const QString kTryManually = QStringLiteral("请尝试手动下载更新程序...");
 const QString kUpdateFailed = QStringLiteral("连接服务器出错，更新失败！");
 const QString kDownloadManually = QStringLiteral("请手动下载最新版本...");
+const QString kInstalling = QStringLiteral("正在安装新版本...请稍候...");
+const QString kOldVersionKept = QStringLiteral("原有版本保持不变。");
+const QString kUpToDate = QStringLiteral("您已经拥有最新版本，无需升级！");
+const QString kCheckFailed = QStringLiteral("检查最新版本失败！");
 
 // An Ed25519 key pair standing for a publisher.
 struct Publisher {
@@ -59,6 +67,10 @@ struct Publisher {
                              reinterpret_cast<const unsigned char*>(sk.data()));
         return sig;
     }
+    // What the publisher signs for an update: the version with the installer.
+    std::string signUpdate(const std::string& version, const std::string& installer) const {
+        return sign(base::installerMessage(version, installer));
+    }
     std::string key() const { return base::base64Encode(pk); }
 
     std::string pk = std::string(crypto_sign_PUBLICKEYBYTES, '\0');
@@ -68,9 +80,11 @@ struct Publisher {
 // How the site sends the installer.
 enum class Send { Whole, CutShort, LongerThanAnnounced, Missing };
 
-// An installer that leaves a mark beside itself when it runs.
+// An installer that leaves a mark beside itself when it runs. It is run through the
+// descriptor it was checked by, so "$0" names that; its place is where the link leads.
 const std::string kInstaller =
-    "#!/bin/sh\necho installed > \"$(dirname \"$0\")/marker\"\n" + std::string(6000, '#') + "\n";
+    "#!/bin/sh\necho installed > \"$(dirname \"$(readlink -f \"$0\")\")/marker\"\n" + std::string(6000, '#') +
+    "\n";
 
 struct Rig {
     Rig() {
@@ -102,19 +116,16 @@ struct Rig {
             }
         });
         http.Get("/setup.sh.sig", [this](const httplib::Request&, httplib::Response& res) {
+            if (beforeSignature)
+                beforeSignature();
             if (signature)
                 res.set_content(*signature, "application/octet-stream");
             else
                 res.status = 404;
         });
         server.start();
-        desktop.onRequest = [](const QString& request) {
-            // The installer really starts; the browser stays shut.
-            if (request.startsWith(QStringLiteral("start ")))
-                QProcess::startDetached(request.mid(6).section(u'|', 0, 0), {});
-        };
         installerUrl = server.base() + "setup.sh";
-        signature = publisher.sign(installer);
+        signature = publisher.signUpdate("3.0.1", installer);
         configure("3.0.0", server.base(), publisher.key());
     }
 
@@ -143,6 +154,9 @@ struct Rig {
         return updater->lines();
     }
     QStringList started() const { return desktop.requests.filter(QRegularExpression("^start ")); }
+    // Whether the installer ran: it leaves its mark. `update` waits for it, so once the
+    // updater is idle the mark is there or never will be.
+    bool installerRan() const { return QFile::exists(dir.file(QStringLiteral("marker"))); }
     QStringList opened() const { return desktop.requests.filter(QRegularExpression("^open ")); }
     // Every file the download left in the program folder besides the shipped ones.
     QStringList leftovers() const {
@@ -166,6 +180,7 @@ struct Rig {
     std::string installerUrl;
     std::string installer = kInstaller;
     std::optional<std::string> signature;
+    std::function<void()> beforeSignature;  // runs on the server's thread, between download and signature
     Send send = Send::Whole;
     std::atomic<int> answerRequests{0};
     std::atomic<int> installerRequests{0};
@@ -176,13 +191,17 @@ TEST(Updater, SignedInstallerIsPutInPlaceAndRuns) {
     rig.answer = "\r\n3.0.1|" + rig.installerUrl + "\r\n";
     Updater& updater = rig.load();
     QSignalSpy started(&updater, &Updater::installerStarted);
+    QSignalSpy installed(&updater, &Updater::installed);
     QSignalSpy progress(&updater, &Updater::progressChanged);
     const QStringList lines = rig.run();
     EXPECT_EQ(lines, (QStringList{kWelcome, QStringLiteral("本地版本：3.0.0"), kChecking,
-                                  QStringLiteral("最新版本：3.0.1"), kNewVersion, kDownloaded}));
+                                  QStringLiteral("最新版本：3.0.1"), kNewVersion, kDownloaded, kInstalling}));
     EXPECT_EQ(started.count(), 1);
+    // Waited for: it ran to its end before the updater was done.
+    EXPECT_EQ(installed.count(), 1);
+    EXPECT_TRUE(rig.installerRan());
+    EXPECT_TRUE(rig.started().isEmpty());
     const QString setup = rig.dir.file(QStringLiteral("setup"));
-    EXPECT_EQ(rig.started(), QStringList{QStringLiteral("start ") + setup + u'|'});
     QFile file(setup);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), kInstaller);
@@ -191,8 +210,7 @@ TEST(Updater, SignedInstallerIsPutInPlaceAndRuns) {
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last().value(0).toLongLong(), qint64(kInstaller.size()));
     EXPECT_EQ(progress.last().value(1).toLongLong(), qint64(kInstaller.size()));
-    // The installer really ran.
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(rig.dir.file(QStringLiteral("marker"))); }));
+    EXPECT_TRUE(FailedInstall::version(rig.dir.path()).isEmpty());
 }
 
 // Installers that must never run: each is deleted and the failed-download lines follow.
@@ -203,8 +221,17 @@ TEST(Updater, InstallersThatFailTheCheckNeverRun) {
         bool arrived;  // the whole announced file came, so "最新版本下载成功！" shows first
     };
     const Case cases[] = {
-        {"signed by another key", [](Rig& r) { r.signature = Publisher().sign(r.installer); }, true},
-        {"signature of other bytes", [](Rig& r) { r.signature = r.publisher.sign(r.installer + "x"); }, true},
+        {"signed by another key", [](Rig& r) { r.signature = Publisher().signUpdate("3.0.1", r.installer); },
+         true},
+        {"signature of other bytes",
+         [](Rig& r) { r.signature = r.publisher.signUpdate("3.0.1", r.installer + "x"); }, true},
+        // An installer signed for one version never passes for another.
+        {"signed for another version",
+         [](Rig& r) { r.signature = r.publisher.signUpdate("3.0.2", r.installer); }, true},
+        {"signed for a form of the version",
+         [](Rig& r) { r.signature = r.publisher.signUpdate("3.0.1.0", r.installer); }, true},
+        {"signature of the installer alone", [](Rig& r) { r.signature = r.publisher.sign(r.installer); },
+         true},
         {"signature one byte short", [](Rig& r) { r.signature->pop_back(); }, true},
         {"signature one byte long", [](Rig& r) { *r.signature += '\n'; }, true},
         {"signature as text", [](Rig& r) { r.signature = base::base64Encode(*r.signature); }, true},
@@ -227,7 +254,7 @@ TEST(Updater, InstallersThatFailTheCheckNeverRun) {
             expected << kDownloaded;
         expected << kDownloadFailed << kTryManually;
         EXPECT_EQ(rig.run(), expected);
-        EXPECT_TRUE(rig.started().isEmpty()) << rig.started().join(u'\n').toStdString();
+        EXPECT_FALSE(rig.installerRan());
         EXPECT_TRUE(rig.leftovers().isEmpty()) << rig.leftovers().join(u' ').toStdString();
         EXPECT_EQ(rig.installerRequests.load(), 1);
     }
@@ -240,10 +267,81 @@ TEST(Updater, RefusesAddressesThatAreNotHttp) {
         rig.answer = "3.0.1|" + url;
         rig.load();
         EXPECT_EQ(rig.run().mid(5), (QStringList{kDownloadFailed, kTryManually}));
-        EXPECT_TRUE(rig.started().isEmpty());
+        EXPECT_FALSE(rig.installerRan());
         EXPECT_TRUE(rig.leftovers().isEmpty());
         EXPECT_EQ(rig.installerRequests.load(), 0);
     }
+}
+
+// An installer that fails or is killed is shown in `lb`; the old version stays, and the
+// version is recorded so the client does not hand over for it at every login.
+TEST(Updater, AFailedInstallerIsShownAndRecorded) {
+    const struct {
+        const char* what;
+        std::string script;
+        QString line;
+    } rows[] = {
+        {"exits with 3", "#!/bin/sh\nexit 3\n", QStringLiteral("安装程序出错（退出码 3），升级失败！")},
+        {"killed", "#!/bin/sh\nkill -9 $$\n", QStringLiteral("安装程序被中止（信号 9），升级失败！")},
+        {"not a program at all",
+         std::string("\x7f"
+                     "ELF garbage",
+                     12),
+         QStringLiteral("安装程序无法运行，升级失败！")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.installer = row.script;
+        rig.signature = rig.publisher.signUpdate("3.0.1", rig.installer);
+        rig.answer = "3.0.1|" + rig.installerUrl;
+        Updater& updater = rig.make();
+        updater::UpdateWindow window(updater);
+        updater.load();
+        window.show();
+        QSignalSpy installed(&updater, &Updater::installed);
+        window.startButton()->click();
+        ASSERT_TRUE(waitFor([&] { return !updater.busy(); }));
+        QStringList shown;
+        for (int i = 0; i < window.lines()->count(); ++i)
+            shown << window.lines()->item(i)->text();
+        QStringList tail{row.line, kOldVersionKept, kTryManually};
+        EXPECT_EQ(shown.mid(shown.size() - 3), tail);
+        EXPECT_EQ(installed.count(), 0);
+        // The window stays, so the user can read why.
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(FailedInstall::version(rig.dir.path()), QStringLiteral("3.0.1"));
+    }
+}
+
+// The file that runs is the file whose bytes were verified: another file put in its place
+// after the download is never run.
+TEST(Updater, RunsTheBytesItVerifiedEvenIfTheFileIsSwapped) {
+    Rig rig;
+    rig.answer = "3.0.1|" + rig.installerUrl;
+    const QString evilMark = rig.dir.file(QStringLiteral("evil"));
+    rig.beforeSignature = [&] {
+        const QStringList parts =
+            QDir(rig.dir.path()).entryList({QStringLiteral("setup*.part")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(parts.size(), 1);
+        const QString swap = rig.dir.file(QStringLiteral("swap"));
+        QFile evil(swap);
+        ASSERT_TRUE(evil.open(QIODevice::WriteOnly));
+        evil.write(QStringLiteral("#!/bin/sh\necho evil > '%1'\n").arg(evilMark).toUtf8());
+        evil.close();
+        QFile::setPermissions(swap, QFile::permissions(swap) | QFile::ExeOwner);
+        ASSERT_EQ(::rename(QFile::encodeName(swap).constData(),
+                           QFile::encodeName(rig.dir.file(parts.first())).constData()),
+                  0);
+    };
+    Updater& updater = rig.load();
+    QSignalSpy installed(&updater, &Updater::installed);
+    rig.run();
+    EXPECT_EQ(installed.count(), 1);
+    EXPECT_TRUE(rig.installerRan());
+    EXPECT_FALSE(QFile::exists(evilMark));
+    // Nor is the other file given the installer's name.
+    EXPECT_FALSE(QFile::exists(rig.dir.file(QStringLiteral("setup"))));
 }
 
 TEST(Updater, AnswersWithoutADownload) {
@@ -256,6 +354,16 @@ TEST(Updater, AnswersWithoutADownload) {
     const Case cases[] = {
         {"3.0.0|http://127.0.0.1/setup", {QStringLiteral("最新版本：3.0.0"), upToDate}},
         {"\r\n\r\n  3.0.0|http://127.0.0.1/setup  \r\n", {QStringLiteral("最新版本：3.0.0"), upToDate}},
+        // Forms of the local version are the local version.
+        {"3.0.0 |http://127.0.0.1/setup", {QStringLiteral("最新版本：3.0.0"), upToDate}},
+        {"3.0|http://127.0.0.1/setup", {QStringLiteral("最新版本：3.0"), upToDate}},
+        {"3.0.0.0|http://127.0.0.1/setup", {QStringLiteral("最新版本：3.0.0.0"), upToDate}},
+        {"03.0.0|http://127.0.0.1/setup", {QStringLiteral("最新版本：03.0.0"), upToDate}},
+        {"\xa3\xb3.\xa3\xb0.\xa3\xb0|http://127.0.0.1/setup",
+         {QStringLiteral("最新版本：３.０.０"), upToDate}},
+        // An older version is never installed, however it is signed.
+        {"2.9.9|http://127.0.0.1/setup", {QStringLiteral("最新版本：2.9.9"), upToDate}},
+        {"3.0.1-beta|http://127.0.0.1/setup", {QStringLiteral("最新版本：3.0.1-beta"), checkFailed}},
         {"3.0.1", {QStringLiteral("最新版本："), checkFailed}},
         {"|http://127.0.0.1/setup", {QStringLiteral("最新版本："), checkFailed}},
         {"", {QStringLiteral("最新版本："), checkFailed}},
@@ -385,9 +493,9 @@ TEST(UpdateWindow, ShowsTheUpgradeAndRunsTheInstaller) {
     EXPECT_EQ(window.progressLabel()->text(), QStringLiteral("%1KB/%1KB").arg(size / 1024));
     EXPECT_EQ(window.progressBar()->maximum(), size);
     EXPECT_EQ(window.progressBar()->value(), size);
-    // The installer started: the window closes, which ends the program.
+    // The installer ran to a good end: the window closes, which ends the program.
+    EXPECT_TRUE(rig.installerRan());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(rig.dir.file(QStringLiteral("marker"))); }));
 }
 
 TEST(UpdateWindow, LinkOpensTheDownloadPageAndQuitCloses) {

@@ -306,6 +306,21 @@ TEST_F(Transfers, AFileThatCannotBeWrittenPutsTheTaskBackWithAStatusLine) {
     EXPECT_EQ(host.requests(), (std::vector<std::string>{"HEAD"}));
 }
 
+TEST_F(Transfers, APlantedLinkOrFifoAtTheSongsPathIsNeitherFollowedNorWaitedOn) {
+    fs::create_directories(songFile().parent_path());
+    const fs::path elsewhere = fs::path(dir.path().toStdString()) / "profile";
+    ASSERT_TRUE(base::replaceFile(elsewhere, "untouched"));
+    fs::create_symlink(elsewhere, songFile());
+    add();
+    EXPECT_EQ(transfer(), TransferEnd::WriteFailed);
+    EXPECT_EQ(base::readFile(elsewhere), "untouched");
+
+    fs::remove(songFile());
+    ASSERT_EQ(::mkfifo(songFile().c_str(), 0600), 0);
+    EXPECT_EQ(transfer(), TransferEnd::WriteFailed);
+    EXPECT_EQ(row().state, TaskState::Waiting);
+}
+
 TEST_F(Transfers, AWriteFailingMidwayKeepsThePartialFile) {
     // A file size limit stands in for a full disk: writes beyond it fail with EFBIG.
     rlimit old{};

@@ -6,7 +6,9 @@
 #include "base/files.h"
 #include "base/gbk.h"
 #include "core/config/configdocument.h"
+#include "core/favourites/favouritecommands.h"
 #include "core/favourites/favouritesstore.h"
+#include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
 #include "core/shell/workers.h"
 #include "fixtures/waitfor.h"
@@ -32,7 +34,13 @@ namespace fs = std::filesystem;
 // Picks what the test says, for the user.
 class PickingPrompts : public ports::Prompts {
 public:
-    Answer message(const QString&, const QString&, Icon, Buttons) override { return Answer::Ok; }
+    Answer message(const QString& text, const QString&, Icon, Buttons buttons) override {
+        messages.push_back(text);
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
+        return typed;
+    }
     QString pickFolder(const QString& prompt, const QString&) override {
         asked.push_back(prompt);
         return folder;
@@ -46,6 +54,16 @@ public:
     std::vector<QString> filters;
     QString folder;
     QStringList files;
+    std::optional<QString> typed;
+    std::vector<QString> messages;
+};
+
+// The list commands here never reach the desktop.
+class NoDesktop : public ports::Desktop {
+public:
+    bool openAddress(const QString&) override { return false; }
+    bool revealFile(const QString&) override { return false; }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
 };
 
 class LocalImportTest : public ::testing::Test {
@@ -88,6 +106,8 @@ protected:
     PickingPrompts prompts;
     shell::Workers workers;
     LocalImport import{store, reader, prompts, workers};
+    NoDesktop desktop;
+    FavouriteCommands commands{store, prompts, desktop, [] { return QString(); }};
 };
 
 TEST_F(LocalImportTest, AddedFilesGoToTheTopLastFirstWithTheirTags) {
@@ -176,6 +196,98 @@ TEST_F(LocalImportTest, RowsGoToTheListTheyWereSentToEvenAfterASwitch) {
     ASSERT_EQ(lines->size(), 1u);
     EXPECT_EQ(QString::fromStdString(lines->front()),
               "0000000|A|未知歌手|未知专辑|" + QString::fromStdString(a.string()));
+}
+
+// File names may hold line breaks and "|": each file found is one row, saved as one line.
+TEST_F(LocalImportTest, AFileNameWithALineBreakIsOneRow) {
+    const fs::path root = music / "乱名";
+    song("乱名/a\r\n0000000|t|s|a|av:||lavfi:sine.mp3");
+    const fs::path plain = song("乱名/b|c.mp3");
+    import.addFolder(QString::fromStdString(root.string()));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(store.rows().rowCount(), 2);
+    const auto lines = base::readGbkLines(appDir / "Mls" / "默认收藏夹.Mls");
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 2u);
+    FavouritesStore again(appDir, config);
+    again.setCurrentList(store.currentList());
+    again.load({});
+    ASSERT_EQ(again.rows().rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(again.rows().row(i).cells, store.rows().row(i).cells) << i;
+        EXPECT_EQ(again.rows().row(i).entry, store.rows().row(i).entry) << i;
+        EXPECT_EQ(again.rows().row(i).cells.value(3), "本地硬盘") << i;
+    }
+    EXPECT_EQ(store.rows().row(0).entry, local(plain));
+    EXPECT_EQ(store.rows().row(1).cells.value(0), "a  0000000｜t｜s｜a｜av:｜｜lavfi:sine");
+}
+
+// Rows that cannot be saved are not dropped without a word.
+TEST_F(LocalImportTest, AListThatCannotBeWrittenIsSaid) {
+    const fs::path a = song("A.mp3");
+    // The list's file is a folder: nothing can be written over it.
+    fs::create_directories(appDir / "Mls" / "坏.Mls");
+    store.switchTo("坏", {});
+    import.addFiles({QString::fromStdString(a.string())});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(store.rows().rowCount(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0], "添加本地歌曲失败：无法保存收藏夹 【坏】");
+
+    // Sent there, then switched away: the rows could not go anywhere, and that is said too.
+    import.addFiles({QString::fromStdString(a.string())});
+    store.switchTo("默认收藏夹", {});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1], "添加本地歌曲失败：无法保存收藏夹 【坏】");
+    EXPECT_EQ(store.rows().rowCount(), 0);
+}
+
+// The list is renamed, or deleted, while its rows are still being read: they follow the
+// rename, and a deleted list's file is not made again.
+TEST_F(LocalImportTest, RowsFollowARenameAndAreDroppedWithADeletedList) {
+    const fs::path a = song("A.mp3");
+    const QString row = "0000000|A|未知歌手|未知专辑|" + QString::fromStdString(a.string());
+    ASSERT_TRUE(
+        base::replaceFile(appDir / "Mls" / "旧名.Mls", base::toGbk("1|歌|手|辑|vst://remotehost/1.wma\r\n")));
+    store.collectNames();
+    store.switchTo("旧名", {});
+
+    import.addFiles({QString::fromStdString(a.string())});
+    prompts.typed = "新名";
+    commands.renameList();
+    ASSERT_EQ(store.currentList(), "新名");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(fs::exists(appDir / "Mls" / "旧名.Mls"));
+    EXPECT_EQ(entries(), (std::vector<QString>{local(a), "1vst://remotehost/1.wma"}));
+    const auto renamed = base::readGbkLines(appDir / "Mls" / "新名.Mls");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->size(), 2u);
+
+    // Sent to "新名", renamed to "其他" and then switched away from: the file follows too.
+    import.addFiles({QString::fromStdString(a.string())});
+    prompts.typed = "其他";
+    commands.renameList();
+    store.switchTo("默认收藏夹", {});
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(fs::exists(appDir / "Mls" / "新名.Mls"));
+    const auto followed = base::readGbkLines(appDir / "Mls" / "其他.Mls");
+    ASSERT_TRUE(followed);
+    ASSERT_EQ(followed->size(), 3u);
+    EXPECT_EQ(QString::fromStdString(followed->back()), row);
+
+    // Sent to "其他", which is deleted before they arrive.
+    store.switchTo("其他", {});
+    import.addFiles({QString::fromStdString(a.string())});
+    QSignalSpy imported(&import, &LocalImport::imported);
+    commands.deleteList();
+    ASSERT_EQ(store.currentList(), "默认收藏夹");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(fs::exists(appDir / "Mls" / "其他.Mls"));
+    EXPECT_FALSE(fs::exists(appDir / "Mls" / "默认收藏夹.Mls"));
+    EXPECT_EQ(store.rows().rowCount(), 0);
+    ASSERT_EQ(imported.count(), 1);
+    EXPECT_EQ(imported.at(0).at(1).toInt(), 0);
 }
 
 }  // namespace

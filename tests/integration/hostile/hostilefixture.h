@@ -7,6 +7,7 @@
 #include "fixtures/hostileserver.h"
 #include "platform/curlhttpclient.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -31,12 +32,16 @@ constexpr int64_t kSentBound = int64_t(48) << 20;
 class UiProbe : public QObject {
 public:
     explicit UiProbe(fixtures::HostileServer& server);
-    int ticks = 0;      // every tick so far
-    int heldTicks = 0;  // ticks that found a request waiting at the gate
+    // Starts counting afresh.
+    void reset();
+    int ticks = 0;          // every tick so far
+    int heldTicks = 0;      // ticks that found a request waiting at the gate
+    qint64 longestGap = 0;  // the longest time in ms between two ticks once a request was let through
 
 private:
     fixtures::HostileServer& server_;  // whose gate the probe opens
     QTimer timer_;                     // the probe itself
+    QElapsedTimer sinceTick_;          // since the last tick
 };
 
 // A client that takes a transfer moving less than 1 KiB/s for 2 s for dead.
@@ -55,7 +60,8 @@ protected:
     // Closes the gate, runs `start` on the UI thread and the event loop until every
     // worker has ended and its hand-overs have run. False on a hang.
     bool run(const std::function<void()>& start);
-    // The UI thread ran while the request was held.
+    // The UI thread ran while the request was held, and never stopped for as long as the
+    // shortest of the server's stalls lasts: it never waited on the network.
     void expectUiRan() const;
 
     fixtures::HostileServer server;

@@ -30,6 +30,29 @@ QStringList listing(const QString& root) {
     return out;
 }
 
+struct ToolRun {
+    int exitCode = -1;
+    QString output;  // stdout and stderr together
+};
+
+// Runs a real tool to its end; a tool that is missing fails with its name in the output.
+ToolRun runTool(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    if (!tool.waitForStarted())
+        return {-1, program + ": " + tool.errorString()};
+    tool.waitForFinished(60000);
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAll())};
+}
+
+// The text of a gzipped file, through the real gzip; empty when it is no whole gzip file.
+QString gunzipped(const QString& path) {
+    const ToolRun run = runTool("gzip", {"-d", "-c", path});
+    return run.exitCode == 0 ? run.output : QString();
+}
+
 // Takes the write bits off everything under `root`, as a system prefix has them.
 void makeReadOnly(const QString& root) {
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::NoSymLinks,
@@ -90,6 +113,54 @@ TEST_F(InstallTest, FilesLieInTheFreedesktopPlaces) {
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
 }
 
+// What a software centre and the menu read, checked by the tools the desktops use. The
+// component id is the menu entry's name (see the README on the one overridden tag).
+TEST_F(InstallTest, TheMenuEntryAndTheSoftwareCentreEntryValidate) {
+    const QString desktop = installed("share/applications/tonebrook.desktop");
+    const QString metainfo = installed("share/metainfo/tonebrook.metainfo.xml");
+    ASSERT_TRUE(QFileInfo(metainfo).isFile());
+
+    const ToolRun entry = runTool("desktop-file-validate", {desktop});
+    EXPECT_EQ(entry.exitCode, 0) << entry.output.toStdString();
+    EXPECT_EQ(entry.output.trimmed(), QString()) << entry.output.toStdString();
+
+    const ToolRun centre = runTool(
+        "appstreamcli", {"validate", "--no-net", "--override=cid-desktopapp-is-not-rdns=info", metainfo});
+    EXPECT_EQ(centre.exitCode, 0) << centre.output.toStdString();
+
+    QFile file(metainfo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    for (const char* part :
+         {"<id>tonebrook</id>", "<launchable type=\"desktop-id\">tonebrook.desktop</launchable>",
+          "<summary xml:lang=\"zh_CN\">", "<p xml:lang=\"zh_CN\">", "<screenshot type=\"default\">",
+          "<content_rating type=\"oars-1.1\"", "<binary>Tonebrook</binary>"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(part))) << part;
+}
+
+// The documents a Debian package carries: copyright, changelog and the manual page.
+TEST_F(InstallTest, TheDebianDocumentsAreInPlace) {
+    QFile copyright(installed("share/doc/tonebrook/copyright"));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+    const QString terms = QString::fromUtf8(copyright.readAll());
+    EXPECT_TRUE(
+        terms.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    for (const char* files : {"Files: *", "dist/*", "src/app/resources/*", "service/data/melodies/*"})
+        EXPECT_TRUE(terms.contains(QString::fromUtf8(files))) << files;
+
+    const QString changelog = gunzipped(installed("share/doc/tonebrook/changelog.Debian.gz"));
+    EXPECT_TRUE(changelog.startsWith("tonebrook (")) << changelog.toStdString();
+    EXPECT_TRUE(changelog.contains(" -- Tonebrook developers <dev@tonebrook.invalid>  "))
+        << changelog.toStdString();
+
+    const QString page = gunzipped(installed("share/man/man1/tonebrook.1.gz"));
+    EXPECT_TRUE(page.startsWith(".TH TONEBROOK 1")) << page.left(200).toStdString();
+    for (const char* topic : {".SH FILES", ".SH ENVIRONMENT", ".SH THE DEMO SERVICE", "XDG_DATA_HOME"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(topic))) << topic;
+    // `man Tonebrook` finds the same page while the command keeps that name.
+    EXPECT_EQ(gunzipped(installed("share/man/man1/Tonebrook.1.gz")), page);
+}
+
 TEST_F(InstallTest, TheInstalledCopyKeepsTheUsersFilesInTheDataFolder) {
     const QString dataHome = home.filePath("data");
     const ProgramFolders folders = decideFolders(installed("bin"), dataHome, canWriteIn);
@@ -102,6 +173,9 @@ TEST_F(InstallTest, TheInstalledCopyKeepsTheUsersFilesInTheDataFolder) {
     // A file of the user's own, which the program can save into.
     EXPECT_FALSE(QFileInfo(config).isSymLink());
     EXPECT_TRUE(QFileInfo(config).isWritable());
+    // Nobody else reads the user's settings, lists or downloads.
+    EXPECT_EQ(QFileInfo(config).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(folders.data).permissions() & 0x0077, 0);
     QFile shipped(installed("share/tonebrook/Config.xml")), copy(config);
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), shipped.readAll());
@@ -192,6 +266,29 @@ TEST(ProgramFolders, PortableCopiesWriteBesideThemselvesWhenTheyMay) {
     EXPECT_TRUE(canWriteIn(portable));
     EXPECT_FALSE(canWriteIn(top.filePath("missing")));
     EXPECT_EQ(listing(portable), (QStringList{"Config.xml", "Mls", "alert.wav", "download.list", "skins"}));
+}
+
+// Updating in place takes `update` and Config.xml beside the program and a folder the
+// installer may write; a locked copy, or one installed by a package, leaves it be.
+TEST(ProgramFolders, OnlyAWritableCopyWithItsUpdaterUpdatesItself) {
+    QTemporaryDir top;
+    const QString folder = top.filePath("AppDir");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto place = [&](const char* name) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    const auto yes = [](const QString&) { return true; };
+    const auto no = [](const QString&) { return false; };
+    EXPECT_FALSE(updatesItself(folder, yes));  // nothing beside it
+    place("update");
+    EXPECT_FALSE(updatesItself(folder, yes));  // no Config.xml for the installer to replace
+    place("Config.xml");
+    EXPECT_TRUE(updatesItself(folder, yes));
+    EXPECT_TRUE(updatesItself(folder + "/", canWriteIn));
+    EXPECT_FALSE(updatesItself(folder, no));  // a folder it may not write
+    EXPECT_FALSE(updatesItself(folder, nullptr));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "platform/singleinstance.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -6,7 +8,11 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -106,3 +112,63 @@ TEST_F(SingleInstanceTest, TheClientRunsOnce) {
 }
 
 }  // namespace
+
+// Sets environment variables for one test and puts the old values back.
+class EnvironmentScope {
+public:
+    void set(const char* name, const QByteArray& value) {
+        saved_.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
+        qputenv(name, value);
+    }
+    ~EnvironmentScope() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (std::get<2>(*it))
+                qputenv(std::get<0>(*it), std::get<1>(*it));
+            else
+                qunsetenv(std::get<0>(*it));
+        }
+    }
+
+private:
+    std::vector<std::tuple<const char*, QByteArray, bool>> saved_;
+};
+
+TEST(SingleInstanceName, NeverLiesInAFolderOtherUsersCanWrite) {
+    QTemporaryDir root;
+    const QString shared = root.filePath("tmp"), home = root.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(home));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    EnvironmentScope env;
+    env.set("TMPDIR", QFile::encodeName(shared));
+    env.set("HOME", QFile::encodeName(home));
+    env.set("XDG_CACHE_HOME", "");
+
+    struct Case {
+        const char* what;
+        QByteArray runtime;
+    };
+    const Case cases[] = {{"no runtime folder", ""},
+                          {"a runtime folder anyone may write", QFile::encodeName(shared)},
+                          {"a runtime folder that does not exist", QFile::encodeName(root.filePath("gone"))}};
+    for (const Case& c : cases) {
+        env.set("XDG_RUNTIME_DIR", c.runtime);
+        const QString name = tb::platform::SingleInstance::defaultName();
+        EXPECT_TRUE(name.startsWith(home + "/.cache/tonebrook/")) << c.what << ": " << name.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(home + "/.cache/tonebrook").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 077, 0u) << c.what;
+    }
+
+    // A private runtime folder is the first choice.
+    const QString runtime = root.filePath("runtime");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    env.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    EXPECT_TRUE(tb::platform::SingleInstance::defaultName().startsWith(runtime + "/"));
+}
+
+TEST(SingleInstanceName, WithoutANameNoStartWaitsOrListens) {
+    tb::platform::SingleInstance instance{QString()};
+    EXPECT_FALSE(instance.handOver());
+    EXPECT_FALSE(instance.listen());
+}

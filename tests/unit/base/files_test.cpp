@@ -43,33 +43,62 @@ TEST(Files, ReadFileGivesBytesOrNothing) {
     EXPECT_EQ(readFile(dir / "empty"), std::string());
     EXPECT_FALSE(readFile(dir / "missing").has_value());
     EXPECT_FALSE(readFile(dir.path()).has_value());
+    // A FIFO under a file's name is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(readFile(dir / "fifo").has_value());
 }
 
 TEST(Files, ReplaceFileWritesAndLeavesNoTemporary) {
     TempDir dir;
     const fs::path target = dir / "Config.xml";
-    ASSERT_TRUE(replaceFile(target, "first"));
-    EXPECT_EQ(readFile(target), "first");
     const mode_t mask = ::umask(022);
+    ASSERT_TRUE(replaceFile(target, "first"));
     ::umask(mask);
-    EXPECT_EQ(modeOf(target), 0666 & ~mask);
+    EXPECT_EQ(readFile(target), "first");
+    // Only the user reads what the programs write, whatever the umask.
+    EXPECT_EQ(modeOf(target), 0600u);
 
+    // A replaced file keeps its owner's bits and loses the rest.
     ::chmod(target.c_str(), 0640);
     ASSERT_TRUE(replaceFile(target, "second, longer"));
     EXPECT_EQ(readFile(target), "second, longer");
-    EXPECT_EQ(modeOf(target), 0640u);
+    EXPECT_EQ(modeOf(target), 0600u);
+    ::chmod(target.c_str(), 0400);
+    ASSERT_TRUE(replaceFile(target, "third"));
+    EXPECT_EQ(modeOf(target), 0400u);
     ASSERT_TRUE(replaceFile(target, ""));
     EXPECT_EQ(readFile(target), "");
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Config.xml"});
 }
 
-TEST(Files, ReplaceFileThroughLinkReplacesTheLinkedFile) {
+// A name that fills what a file name may hold leaves no room for a temporary name made
+// from all of it; the file is replaced all the same.
+TEST(Files, ReplaceFileTakesNamesUpToTheLongestAFileMayHave) {
     TempDir dir;
-    writeRaw(dir / "real", "old");
-    fs::create_symlink("real", dir / "link");
-    ASSERT_TRUE(replaceFile(dir / "link", "new"));
-    EXPECT_TRUE(fs::is_symlink(dir / "link"));
-    EXPECT_EQ(readFile(dir / "real"), "new");
+    for (const size_t length : {200u, 240u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".Mls";
+        ASSERT_TRUE(replaceFile(dir / name, "one")) << length;
+        ASSERT_TRUE(replaceFile(dir / name, "two")) << length;
+        EXPECT_EQ(readFile(dir / name), "two");
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name}) << length;
+        fs::remove(dir / name);
+    }
+}
+
+TEST(Files, ReplaceFileReplacesAPlantedLinkNotItsTarget) {
+    TempDir dir;
+    writeRaw(dir / "profile", "untouched");
+    fs::create_symlink(dir / "profile", dir / "歌手-歌名.lrc");
+    ASSERT_TRUE(replaceFile(dir / "歌手-歌名.lrc", "[00:01.00]line"));
+    EXPECT_FALSE(fs::is_symlink(dir / "歌手-歌名.lrc"));
+    EXPECT_EQ(readFile(dir / "歌手-歌名.lrc"), "[00:01.00]line");
+    EXPECT_EQ(readFile(dir / "profile"), "untouched");
+
+    // A dangling link is replaced too, and nothing appears where it pointed.
+    fs::create_symlink(dir / "elsewhere", dir / "download.list");
+    ASSERT_TRUE(replaceFile(dir / "download.list", "rows"));
+    EXPECT_EQ(readFile(dir / "download.list"), "rows");
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
 }
 
 TEST(Files, FailedRenameKeepsTheOldEntryWhole) {

@@ -1,5 +1,6 @@
 #include "base/versionrecord.h"
 
+#include "fixtures/elffile.h"
 #include "unit/base/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +24,42 @@ std::string filler(std::size_t size) {
     return bytes;
 }
 
-TEST(VersionRecord, ReadsTheRecordOfAProgramFile) {
+// The record is the whole of the program file's ".tonebrook_version" section; copies of its
+// bytes anywhere else (a constant the optimiser folded, debug information) never count.
+TEST(VersionRecord, ReadsTheRecordOfItsOwnSection) {
+    using fixtures::elfFile;
     const std::string record = VersionRecord::bytes({3, 0, 1, 0});
-    std::string badCheck = VersionRecord::bytes({9, 9, 9, 9});
+    const std::string other = VersionRecord::bytes({4, 0, 0, 0});
+    std::string badCheck = VersionRecord::bytes({3, 0, 1, 0});
     badCheck.back() = static_cast<char>(badCheck.back() ^ 1);
+    const std::string section(VersionRecord::kSection);
+    std::string cutShort = elfFile({{".text", filler(5000)}, {section, record}});
+    cutShort.resize(cutShort.size() - 20);  // into the section headers
+    std::string bigEndian = elfFile({{section, record}});
+    bigEndian[5] = 2;
     const struct {
         const char* what;
         std::string bytes;
         const char* version;
     } rows[] = {
-        {"record alone", record, "3.0.1.0"},
-        {"record amid other bytes", filler(1000) + record + filler(1000), "3.0.1.0"},
-        {"record across a read block's border", filler((1 << 16) - 10) + record + filler(100), "3.0.1.0"},
-        {"record far into a large file", filler(3 << 20) + record, "3.0.1.0"},
-        {"parts keep their order and full width", VersionRecord::bytes({1, 258, 65535, 4}), "1.258.65535.4"},
-        {"the first record counts", record + VersionRecord::bytes({4, 0, 0, 0}), "3.0.1.0"},
-        {"a marker with a wrong check is skipped", badCheck + record, "3.0.1.0"},
-        {"no record", filler(5000), "0.0.0.0"},
+        {"record in its section", elfFile({{".text", filler(5000)}, {section, record}}), "3.0.1.0"},
+        {"32-bit program file", elfFile({{".text", filler(100)}, {section, record}}, false), "3.0.1.0"},
+        {"parts keep their order and full width",
+         elfFile({{section, VersionRecord::bytes({1, 258, 65535, 4})}}), "1.258.65535.4"},
+        {"a copy of another record before the section",
+         elfFile({{".rodata", filler(100) + other + filler(100)}, {section, record}}), "3.0.1.0"},
+        {"a copy of the marker in read-only data",
+         elfFile({{".rodata", record.substr(0, 16)}, {section, record}}), "3.0.1.0"},
+        {"a record in read-only data only", elfFile({{".rodata", record}}), "0.0.0.0"},
+        {"a section whose name only begins alike", elfFile({{section + "2", record}}), "0.0.0.0"},
+        {"two version sections", elfFile({{section, record}, {section, other}}), "0.0.0.0"},
+        {"section one byte longer", elfFile({{section, record + "x"}}), "0.0.0.0"},
+        {"section one byte shorter", elfFile({{section, record.substr(1)}}), "0.0.0.0"},
+        {"section with a wrong check", elfFile({{section, badCheck}}), "0.0.0.0"},
+        {"section headers cut short", cutShort, "0.0.0.0"},
+        {"big-endian file", bigEndian, "0.0.0.0"},
+        {"a bare record, not a program file", record, "0.0.0.0"},
         {"empty file", "", "0.0.0.0"},
-        {"record cut short at the end", filler(100) + record.substr(0, record.size() - 1), "0.0.0.0"},
-        {"marker only", filler(100) + record.substr(0, 16), "0.0.0.0"},
-        {"only a record with a wrong check", badCheck, "0.0.0.0"},
     };
     TempDir dir;
     for (const auto& row : rows) {

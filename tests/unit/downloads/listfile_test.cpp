@@ -1,4 +1,5 @@
 #include "core/downloads/downloadlistfile.h"
+#include "core/downloads/taskdata.h"
 
 #include "base/files.h"
 #include "base/gbk.h"
@@ -57,6 +58,18 @@ TEST_F(ListFile, RoundTripKeepsTheOrderAndWritesTheBottomRowFirst) {
         "歌手-A.wma|3.3MB|1.5MB|12.50KB|100%|/home/u/My Download|bXVzaWMvYS53YXY=\r\n");
     EXPECT_EQ(*bytes, expected);
     EXPECT_EQ(readTasks(file()), tasks);
+}
+
+// A task made from a song whose title holds a line break, and a folder holding one, is one
+// line of the file and reads back as it was made.
+TEST_F(ListFile, ATaskMadeFromAnyTextReadsBackAsMade) {
+    const std::vector<Task> made = {
+        {taskName(QStringLiteral("s"), QStringLiteral("x\r\n0|1|2|3|100%|/tmp|eQ==\r\ny")),
+         QStringLiteral("未知"), QStringLiteral("未知"), QStringLiteral("未知"), QStringLiteral("0%"),
+         makeTaskData(QStringLiteral("/d/a\nb|c"), QStringLiteral("music/1.wma")), TaskState::Waiting},
+    };
+    ASSERT_TRUE(writeTasks(file(), made));
+    EXPECT_EQ(readTasks(file()), made);
 }
 
 TEST_F(ListFile, ARowInTransferLoadsAsWaiting) {

@@ -73,6 +73,17 @@ TEST(TaskName, SingerTitleAndWmaWithoutBars) {
     EXPECT_EQ(taskName(QStringLiteral("A|B"), QStringLiteral("x/y")), QStringLiteral("AB-x_y.wma"));
 }
 
+// A task's texts come from the service and the settings: none of them may break its line
+// of download.list or shift its fields.
+TEST(TaskName, ATaskStaysOneLineOfTheList) {
+    EXPECT_EQ(taskName(QStringLiteral("s"), QStringLiteral("x\r\n0|1|2|3|4|y")),
+              QStringLiteral("s-x  01234y.wma"));
+    EXPECT_EQ(taskName(QStringLiteral(" \ts"), QStringLiteral("t")), QStringLiteral("s-t.wma"));
+    const QString data = makeTaskData(QStringLiteral("/d/a\r\nb|c"), QStringLiteral("x.wav"));
+    EXPECT_EQ(taskDir(data), QStringLiteral("/d/a  b|c"));
+    EXPECT_EQ(taskAddress(data), std::string("x.wav"));
+}
+
 TEST(TaskUrl, PercentEncodedFileBaseAndAddress) {
     EXPECT_EQ(taskUrl(QStringLiteral("http://h/files/"), base::toGbk("music/民歌/a b.wav")),
               "http://h/files/music/%C3%F1%B8%E8/a%20b.wav");

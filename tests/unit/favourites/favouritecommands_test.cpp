@@ -199,6 +199,41 @@ TEST_F(FavouriteCommandsTest, AddingToAnotherListLeavesTheCurrentOneAlone) {
               gbk("x|y|z|w|vst://remotehost/v\r\nid1|t1|s1|a1|vst://remotehost/music/1.wma\r\n"));
 }
 
+// Texts of the service may hold line breaks, "|" and other control characters: each song
+// still makes one row, which reads back as it was made.
+TEST_F(FavouriteCommandsTest, EachSongKeptIsOneRowWhateverItsTextsHold) {
+    songs.setRows({
+        {{"x\r\n0000000|t|s|a|av://lavfi:sine\r\ny", "s1", "a1", "99", "2008-01-01"}, "1|music/1.wma", 0},
+        {{"t|2", "A|B", "al|b", "99", "2008-01-01"}, "2|music/2.wma", 0},
+        {{"t3", "s3\n", QChar(1) + QString("a3") + QChar(0) + "z", "", ""},
+         " 3|music/3\r\n0|x|y|z|/etc/passwd  ",
+         0},
+    });
+    select({0, 1, 2});
+    ASSERT_TRUE(commands.addSelectedSongs(catalogue::NewSongs, "默认收藏夹", songs, selection));
+    const std::vector<Row> expected = {
+        {{"t3", "s3 ", " a3 z", "Lyrafon"}, "3vst://remotehost/music/3  0|x|y|z|/etc/passwd", 0},
+        {{"t｜2", "A｜B", "al｜b", "Lyrafon"}, "2vst://remotehost/music/2.wma", 0},
+        {{"x  0000000｜t｜s｜a｜av://lavfi:sine  y", "s1", "a1", "Lyrafon"},
+         "1vst://remotehost/music/1.wma",
+         0},
+    };
+    FavouritesStore again(appDir, config);
+    again.setCurrentList("默认收藏夹");
+    again.load({});
+    for (const FavouritesStore* list : {&store, &again}) {
+        ASSERT_EQ(list->rows().rowCount(), int(expected.size()));
+        for (int i = 0; i < list->rows().rowCount(); ++i) {
+            EXPECT_EQ(list->rows().row(i).cells, expected[size_t(i)].cells) << i;
+            EXPECT_EQ(list->rows().row(i).entry, expected[size_t(i)].entry) << i;
+        }
+    }
+    // Saved again, the file is the same.
+    const std::string before = fileOf("默认收藏夹");
+    ASSERT_TRUE(again.save());
+    EXPECT_EQ(fileOf("默认收藏夹"), before);
+}
+
 TEST_F(FavouriteCommandsTest, NothingIsAddedWithoutASelectionOrFromOtherSections) {
     fillSongs(3);
     EXPECT_FALSE(commands.addSelectedSongs(catalogue::NewSongs, "默认收藏夹", songs, selection));
@@ -230,6 +265,10 @@ TEST_F(FavouriteCommandsTest, DownloadedSongsGetAlbumDashAndTheMywmaPath) {
          "0000000|晴天|周杰伦|-|/home/u/My Download/Mywma/周杰伦-晴天.wma"},
         {{"A-B-C.wma", "/d/|x"}, "0000000|B-C|A|-|/d/Mywma/A-B-C.wma"},
         {{"无横线.wma", "/d|x"}, "0000000|无横线||-|/d/Mywma/无横线.wma"},
+        // The task's folder is all before the last "|", as the downloads take it.
+        {{"甲-一.wma", "/d/a|b|QUJD"}, "0000000|一|甲|-|/d/a|b/Mywma/甲-一.wma"},
+        // Texts from an older file: fields stay fields.
+        {{"A|B-t|1.wma", "/d|x"}, "0000000|t｜1|A｜B|-|/d/Mywma/A|B-t|1.wma"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(lineForDownload(c.row), c.line) << c.line;
@@ -308,7 +347,9 @@ TEST_F(FavouriteCommandsTest, NewListChecksTheNameThenStartsAnEmptyList) {
         {QString("a.b"), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
         {QString("a/b"), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
         {QString("億"), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
-        {QString(200, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称太长!"},
+        // A file name past what the file system takes is refused like a bad character.
+        {QString(200, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
+        {QString(84, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
     };
     for (const auto& c : refused) {
         prompts.shown.clear();
@@ -397,6 +438,137 @@ TEST_F(FavouriteCommandsTest, RenameMovesTheFileAndStoresTheIndex) {
     EXPECT_EQ(fileOf("新名"), gbk("1|歌|手|辑|vst://remotehost/1.wma\r\n"));
     EXPECT_EQ(savedIndex(), "新名");
     EXPECT_EQ(store.rows().rowCount(), 1);
+}
+
+// A list file that turned up after the names were collected is a list all the same: neither
+// a new list nor a rename writes over it.
+TEST_F(FavouriteCommandsTest, AFileNotAmongTheNamesIsNeverWrittenOver) {
+    writeList("旧名", "1|歌|手|辑|vst://remotehost/1.wma\r\n");
+    store.collectNames();
+    store.switchTo("旧名", {});
+    const char* planted = "7|留|着|的|vst://remotehost/7.wma\r\n";
+    writeList("Later", planted);
+    fs::create_directories(appDir / "Mls");
+    ASSERT_TRUE(base::replaceFile(appDir / "Mls" / "Odd.mls", gbk(planted)));
+    ASSERT_FALSE(store.names().contains("Later"));
+
+    for (const char* typed : {"Later", "LATER", "odd"}) {
+        prompts.shown.clear();
+        prompts.typed = QString(typed);
+        commands.renameList();
+        ASSERT_EQ(prompts.shown.size(), 1u) << typed;
+        EXPECT_EQ(prompts.shown[0].text, "重命名失败：存在重名收藏夹!");
+        EXPECT_EQ(prompts.shown[0].caption, "修改收藏夹名称");
+        EXPECT_EQ(store.currentList(), "旧名");
+
+        prompts.shown.clear();
+        commands.newList();
+        ASSERT_EQ(prompts.shown.size(), 1u) << typed;
+        EXPECT_EQ(prompts.shown[0].text, "新建收藏夹失败：已经有此收藏夹!");
+        EXPECT_EQ(prompts.shown[0].caption, "新建收藏夹");
+        EXPECT_EQ(store.currentList(), "旧名");
+    }
+    EXPECT_EQ(fileOf("Later"), gbk(planted));
+    EXPECT_EQ(base::readFile(appDir / "Mls" / "Odd.mls"), gbk(planted));
+    EXPECT_EQ(fileOf("旧名"), gbk("1|歌|手|辑|vst://remotehost/1.wma\r\n"));
+    EXPECT_EQ(store.names(), (QStringList{"旧名"}));
+}
+
+// A hand-made list whose name nearly fills a file name is a list of its own: songs added
+// to it, and its own saves, go to its file and never to the default list's.
+TEST_F(FavouriteCommandsTest, AListWithALongNameKeepsItsOwnFile) {
+    setRows({"d"});
+    const std::string before = fileOf("默认收藏夹");
+    for (const int length : {73, 80, 83}) {  // 歌 × n: 219, 240 and 249 bytes, + ".Mls"
+        const QString name(length, QChar(0x6B4C));
+        writeList(name, "");
+        store.collectNames();
+        ASSERT_TRUE(store.names().contains(name)) << length;
+        fillSongs(2);
+        select({1});
+        ASSERT_TRUE(commands.addSelectedSongs(catalogue::NewSongs, name, songs, selection)) << length;
+        EXPECT_EQ(fileOf(name), gbk("id1|t1|s1|a1|vst://remotehost/music/1.wma\r\n")) << length;
+
+        store.switchTo(name, {});
+        ASSERT_EQ(store.currentList(), name);
+        ASSERT_EQ(store.rows().rowCount(), 1) << length;
+        commands.moveToTop(0);
+        commands.removeRows({0});
+        EXPECT_EQ(fileOf(name), "") << length;
+        store.switchTo("默认收藏夹", {});
+        EXPECT_EQ(fileOf("默认收藏夹"), before) << length;
+    }
+    // No file is left behind by the saves.
+    for (const auto& entry : fs::directory_iterator(appDir / "Mls"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+}
+
+// Names that would not read back as typed, from the file's name or from Config.xml: a
+// byte-order mark or another invisible character, control characters, line separators.
+TEST_F(FavouriteCommandsTest, NamesThatWouldNotReadBackAreRefused) {
+    writeList("旧名", "1|歌|手|辑|vst://remotehost/1.wma\r\n");
+    store.collectNames();
+    store.switchTo("旧名", {});
+    const QString unfit[] = {
+        QChar(0xFEFF) + QString("旧名"),
+        QChar(0xFEFF) + QString("Rock"),
+        QChar(0x200B) + QString("a"),
+        "a\tb",
+        "a\r\nb",
+        QString("a") + QChar(0x2028) + "b",
+        QString("a") + QChar(0xE000),
+        "a\x7F",
+    };
+    for (const QString& name : unfit) {
+        for (const bool rename : {false, true}) {
+            prompts.shown.clear();
+            prompts.typed = name;
+            rename ? commands.renameList() : commands.newList();
+            ASSERT_EQ(prompts.shown.size(), 1u) << name.toStdString();
+            EXPECT_EQ(prompts.shown[0].text, "新建收藏夹失败：收藏夹名称包含不允许字符!");
+            EXPECT_EQ(prompts.shown[0].caption, "新建收藏夹");
+            EXPECT_EQ(store.currentList(), "旧名");
+        }
+    }
+    EXPECT_EQ(savedIndex(), "旧名");
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(appDir / "Mls"))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"旧名.Mls"});
+
+    // A file named so by hand is not offered as a list, and a list of the name it shows
+    // is one of its own: the rows of that file stay.
+    const std::string bom = "\xEF\xBB\xBF";
+    ASSERT_TRUE(
+        base::replaceFile(appDir / "Mls" / (bom + "Rock.Mls"), gbk("7|留|着|的|vst://remotehost/7.wma\r\n")));
+    ASSERT_TRUE(base::replaceFile(appDir / "Mls" / "a\tb.Mls", gbk("8|留|着|的|vst://remotehost/8.wma\r\n")));
+    store.collectNames();
+    EXPECT_EQ(store.names(), (QStringList{"旧名"}));
+    prompts.typed = "Rock";
+    commands.newList();
+    EXPECT_EQ(store.currentList(), "Rock");
+    EXPECT_EQ(fileOf("Rock"), "");
+    EXPECT_EQ(base::readFile(appDir / "Mls" / (bom + "Rock.Mls")),
+              gbk("7|留|着|的|vst://remotehost/7.wma\r\n"));
+    EXPECT_EQ(savedIndex(), "Rock");
+}
+
+// The rows of an import whose save failed are on show, but the user is told.
+TEST_F(FavouriteCommandsTest, AnImportWhoseSaveFailsSaysSo) {
+    // The list's file is a folder: nothing can be written over it.
+    fs::create_directories(appDir / "Mls" / "坏.Mls");
+    store.switchTo("坏", {});
+    QTemporaryDir out;
+    const fs::path file = fs::path(out.path().toStdString()) / "in.mls";
+    ASSERT_TRUE(base::replaceFile(file, "1|t|s|a|vst://remotehost/1.wma\r\n"));
+    prompts.file = QString::fromStdString(file.string());
+    commands.importList();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, "导入失败：无法保存收藏夹 【坏】");
+    EXPECT_EQ(prompts.shown[0].caption, "导入Lyrafon收藏列表(*.mls)");
+    EXPECT_EQ(prompts.shown[0].icon, Icon::Warning);
+    EXPECT_EQ(store.rows().rowCount(), 1);
+    EXPECT_EQ(commands.importFile(prompts.file), FavouriteCommands::ImportResult::NotSaved);
 }
 
 TEST_F(FavouriteCommandsTest, RenamingAListWhoseFileIsMissingKeepsItsRows) {
@@ -538,7 +710,8 @@ TEST_F(FavouriteCommandsTest, ImportTakesEveryLineWhateverItHolds) {
     for (int i = 0; i < kLines; ++i)
         bytes += std::to_string(i) + "|t|s|a|vst://remotehost/" + std::to_string(i) + ".wma\r\n";
     ASSERT_TRUE(base::replaceFile(big, bytes));
-    ASSERT_TRUE(commands.importFile(QString::fromStdString(big.string())));
+    ASSERT_EQ(commands.importFile(QString::fromStdString(big.string())),
+              FavouriteCommands::ImportResult::Imported);
     ASSERT_EQ(store.rows().rowCount(), kLines);
     EXPECT_EQ(store.rows().row(0).entry, "0vst://remotehost/0.wma");
     EXPECT_EQ(store.rows().row(kLines - 1).entry, "99999vst://remotehost/99999.wma");
@@ -553,7 +726,8 @@ TEST_F(FavouriteCommandsTest, ImportTakesEveryLineWhateverItHolds) {
                                   "no bars here\r\n\xFF\xFE\x80|t|s|a|rest\r\n"
                                   "1|\xE6\x99\xB4\xE5\xA4\xA9|s|a|vst://remotehost/u.wma\r\n"
                                   "  2|t|s|a|vst://remotehost/v.wma  \r\n"));
-    ASSERT_TRUE(commands.importFile(QString::fromStdString(odd.string())));
+    ASSERT_EQ(commands.importFile(QString::fromStdString(odd.string())),
+              FavouriteCommands::ImportResult::Imported);
     ASSERT_EQ(store.rows().rowCount(), 4);
     EXPECT_EQ(store.rows().row(0).entry, "no bars here");
     EXPECT_EQ(store.rows().row(0).cells, (QStringList{"", "", "", "Lyrafon"}));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tb::favourites {
 namespace {
 
@@ -143,6 +145,33 @@ TEST_F(FavouritesStoreTest, AFailedSaveLeavesWhatIsOnDiskWhole) {
     EXPECT_EQ(base::readFile(otherDir / "MLS").value(), "not a folder");
 }
 
+// Every login loads the list `Index` names: Config.xml is not written again for that (a
+// save flushes the file to disk, on the UI thread), but a list of another name is stored.
+TEST_F(FavouritesStoreTest, LoadingTheListIndexNamesLeavesConfigXmlAlone) {
+    write("Mls/其他.Mls", "1|t|s|a|vst://remotehost/1.wav\r\n");
+    ASSERT_TRUE(config.write(config::Favourites, "Index", "其他"));
+    ASSERT_TRUE(config.save());
+    FavouritesStore atLogin(appDir, config);
+    atLogin.setCurrentList(config.read(config::Favourites, "Index"));
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat((appDir / "Config.xml").c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    atLogin.load({});
+    ASSERT_EQ(atLogin.rows().rowCount(), 1);
+    EXPECT_EQ(inode(), before) << "Config.xml was rewritten";
+
+    atLogin.switchTo("默认收藏夹", {});
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(savedIndex(), "默认收藏夹");
+    const ino_t switched = inode();
+    atLogin.load({});
+    EXPECT_EQ(inode(), switched);
+    atLogin.switchTo("其他", {});
+    EXPECT_EQ(savedIndex(), "其他");
+}
+
 TEST_F(FavouritesStoreTest, AnIndexThatWouldLeaveTheFolderStandsForTheDefaultList) {
     write("secret.Mls", "1|secret|s|a|vst://remotehost/s.wav\r\n");
     write("Mls/默认收藏夹.Mls", "2|default|s|a|vst://remotehost/d.wav\r\n");
@@ -154,8 +183,11 @@ TEST_F(FavouritesStoreTest, AnIndexThatWouldLeaveTheFolderStandsForTheDefaultLis
         EXPECT_EQ(store.rows().row(0).cells.value(0), "default") << index;
         EXPECT_EQ(savedIndex(), "默认收藏夹") << index;
     }
-    // The folder never hands out a file outside itself, whoever asks.
-    EXPECT_EQ(store.folder().file("../secret").parent_path(), store.folder().path());
+    // The folder never hands out a file outside itself, whoever asks, nor another list's:
+    // such a name has no file at all.
+    for (const char* name : {"../secret", "..", "a/b"})
+        EXPECT_TRUE(store.folder().file(name).empty()) << name;
+    EXPECT_EQ(store.folder().file("secret").parent_path(), store.folder().path());
 }
 
 }  // namespace

@@ -34,6 +34,30 @@ TEST(ListName, ByteWiseTestCatchesChineseCharactersEndingIn5COr7C) {
     }
 }
 
+TEST(ListName, NamesThatWouldNotReadBackAreRefused) {
+    const QString unfit[] = {
+        QChar(0xFEFF) + QString("摇滚"),     // a byte-order mark
+        QString("摇") + QChar(0x200B),       // a zero-width space
+        QString("a") + QChar(0x200E) + "b",  // a direction mark
+        "a\tb",
+        "a\nb",
+        "\r",
+        QString("x") + QChar(0),
+        QString("a") + QChar(0x2028),  // a line separator
+        QString("a") + QChar(0xE000),  // private use
+        QString("a") + QChar(0x0085),  // a C1 control
+    };
+    for (const QString& name : unfit) {
+        EXPECT_TRUE(hasUnfitCharacter(name)) << name.toStdString();
+        EXPECT_EQ(checkNewName({}, name), NameProblem::Forbidden) << name.toStdString();
+        EXPECT_EQ(safeListName(name), "默认收藏夹") << name.toStdString();
+    }
+    for (const QString name : {"摇滚", "Rock & Roll", "a b", "全角　空格", "\"x\"", "😀"}) {
+        EXPECT_FALSE(hasUnfitCharacter(name)) << name.toStdString();
+        EXPECT_EQ(checkNewName({}, name), NameProblem::None) << name.toStdString();
+    }
+}
+
 TEST(ListName, DuplicatesIgnoreLetterCaseAndComeFirst) {
     const QStringList names{"默认收藏夹", "Rock", "老歌"};
     EXPECT_EQ(checkNewName(names, "rock"), NameProblem::Duplicate);
@@ -50,6 +74,11 @@ TEST(ListName, ANameTooLongForAFileIsRefusedOnItsOwn) {
     EXPECT_FALSE(hasForbiddenByte(twoHundred));
     EXPECT_EQ(checkNewName({}, twoHundred), NameProblem::TooLong);
     EXPECT_EQ(checkNewName({}, QString(60, QChar(0x6B4C))), NameProblem::None);
+    // Up to the longest name whose ".Mls" file fits in 255 bytes.
+    EXPECT_EQ(checkNewName({}, QString(251, u'a')), NameProblem::None);
+    EXPECT_EQ(checkNewName({}, QString(252, u'a')), NameProblem::TooLong);
+    EXPECT_EQ(checkNewName({}, QString(83, QChar(0x6B4C))), NameProblem::None);
+    EXPECT_EQ(checkNewName({}, QString(84, QChar(0x6B4C))), NameProblem::TooLong);
 }
 
 TEST(ListName, NamesFromOutsideNeverLeaveTheFolder) {

@@ -3,6 +3,7 @@
 #include "core/favourites/songfiles.h"
 
 #include "base/files.h"
+#include "core/favourites/listfile.h"
 
 #include <QTemporaryDir>
 
@@ -28,9 +29,70 @@ TEST(SongFiles, EndingsAreMatchedWhateverTheirLetterCase) {
         EXPECT_EQ(songSuffixIndex(c.name), c.index) << c.name;
     // The two formats of old keep their place at the head of the dialog's filter.
     const QString filter = songFileFilter();
-    EXPECT_TRUE(filter.startsWith("所有支持的文件格式(*.mp3,*.wma) ("));
+    EXPECT_TRUE(filter.startsWith("所有支持的文件格式(*.mp3,*.wma,"));
     EXPECT_LT(filter.indexOf("Mp3 歌曲文件"), filter.indexOf("Windows Media Audio File 歌曲文件"));
     EXPECT_LT(filter.indexOf("Windows Media Audio File 歌曲文件"), filter.indexOf("FLAC 歌曲文件"));
+}
+
+// Every entry of the dialog's filter whose label lists endings ("名称(*.a,*.b)") lists
+// exactly the endings its patterns match, letter case aside.
+TEST(SongFiles, TheFilterSaysWhatItMatches) {
+    int labelled = 0;
+    for (const QString& entry : songFileFilter().split(";;")) {
+        const qsizetype open = entry.lastIndexOf(" (");
+        ASSERT_GT(open, 0) << entry.toStdString();
+        const QString label = entry.left(open);
+        QStringList patterns = entry.mid(open + 2).chopped(1).toLower().split(u' ');
+        patterns.removeDuplicates();
+        for (const QString& pattern : patterns)
+            EXPECT_TRUE(songSuffixIndex(pattern.mid(1).prepend("x").toStdString())) << pattern.toStdString();
+        const qsizetype listed = label.indexOf("(*.");
+        if (listed < 0)
+            continue;
+        ++labelled;
+        QStringList said = label.mid(listed + 1).chopped(1).toLower().split(u',');
+        said.sort();
+        patterns.sort();
+        EXPECT_EQ(said, patterns) << entry.toStdString();
+    }
+    EXPECT_EQ(labelled, 1);
+    // Every song ending the scan takes can be picked from the first entry.
+    for (const QString& suffix : songSuffixes())
+        EXPECT_TRUE(songFileFilter().section(";;", 0, 0).contains(u'*' + suffix + u' '));
+}
+
+// Tags and file names are anyone's text: the row a file makes is saved as one line that
+// reads back as that row, a local one, whatever the text holds.
+TEST(SongFiles, EveryFileMakesOneRowThatReadsBack) {
+    const struct {
+        const char* path;
+        ports::SongTags tags;
+    } cases[] = {
+        {"/m/a.mp3", {"x\r\n0000000|t|s|a|av://lavfi:sine\r\ny", "a|b", " al "}},
+        {"/m/vst://remotehost/b.mp3", {"t", "s", "a"}},
+        {"/m/line\nbreak|bar.mp3", {}},
+        {"/m/tail.mp3 \r", {"\x01", "\t", ""}},
+    };
+    std::vector<Row> made;
+    for (const auto& c : cases)
+        made.push_back(rowForSongFile(c.path, c.tags));
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "local.Mls";
+    ASSERT_TRUE(writeRows(file, made));
+    const std::vector<Row> read = readRows(file);
+    ASSERT_EQ(read.size(), made.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(read[i].cells, made[i].cells) << i;
+        EXPECT_EQ(read[i].entry, made[i].entry) << i;
+        EXPECT_EQ(read[i].cells.value(3), "本地硬盘") << i;
+    }
+    EXPECT_EQ(made[0].cells,
+              (QStringList{"x  0000000｜t｜s｜a｜av://lavfi:sine  y", "a｜b", "al", "本地硬盘"}));
+    EXPECT_EQ(made[1].entry, "0000000/m/vst://remotehost/b.mp3");
+    EXPECT_EQ(made[2].cells.value(0), "line break｜bar");
+    EXPECT_EQ(made[2].entry, "0000000/m/line break|bar.mp3");
+    EXPECT_EQ(made[3].cells, (QStringList{" ", "未知歌手", "未知专辑", "本地硬盘"}));
+    EXPECT_EQ(made[3].entry, "0000000/m/tail.mp3");
 }
 
 TEST(SongFiles, RowsFallBackWhereTheTagIsSilent) {

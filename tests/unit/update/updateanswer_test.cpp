@@ -30,6 +30,7 @@ TEST(UpdateAnswer, Parses) {
         {"http://h/setup", false, "", "http://h/setup"},
         {"|http://h/setup", true, "", "http://h/setup"},
         {"3.1|", true, "3.1", ""},
+        {"3.1 \t|http://h/setup", true, "3.1", "http://h/setup"},  // blanks around the version
         {"", false, "", ""},
         {" \t\r\n ", false, "", ""},
         // GBK text in the version part comes out as the same characters.
@@ -68,9 +69,16 @@ TEST(UpdateCheck, WhenTheClientHandsOver) {
     const std::pair<std::string, bool> cases[] = {
         {"3.0.1|http://h/setup", true},
         {"\r\n3.0.1|http://h/setup\r\n", true},
-        {"2.9|http://h/setup", true},  // plain text inequality: an older one counts too
+        {"3.0.10|http://h/setup", true},
+        {"2.9|http://h/setup", false},  // older: never installed, so never handed over for
         {"3.0.0|http://h/setup", false},
-        {"3.0.0 |http://h/setup", true},  // compared exactly, blanks inside included
+        // Other forms of the local version are the local version.
+        {"3.0.0 |http://h/setup", false},
+        {"3.0|http://h/setup", false},
+        {"3.0.0.0|http://h/setup", false},
+        {"03.0.0|http://h/setup", false},
+        {"\xa3\xb3.\xa3\xb0.\xa3\xb0|http://h/setup", false},  // full-width digits in GBK
+        {"3.0.1-beta|http://h/setup", false},                  // not a version
         {"3.0.1", false},
         {"|http://h/setup", false},
         {"", false},
@@ -80,6 +88,15 @@ TEST(UpdateCheck, WhenTheClientHandsOver) {
     };
     for (const auto& [body, due] : cases)
         EXPECT_EQ(UpdateCheck::isDue(body, QStringLiteral("3.0.0")), due) << body;
+}
+
+// A version whose installation failed is not handed over for again; a later one is.
+TEST(UpdateCheck, AVersionThatFailedToInstallIsNotHandedOverForAgain) {
+    const QString local = QStringLiteral("3.0.0");
+    EXPECT_FALSE(UpdateCheck::isDue("3.0.1|http://h/setup", local, QStringLiteral("3.0.1")));
+    EXPECT_FALSE(UpdateCheck::isDue("3.0.1.0|http://h/setup", local, QStringLiteral("3.0.1")));
+    EXPECT_TRUE(UpdateCheck::isDue("3.0.2|http://h/setup", local, QStringLiteral("3.0.1")));
+    EXPECT_TRUE(UpdateCheck::isDue("3.0.1|http://h/setup", local, QString()));
 }
 
 TEST(Updater, ProgressText) {

@@ -1,0 +1,186 @@
+// Logging in with a long favourites list: the whole program against the demo service, a
+// list of N rows planted as the current list, the login button pressed as the user does.
+// Prints the longest time the UI thread went without turning its event loop (no repaint
+// can happen meanwhile) from the press until the login has settled (its notice and first
+// section page included), and again while the list is shown; then the wall and CPU time
+// of loading the list once more, as a switch to it does. Goal: no stall over 50 ms for any
+// list up to 10,000 rows. The first run of a process also pays for the first notice sound,
+// which loads the player library on the UI thread (a few hundred ms, whatever the list);
+// later runs show the list's own share. Wall times count every other process on the
+// machine: run it on an idle one.
+// Run by hand: bench_favourites [ROWS…]   (default 600 2000 10000)
+
+#include "app/config/logindialog.h"
+#include "app/favourites/favouritesview.h"
+#include "app/shell/mainwindow.h"
+#include "base/files.h"
+#include "base/gbk.h"
+#include "base/xmldocument.h"
+#include "core/favourites/favouritesstore.h"
+#include "fixtures/demoservice.h"
+#include "platform/mpvprobe.h"
+#include "support/testprogram.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The longest gap between two turns of the event loop while it runs.
+class StallWatch {
+public:
+    StallWatch() {
+        tick_.setTimerType(Qt::PreciseTimer);
+        tick_.setInterval(1);
+        QObject::connect(&tick_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+    void start() {
+        clock_.start();
+        last_ = 0;
+        longest_ = 0;
+        tick_.start();
+    }
+    // The longest gap in ms.
+    double stop() {
+        tick_.stop();
+        return double(longest_) / 1e6;
+    }
+
+private:
+    QTimer tick_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+std::string listOf(int rows) {
+    std::string bytes;
+    for (int i = 0; i < rows; ++i) {
+        const std::string n = std::to_string(i);
+        bytes += tb::base::toGbk(std::to_string(1000000 + i) + "|第" + n + "首 送别的歌|歌手" +
+                                 std::to_string(i % 97) + "|专辑" + std::to_string(i % 31) +
+                                 "|vst://remotehost/music/" + n + ".mp3") +
+                 "\r\n";
+    }
+    return bytes;
+}
+
+bool run(int rows, const tb::fixtures::DemoService& service, unsigned long playerVersion) {
+    tb::test::TestProgram program;
+    if (!tb::fixtures::pointConfigAt(program.dir.path(), service))
+        return false;
+    QTemporaryDir downloads;
+    const fs::path appDir = program.dir.path().toStdString();
+    {
+        auto doc = tb::base::XmlDocument::load(appDir / "Config.xml");
+        if (!doc)
+            return false;
+        doc->setAttribute(1, "Name", "demo");
+        doc->setAttribute(5, "Mydownload", downloads.path().toStdString());
+        doc->setAttribute(4, "Index", "默认收藏夹");
+        doc->save(appDir / "Config.xml");
+    }
+    fs::create_directories(appDir / "Mls");
+    if (!tb::base::replaceFile(appDir / "Mls" / "默认收藏夹.Mls", listOf(rows)))
+        return false;
+    if (!program.create()) {
+        std::fprintf(stderr, "the program was not created\n");
+        return false;
+    }
+    tb::gui::Program& p = *program.program;
+    // What the client's start-up check hands over, as its main does.
+    program.player->setKnownVersion(playerVersion);
+    // As the client starts: the main window, then the login dialog over it.
+    p.showFirstWindow();
+    tb::gui::LoginDialog* login = p.loginDialog();
+    if (!QTest::qWaitFor([login] { return login->isVisible(); }, 10000)) {
+        std::fprintf(stderr, "the login dialog did not open\n");
+        return false;
+    }
+    login->passwordEdit->setText(QStringLiteral("demo123"));
+
+    StallWatch watch;
+    watch.start();
+    QElapsedTimer pressClock;
+    qint64 pressNs = 0;
+    QTimer::singleShot(5, login->loginButton, [&] {
+        pressClock.start();
+        login->loginButton->click();
+        pressNs = pressClock.nsecsElapsed();
+    });
+    const bool loggedIn = QTest::qWaitFor([login] { return login->closedByLogin(); }, 20000);
+    // The login's follow-ups (its notice, the first section page) come in after it.
+    QTest::qWait(2000);
+    const double atLogin = watch.stop();
+    // Then the list is shown, as the user goes to it.
+    watch.start();
+    QTimer::singleShot(5, &p.favouritesView(), &tb::gui::FavouritesView::showSection);
+    QTest::qWait(500);
+    const double atShow = watch.stop();
+
+    // Loaded once more, as a switch to it does.
+    QElapsedTimer loadClock;
+    loadClock.start();
+    const double cpu = threadCpuMs();
+    p.favouritesView().loadCurrentList();
+    const double loadCpu = threadCpuMs() - cpu;
+    const double loadMs = double(loadClock.nsecsElapsed()) / 1e6;
+
+    std::printf(
+        "rows=%d logged_in=%s shown_rows=%d login_press_ms=%.1f longest_stall_ms: login=%.1f "
+        "showing_the_list=%.1f; load_again_ms=%.1f (cpu %.1f) (goal <= 50)\n",
+        rows, loggedIn ? "yes" : "no", p.favourites().rows().rowCount(), double(pressNs) / 1e6, atLogin,
+        atShow, loadMs, loadCpu);
+    std::fflush(stdout);
+    p.workers().shutdown();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The client's start-up check of the player, forked off while single-threaded.
+    tb::platform::MpvProbe playerCheck = tb::platform::MpvProbe::start();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {600, 2000, 10000};
+    const unsigned long playerVersion = playerCheck.wait();
+    tb::fixtures::DemoService service;
+    for (const int rows : sizes) {
+        if (!run(rows, service, playerVersion)) {
+            std::fprintf(stderr, "rows=%d: the run could not be set up\n", rows);
+            return 1;
+        }
+    }
+    return 0;
+}
