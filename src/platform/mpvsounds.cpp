@@ -4,11 +4,14 @@
 #include "platform/mpvlibrary.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 
 #include <mpv/client.h>
+
+#include <utility>
 
 namespace tb::platform {
 
@@ -17,20 +20,35 @@ MpvSounds::MpvSounds(std::function<void()> fallback, const QString& audioOutput,
       fallback_(std::move(fallback)),
       audioOutput_(audioOutput) {}
 
-bool MpvSounds::ensureCore() {
-    if (mpv_ || coreFailed_)
-        return mpv_ != nullptr;
-    const MpvLibrary* library = MpvLibrary::shared();
-    mpv_ = library ? createMpvHandle(*library, audioOutput_) : nullptr;
-    if (!mpv_) {
-        coreFailed_ = true;
-        return false;
-    }
-    library->setWakeupCallback(mpv_, &MpvSounds::wakeup, this);
-    return true;
+void MpvSounds::makeCore() {
+    if (maker_.joinable() || mpv_ || coreFailed_)
+        return;
+    maker_ = std::thread([this, audioOutput = audioOutput_] {
+        const MpvLibrary* library = MpvLibrary::shared();
+        mpv_handle* mpv = library ? createMpvHandle(*library, audioOutput) : nullptr;
+        // The destructor joins this thread first, so the object is still there to post to.
+        QMetaObject::invokeMethod(
+            this, [this, mpv] { adoptCore(mpv); }, Qt::QueuedConnection);
+    });
+}
+
+void MpvSounds::adoptCore(mpv_handle* mpv) {
+    maker_.join();
+    mpv_ = mpv;
+    coreFailed_ = mpv_ == nullptr;
+    if (mpv_)
+        MpvLibrary::shared()->setWakeupCallback(mpv_, &MpvSounds::wakeup, this);
+    const QString path = std::exchange(waiting_, QString());
+    if (!path.isEmpty())
+        start(path);
 }
 
 MpvSounds::~MpvSounds() {
+    if (maker_.joinable()) {
+        maker_.join();
+        // The core made for a sound that never got to play; its hand-over dies with us.
+        QCoreApplication::removePostedEvents(this);
+    }
     if (!mpv_)
         return;
     // Once this returns no mpv thread is inside wakeup(); a drain already queued dies with us.
@@ -42,14 +60,22 @@ MpvSounds::~MpvSounds() {
 
 void MpvSounds::play(const QString& path) {
     const QFileInfo file(path);
-    if (file.isFile() && file.isReadable() && ensureCore()) {
-        // An absolute path, so that no name is taken for a protocol.
-        const QByteArray name = file.absoluteFilePath().toUtf8();
-        const char* args[] = {"loadfile", name.constData(), "replace", nullptr};
-        if (MpvLibrary::shared()->commandAsync(mpv_, 0, args) >= 0)
-            return;
+    if (!file.isFile() || !file.isReadable() || coreFailed_)
+        return fail();
+    if (!mpv_) {
+        waiting_ = file.absoluteFilePath();
+        makeCore();
+        return;
     }
-    fail();
+    start(file.absoluteFilePath());
+}
+
+void MpvSounds::start(const QString& path) {
+    // An absolute path, so that no name is taken for a protocol.
+    const QByteArray name = path.toUtf8();
+    const char* args[] = {"loadfile", name.constData(), "replace", nullptr};
+    if (!mpv_ || MpvLibrary::shared()->commandAsync(mpv_, 0, args) < 0)
+        fail();
 }
 
 void MpvSounds::fail() {

@@ -1,6 +1,7 @@
 #pragma once
 // Notice sounds over a libmpv handle of their own, so they never touch the songs' player.
-// The handle is made at the first sound: most runs play none.
+// The handle is made at the first sound, on a thread of its own: loading libmpv and making
+// a core takes hundreds of milliseconds the window must not stand still for.
 
 #include "core/ports/sounds.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <thread>
 
 struct mpv_handle;
 
@@ -23,7 +25,8 @@ public:
                        QObject* parent = nullptr);
     ~MpvSounds() override;
 
-    // Starts `path`, replacing a sound still playing, and returns at once.
+    // Starts `path`, replacing a sound still playing, and returns at once. Before the core
+    // is made, the newest sound asked for waits for it.
     void play(const QString& path) override;
 
 signals:
@@ -39,13 +42,19 @@ private:
     void drainEvents();
     // Gives the alert sound instead and reports the failure.
     void fail();
-    // Makes the mpv core at the first sound; false when it cannot be made.
-    bool ensureCore();
+    // Starts making the mpv core on its own thread, once.
+    void makeCore();
+    // Takes the core made on that thread (null: it could not be made) and plays what waits.
+    void adoptCore(mpv_handle* mpv);
+    // Hands `path` to the core.
+    void start(const QString& path);
 
     std::function<void()> fallback_;  // the desktop's alert sound
     QString audioOutput_;             // mpv's "ao" list as handed in
     mpv_handle* mpv_ = nullptr;       // the mpv core, made at the first sound; null until then
     bool coreFailed_ = false;         // the core could not be made: every sound falls back
+    QString waiting_;                 // the newest sound asked for while the core is made
+    std::thread maker_;               // makes the core; joined before this object goes
 };
 
 }  // namespace tb::platform

@@ -6,6 +6,7 @@
 
 #include "core/config/configkeys.h"
 #include "platform/x11hotkey.h"
+#include "support/trywait.h"
 
 #include <gtest/gtest.h>
 #include <QKeySequenceEdit>
@@ -105,13 +106,13 @@ TEST(BossKey, GrabHidesAndBringsBackAndFollowsTheField) {
     }
 
     ASSERT_TRUE(press(QStringLiteral("ctrl+m")));
-    QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 1, 10000);
+    TB_TRY_COMPARE(presses.count(), 1, 10000);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(tray->isVisible());
     EXPECT_TRUE(rig.player->mute());
 
     ASSERT_TRUE(press(QStringLiteral("ctrl+m")));
-    QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 2, 10000);
+    TB_TRY_COMPARE(presses.count(), 2, 10000);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(tray->isVisible());
     EXPECT_FALSE(rig.player->mute());
@@ -119,11 +120,11 @@ TEST(BossKey, GrabHidesAndBringsBackAndFollowsTheField) {
     // With Caps Lock on the key still counts.
     ASSERT_TRUE(press(QStringLiteral("Caps_Lock")));
     ASSERT_TRUE(press(QStringLiteral("ctrl+m")));
-    QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 3, 10000);
+    TB_TRY_COMPARE(presses.count(), 3, 10000);
     EXPECT_FALSE(window.isVisible());
     ASSERT_TRUE(press(QStringLiteral("Caps_Lock")));
     ASSERT_TRUE(press(QStringLiteral("ctrl+m")));
-    QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 4, 10000);
+    TB_TRY_COMPARE(presses.count(), 4, 10000);
     EXPECT_TRUE(window.isVisible());
 
     // A new key in the field: Ctrl+M is let go at once, Ctrl+Alt+B takes over.
@@ -133,16 +134,16 @@ TEST(BossKey, GrabHidesAndBringsBackAndFollowsTheField) {
     Rival rival;
     ASSERT_TRUE(rival.grabCtrlM()) << "nobody holds Ctrl+M any more";
     ASSERT_TRUE(press(QStringLiteral("ctrl+m")));
-    QTRY_VERIFY_WITH_TIMEOUT(rival.received(), 10000);
+    TB_TRY_VERIFY(rival.received(), 10000);
     rival.release();
 
     ASSERT_TRUE(press(QStringLiteral("ctrl+alt+b")));
-    QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 5, 10000);
+    TB_TRY_COMPARE(presses.count(), 5, 10000);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(tray->isVisible());
     EXPECT_TRUE(rig.player->mute());
     ASSERT_TRUE(press(QStringLiteral("ctrl+alt+b")));
-    QTRY_COMPARE_WITH_TIMEOUT(presses.count(), 6, 10000);
+    TB_TRY_COMPARE(presses.count(), 6, 10000);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(tray->isVisible());
     EXPECT_FALSE(rig.player->mute());

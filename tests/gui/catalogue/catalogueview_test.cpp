@@ -10,6 +10,7 @@
 #include "fixtures/demoservice.h"
 #include "support/findwidget.h"
 #include "support/testprogram.h"
+#include "support/trywait.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -71,10 +72,11 @@ TEST_F(CatalogueViewTest, SectionsFetchOnceAndPage) {
               tb::test::named<QWidget>(root(), "mts2"));
     EXPECT_EQ(state().currentSection, sec::NewSongs);
     EXPECT_TRUE(tb::test::named<QFrame>(root(), "loadingp")->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(rows(sec::NewSongs) > 0, 15000);
-    QTRY_VERIFY(!tb::test::named<QFrame>(root(), "loadingp")->isVisible());
-    QTRY_VERIFY(
-        tb::test::named<QLabel>(root(), "statusl")->text().startsWith(QStringLiteral("　[新歌上榜] : 第1/")));
+    TB_TRY_VERIFY(rows(sec::NewSongs) > 0, 15000);
+    TB_TRY_VERIFY(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 5000);
+    TB_TRY_VERIFY(
+        tb::test::named<QLabel>(root(), "statusl")->text().startsWith(QStringLiteral("　[新歌上榜] : 第1/")),
+        5000);
     EXPECT_TRUE(
         tb::test::named<QLabel>(root(), "statusl")->text().contains(QStringLiteral("页　每页30首　共有")));
 
@@ -84,13 +86,13 @@ TEST_F(CatalogueViewTest, SectionsFetchOnceAndPage) {
     EXPECT_EQ(state().newSongsPage, 1);
     program().catalogueView().nextPage();
     EXPECT_EQ(state().newSongsPage, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(
+    TB_TRY_VERIFY(
         tb::test::named<QLabel>(root(), "statusl")->text().startsWith(QStringLiteral("　[新歌上榜] : 第2/")),
         15000);
 
     // Back to a filled section: its summary shows again and nothing is fetched.
     tb::test::named<QToolButton>(root(), "paihang_b")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(rows(sec::Charts) > 0, 15000);
+    TB_TRY_VERIFY(rows(sec::Charts) > 0, 15000);
     tb::test::named<QToolButton>(root(), "xinge_b")->click();
     EXPECT_FALSE(tb::test::named<QFrame>(root(), "loadingp")->isVisible());
     EXPECT_TRUE(
@@ -100,7 +102,7 @@ TEST_F(CatalogueViewTest, SectionsFetchOnceAndPage) {
     const int before = rows(sec::NewSongs);
     state().newSongsPage = 99;
     program().catalogueView().nextPage();
-    QTRY_VERIFY_WITH_TIMEOUT(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 15000);
+    TB_TRY_VERIFY(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 15000);
     EXPECT_EQ(shownNotices(), std::vector<int>{2});
     EXPECT_EQ(rows(sec::NewSongs), before);
 }
@@ -124,7 +126,7 @@ TEST_F(CatalogueViewTest, SearchBoxRules) {
     QTest::keyClick(tb::test::named<QComboBox>(root(), "q_by"), Qt::Key_Return);
     EXPECT_EQ(tb::test::named<QStackedWidget>(root(), "list_page")->currentWidget(),
               tb::test::named<QWidget>(root(), "mts1"));
-    QTRY_VERIFY_WITH_TIMEOUT(rows(sec::SearchResults) > 0, 15000);
+    TB_TRY_VERIFY(rows(sec::SearchResults) > 0, 15000);
     EXPECT_TRUE(program().catalogue().list(sec::SearchResults)->cell(0, 1).contains(QStringLiteral("茉莉")));
 
     // The initial text is refused; the same words without the leading blank are searched.
@@ -133,7 +135,7 @@ TEST_F(CatalogueViewTest, SearchBoxRules) {
     EXPECT_EQ(shownNotices(), std::vector<int>{0});
     tb::test::named<QLineEdit>(root(), "q")->setText(QStringLiteral("歌曲名/歌手名/专辑名"));
     tb::test::named<QPushButton>(root(), "start_q")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 15000);
+    TB_TRY_VERIFY(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 15000);
     EXPECT_EQ(shownNotices(), std::vector<int>{1}) << "searched and found nothing";
 }
 
@@ -141,7 +143,7 @@ TEST_F(CatalogueViewTest, GuidesAndCategoriesSearch) {
     tb::test::named<QToolButton>(root(), "fenlei_b")->click();
     emit tb::test::named<QLabel>(root(), "diqu1")->linkActivated(QStringLiteral("大陆地区"));
     EXPECT_EQ(state().currentSection, sec::GuideByRegion);
-    QTRY_VERIFY_WITH_TIMEOUT(
+    TB_TRY_VERIFY(
         program().catalogue().singers(0)->rowCount() + program().catalogue().singers(1)->rowCount() > 0,
         15000);
     QTreeView* list = program().catalogue().singers(0)->rowCount() > 0
@@ -151,12 +153,12 @@ TEST_F(CatalogueViewTest, GuidesAndCategoriesSearch) {
     doubleClickRow(list, 0);
     EXPECT_EQ(state().searchKind, sec::SingerSongs);
     EXPECT_EQ(state().searchSinger, singer);
-    QTRY_VERIFY_WITH_TIMEOUT(rows(sec::SearchResults) > 0, 15000);
+    TB_TRY_VERIFY(rows(sec::SearchResults) > 0, 15000);
     EXPECT_EQ(program().catalogue().list(sec::SearchResults)->cell(0, 2), singer);
 
     program().catalogueView().searchCategory(QStringLiteral("儿童歌曲"));
     EXPECT_EQ(state().searchKind, sec::CategorySongs);
-    QTRY_VERIFY_WITH_TIMEOUT(
+    TB_TRY_VERIFY(
         tb::test::named<QLabel>(root(), "statusl")->text().startsWith(QStringLiteral("　[搜索结果] : 第1/")),
         15000);
 }
@@ -164,7 +166,7 @@ TEST_F(CatalogueViewTest, GuidesAndCategoriesSearch) {
 TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
     QSignalSpy states(run.player.data(), &ports::MediaPlayer::playStateChanged);
     tb::test::named<QToolButton>(root(), "xinge_b")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(rows(sec::NewSongs) > 1, 15000);
+    TB_TRY_VERIFY(rows(sec::NewSongs) > 1, 15000);
     auto* model = program().catalogue().list(sec::NewSongs);
     doubleClickRow(tb::test::named<QTreeView>(root(), "xinge_lv"), 1);
     const auto& item = program().playback().current();
@@ -177,10 +179,10 @@ TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
     EXPECT_TRUE(item.url.startsWith(service.fileBase().toUtf8()));
     EXPECT_EQ(model->row(1).icon, 1);
     EXPECT_EQ(model->row(0).icon, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(run.player->playState() == playback::PlayState::Playing, 20000);
+    TB_TRY_VERIFY(run.player->playState() == playback::PlayState::Playing, 20000);
 
     tb::test::named<QToolButton>(root(), "diantai_b")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(rows(sec::Radio) > 0, 15000);
+    TB_TRY_VERIFY(rows(sec::Radio) > 0, 15000);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     tb::test::named<QTreeView>(root(), "diantai_lv")
         ->selectionModel()
@@ -190,7 +192,7 @@ TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
     EXPECT_EQ(program().playback().current().kind, QStringLiteral("1"));
     EXPECT_TRUE(tb::test::named<QLabel>(root(), "qumuxinxi")->text().startsWith(QStringLiteral("网络电台-")));
     EXPECT_EQ(program().catalogue().list(sec::Radio)->row(0).icon, 0) << "stations are never marked";
-    QTRY_VERIFY_WITH_TIMEOUT(
+    TB_TRY_VERIFY(
         run.player->playState() == playback::PlayState::Playing && run.player->url().contains("radio"),
         20000);
 }
@@ -210,7 +212,7 @@ TEST_F(CatalogueViewTest, PlayNowClearsTheMarkInEverySongListAndPlaysTheSelected
     // A mark in each list, from a double click there.
     for (const auto& l : lists) {
         tb::test::named<QToolButton>(root(), l.button)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(rows(l.section) > 2, 15000);
+        TB_TRY_VERIFY(rows(l.section) > 2, 15000);
         doubleClickRow(tb::test::named<QTreeView>(root(), l.list), 1);
         ASSERT_EQ(program().catalogue().list(l.section)->row(1).icon, 1) << l.list;
     }
@@ -244,7 +246,7 @@ TEST_F(CatalogueViewTest, PlayNowClearsTheMarkInEverySongListAndPlaysTheSelected
 // album: the search results then hold that singer's or that album's songs.
 TEST_F(CatalogueViewTest, SingerAndAlbumItemsSearchTheSelectedSong) {
     tb::test::named<QToolButton>(root(), "xinge_b")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(rows(sec::NewSongs) > 0, 15000);
+    TB_TRY_VERIFY(rows(sec::NewSongs) > 0, 15000);
     const auto* songs = program().catalogue().list(sec::NewSongs);
     const auto* results = program().catalogue().list(sec::SearchResults);
     QTreeView* newSongs = tb::test::named<QTreeView>(root(), "xinge_lv");
@@ -263,7 +265,7 @@ TEST_F(CatalogueViewTest, SingerAndAlbumItemsSearchTheSelectedSong) {
         EXPECT_EQ(state().currentSection, sec::SearchResults);
         EXPECT_EQ(tb::test::named<QStackedWidget>(root(), "list_page")->currentWidget(),
                   tb::test::named<QWidget>(root(), "mts1"));
-        QTRY_VERIFY_WITH_TIMEOUT(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 15000);
+        TB_TRY_VERIFY(!tb::test::named<QFrame>(root(), "loadingp")->isVisible(), 15000);
         ASSERT_GT(results->rowCount(), 0);
         for (int r = 0; r < results->rowCount(); ++r)
             EXPECT_EQ(results->cell(r, c.cell), wanted) << "row " << r;

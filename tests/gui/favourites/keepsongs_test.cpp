@@ -18,6 +18,7 @@
 #include "fixtures/wav.h"
 #include "support/findwidget.h"
 #include "support/testprogram.h"
+#include "support/trywait.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -393,12 +394,12 @@ TEST_F(KeepSongsTest, LocalFilesAddedFromTheMenuArriveAtTheTopWithTheBusyPointer
     ASSERT_FALSE(busy.isEmpty());
     EXPECT_TRUE(busy[0][0].toBool());
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(store().rows().rowCount(), 3, 10000);
+    TB_TRY_COMPARE(store().rows().rowCount(), 3, 10000);
     EXPECT_EQ(titles(), (QStringList{"二", "一", "a"}));
     EXPECT_EQ(store().rows().row(0).cells.value(1), "未知歌手");
     EXPECT_EQ(store().rows().row(0).cells.value(3), "本地硬盘");
     EXPECT_EQ(savedTitles("默认收藏夹"), titles());
-    QTRY_COMPARE(QApplication::overrideCursor(), nullptr);
+    TB_TRY_COMPARE(QApplication::overrideCursor(), nullptr, 5000);
     EXPECT_EQ(statusLine(), "　[我的收藏] : 当前收藏夹 【默认收藏夹】 共有3首");
 }
 

@@ -9,6 +9,7 @@
 #include "core/config/configkeys.h"
 #include "core/config/login.h"
 #include "platform/x11hotkey.h"
+#include "support/trywait.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -43,7 +44,7 @@ protected:
     }
     // Waits until every worker has ended and what they handed over has arrived.
     void settle() {
-        QTRY_VERIFY_WITH_TIMEOUT(rig.workers->running() == 0, 15000);
+        TB_TRY_VERIFY(rig.workers->running() == 0, 15000);
         QCoreApplication::processEvents();
     }
     LoginDialog& dialog() { return *rig.dialog; }
@@ -260,12 +261,12 @@ TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
     // The dialog names this computer as the login sends it (`net_client`).
     EXPECT_FALSE(config::computerName().isEmpty());
     EXPECT_EQ(rig.program->user().clientName, config::computerName());
-    QTRY_VERIFY_WITH_TIMEOUT(d.closedByLogin(), 15000);
+    TB_TRY_VERIFY(d.closedByLogin(), 15000);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(rig.program->user().sessionKey.size(), 40);
     EXPECT_EQ(tb::test::named<QLabel>(root(), "sp1")->text(), QStringLiteral("demo"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        tb::test::named<QLabel>(root(), "statusl")->text().contains(QStringLiteral("每页50首")), 15000);
+    TB_TRY_VERIFY(tb::test::named<QLabel>(root(), "statusl")->text().contains(QStringLiteral("每页50首")),
+                  15000);
     settle();
 }
 
@@ -283,7 +284,7 @@ TEST_F(LoginDialogTest, SettingsChangedWhileTheLoginRunsAreSaved) {
     ASSERT_TRUE(QDir().mkpath(later));
     d.pageSizeBox->setCurrentText(QStringLiteral("100"));
     d.downloadDirEdit->setText(later);
-    QTRY_VERIFY_WITH_TIMEOUT(d.closedByLogin(), 15000);
+    TB_TRY_VERIFY(d.closedByLogin(), 15000);
     const config::ConfigDocument& doc = rig.program->config();
     EXPECT_EQ(doc.read(config::General, QStringLiteral("N")), QStringLiteral("100"));
     EXPECT_EQ(doc.read(config::Download, QStringLiteral("Mydownload")), later);
@@ -391,7 +392,7 @@ TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
     d.proxyAddressEdit->setText(QStringLiteral("127.0.0.1"));
     d.proxyPortEdit->setText(QStringLiteral("9"));
     d.proxyTestButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(enabled.count(), 2, 15000);
+    TB_TRY_COMPARE(enabled.count(), 2, 15000);
     EXPECT_FALSE(enabled.at(0).at(0).toBool());
     EXPECT_TRUE(d.isEnabled());
     EXPECT_TRUE(d.note->text().isEmpty());
@@ -439,7 +440,7 @@ TEST_F(LoginDialogTest, OldPlayerVersionAsks) {
             EXPECT_EQ(tb::test::named<QStackedWidget>(local.window, "list_page")->currentWidget(),
                       tb::test::named<QWidget>(local.window, "mts2"));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(local.workers->running() == 0, 15000);
+        TB_TRY_VERIFY(local.workers->running() == 0, 15000);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,26 @@ TEST(MpvSounds, UnplayableFilesGiveTheAlertSoundAndRealOnesPlay) {
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_FALSE(finished.last().at(0).toBool());
     EXPECT_EQ(beeps, 2);
+}
+
+// The core is made on a thread of its own: sounds asked for meanwhile wait for it, the newest
+// one plays, and going away before it is made leaves nothing behind.
+TEST(MpvSounds, SoundsAskedForWhileTheCoreIsMadeWaitForIt) {
+    {
+        MpvSounds gone([] {}, QStringLiteral("null"));
+        gone.play(QStringLiteral(TONEBROOK_SOURCE_DIR "/dist/alert.wav"));
+    }
+    int beeps = 0;
+    MpvSounds sounds([&beeps] { ++beeps; }, QStringLiteral("null"));
+    QSignalSpy finished(&sounds, &MpvSounds::finished);
+    sounds.play(QStringLiteral(TONEBROOK_SOURCE_DIR "/dist/alert.wav"));
+    sounds.play(QStringLiteral(TONEBROOK_SOURCE_DIR "/dist/succeed.wav"));
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(finished.last().at(0).toBool());
+    // The first was replaced before it began: one sound, no failure.
+    QTest::qWait(300);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(beeps, 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/quietdesktop.h"
 #include "support/recordingprompts.h"
 #include "support/testprogram.h"
+#include "support/trywait.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -58,7 +59,7 @@ TEST_F(ProgramTest, FirstShowOpensTheLoginModallyAndClosingItEndsTheProgram) {
     Program* p = make();
     ASSERT_TRUE(p->start());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(p->mainWindow()));
-    QTRY_VERIFY(p->loginDialog()->isVisible());
+    TB_TRY_VERIFY(p->loginDialog()->isVisible(), 5000);
     EXPECT_EQ(p->loginDialog()->windowTitle(), QStringLiteral(" Lyrafon用户登陆"));
     EXPECT_EQ(p->loginDialog()->size(), QSize(348, 252));
     EXPECT_EQ(QApplication::activeModalWidget(), p->loginDialog());

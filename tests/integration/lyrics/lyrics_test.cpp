@@ -9,6 +9,7 @@
 #include "core/shell/workers.h"
 #include "fixtures/loopbackserver.h"
 #include "platform/curlhttpclient.h"
+#include "support/trywait.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -73,7 +74,7 @@ protected:
     QStringList timeline() const { return entryStrings(*lyrics.timeline().snapshot()); }
     // Waits until the fetches have ended and their hand-overs have run.
     void settle() {
-        QTRY_VERIFY_WITH_TIMEOUT(workers.running() == 0, 10000);
+        TB_TRY_VERIFY(workers.running() == 0, 10000);
         QCoreApplication::processEvents();
     }
     fs::path mylrc() const { return fs::path(dir.path().toStdString()) / "Mylrc"; }
@@ -286,7 +287,7 @@ TEST_F(LyricsTest, AFetchOvertakenByTheNextSongLeavesItsTimelineAlone) {
     }
     song("1", "A-first");
     lyrics.prepare();
-    QTRY_COMPARE_WITH_TIMEOUT(requests().size(), size_t(1), 10000);
+    TB_TRY_COMPARE(requests().size(), size_t(1), 10000);
 
     fs::create_directories(mylrc());
     ASSERT_TRUE(base::replaceFile(mylrc() / "B-second.lrc", "[00:02.00]second"));

@@ -5,6 +5,7 @@
 #include "fixtures/loopbackserver.h"
 #include "platform/curlhttpclient.h"
 #include "platform/mpvplayer.h"
+#include "support/trywait.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -67,7 +68,7 @@ TEST_F(PlayReportTest, ARequestOpensPlaysReportsAndAsksForLyrics) {
     ASSERT_EQ(nowPlaying.count(), 1);
     EXPECT_EQ(nowPlaying.at(0).at(0).toString(), QStringLiteral("Singer-Title"));
     EXPECT_EQ(lyrics.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(reports().size(), size_t(1), 10000);
+    TB_TRY_COMPARE(reports().size(), size_t(1), 10000);
     EXPECT_EQ(reports()[0], "/tonebrook3.0/up_view.php?id=0000123&fenlei=0");
 }
 
@@ -75,7 +76,7 @@ TEST_F(PlayReportTest, AGbkAddressReachesTheFileHostByteForByte) {
     // 亐 is GBK 81 80; the encoding leaves the 0x80 as it is, and the player must too.
     playback.playRequest(2, PlayRow{"0000124|music/亐.wav", "亐", "Singer"});
     EXPECT_EQ(player.url(), (base + "files/music/%81").toUtf8() + "\x80.wav");
-    QTRY_VERIFY_WITH_TIMEOUT(!fileRequests().empty(), 10000);
+    TB_TRY_VERIFY(!fileRequests().empty(), 10000);
     EXPECT_EQ(fileRequests().front(), "/files/music/\x81\x80.wav");
 }
 
@@ -86,7 +87,7 @@ TEST_F(PlayReportTest, WithoutARowTheCurrentItemStartsAgain) {
     EXPECT_EQ(nowPlaying.count(), 0);
     EXPECT_EQ(player.url(), base + "files/music/x.wav");
     EXPECT_EQ(playback.current().songId, QStringLiteral("0000123"));
-    QTRY_COMPARE_WITH_TIMEOUT(reports().size(), size_t(2), 10000);
+    TB_TRY_COMPARE(reports().size(), size_t(2), 10000);
 }
 
 TEST_F(PlayReportTest, LocalSongsAreNotReported) {
