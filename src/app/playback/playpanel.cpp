@@ -1,6 +1,7 @@
 #include "app/playback/playpanel.h"
 
 #include "app/widgets/pictures.h"
+#include "app/widgets/plaintooltip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,7 +119,7 @@ QIcon PlayPanel::loopIcon(playback::PlayMode mode) const {
 
 void PlayPanel::showNowPlaying(const QString& text) {
     nowPlaying->setText(text);
-    nowPlaying->setToolTip(text);
+    nowPlaying->setToolTip(plainToolTip(text));
 }
 
 }  // namespace tb::gui
