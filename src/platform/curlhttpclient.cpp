@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
 #include <array>
+#include <cctype>
 
 namespace tb::platform {
 namespace {
@@ -30,9 +33,10 @@ struct Transfer {
     const ports::HttpRequest& request;
     const std::stop_token& stop;
     ports::HttpResponse& response;
-    int64_t received = 0;   // body bytes so far, error page or not
-    bool aborted = false;   // stopped by the token, the sink or the progress callback
-    bool tooLarge = false;  // the body passed request.maxBody
+    int64_t received = 0;          // body bytes so far, error page or not
+    bool aborted = false;          // stopped by the token, the sink or the progress callback
+    bool tooLarge = false;         // the body passed request.maxBody
+    bool redirectRefused = false;  // a Location led where the client does not follow
 };
 
 long responseCode(CURL* easy) {
@@ -72,6 +76,34 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+// Watches each answer's Location: a redirect that is not followable ends the transfer
+// before libcurl sends anything there.
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    constexpr std::string_view kLocation = "location:";
+    std::string_view line(data, bytes);
+    if (line.size() <= kLocation.size() ||
+        ::strncasecmp(line.data(), kLocation.data(), kLocation.size()) != 0)
+        return bytes;
+    const long status = responseCode(transfer.easy);
+    if (status < 300 || status >= 400)
+        return bytes;
+    line.remove_prefix(kLocation.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    while (!line.empty() &&
+           (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    const char* current = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &current);
+    if (!CurlHttpClient::redirectAllowed(current ? current : "", line)) {
+        transfer.redirectRefused = true;
+        return 0;
+    }
+    return bytes;
+}
+
 int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(user);
     if (transfer.stop.stop_requested()) {
@@ -91,7 +123,41 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
     return 0;
 }
 
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// The scheme of `url` in lower case, empty when it has none.
+std::string schemeOf(CURLU* url) {
+    char* scheme = nullptr;
+    if (curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme)
+        return {};
+    std::string text(scheme);
+    curl_free(scheme);
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
+
+bool CurlHttpClient::redirectAllowed(std::string_view from, std::string_view location) {
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url || location.empty())
+        return false;
+    const std::string base(from), target(location);
+    if (curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK)
+        return false;
+    const std::string fromScheme = schemeOf(url.get());
+    // A relative Location is resolved against the address it came from.
+    if (curl_url_set(url.get(), CURLUPART_URL, target.c_str(), 0) != CURLUE_OK)
+        return false;
+    const std::string toScheme = schemeOf(url.get());
+    if (toScheme == "https")
+        return true;
+    // Never from an encrypted answer to a plain one.
+    return toScheme == "http" && fromScheme != "https";
+}
 
 // The cookie jar and DNS cache that all transfers of one client share, with the locks
 // libcurl asks for when several threads use them.
@@ -195,6 +261,10 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
         curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(*request.from));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
+    if (!options_.caFile.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
@@ -250,6 +320,8 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
     if (response.tooLarge)
         response.error = "answer larger than " +
                          std::to_string(request.maxBody.value_or(ports::kWholeAnswerLimit)) + " bytes";
+    else if (transfer.redirectRefused)
+        response.error = "redirect refused";
     else if (response.aborted)
         response.error = "aborted";
     else if (loopError != CURLM_OK)

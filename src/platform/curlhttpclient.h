@@ -4,7 +4,8 @@
 // Every send() makes a transfer of its own, so several threads may send at once.
 //
 // Behaviour worth knowing:
-// - Redirects are followed (up to five); only http and https are allowed.
+// - Redirects are followed (up to five), only to http and https and never from https
+//   to http; a Location elsewhere ends the transfer (ok false) before anything goes there.
 // - There is no overall time limit (a song download may take long), but connecting
 //   gives up after 20 s and a transfer that moves less than 1 KiB/s for 30 s ends, so a
 //   server that trickles its answer cannot hold a login, presence or lyric fetch open.
@@ -29,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace tb::platform {
 
@@ -41,6 +43,7 @@ public:
         bool noCache = false;                    // asks caches on the way for a fresh answer
         long lowSpeedBytesPerSecond = 1024;      // a transfer slower than this …
         long lowSpeedSeconds = 30;               // … for this long is taken for dead
+        std::string caFile;                      // trusted certificates (PEM); empty: the system's
     };
 
     CurlHttpClient();
@@ -54,6 +57,9 @@ public:
     ports::HttpResponse send(const ports::HttpRequest& request, std::stop_token stop = {}) override;
     void setProxy(const ports::HttpProxy& proxy) override;
     ports::HttpProxy proxy() const override;
+
+    // Whether a redirect from address `from` to `location` (absolute or relative) is followed.
+    static bool redirectAllowed(std::string_view from, std::string_view location);
 
 private:
     struct Share;  // the libcurl share with its locks

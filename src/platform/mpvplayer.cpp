@@ -32,6 +32,9 @@ enum Observed : uint64_t {
 // Reply tag of a loadfile command: this bit plus the load's serial.
 constexpr uint64_t kLoadTag = uint64_t(1) << 48;
 
+// The protocols FFmpeg may use for the player's own streams.
+constexpr const char* kStreamWhitelist = "protocol_whitelist=[http,https,tcp,tls,httpproxy]";
+
 // What the player adds to the shared core set-up: no stray files or overlays of its own,
 // paused until asked to play, and a stream cache.
 constexpr MpvOption kPlayerOptions[] = {
@@ -39,6 +42,12 @@ constexpr MpvOption kPlayerOptions[] = {
     {"sub-auto", "no"},
     {"audio-file-auto", "no"},
     {"pause", "yes"},
+    // Nothing but plain web streams and files from what the service sends: a web playlist
+    // opens no entry of a special source nor a local file, and the media library's own
+    // network layer speaks HTTP(S) only.
+    {"load-unsafe-playlists", "no"},
+    {"stream-lavf-o", kStreamWhitelist},
+    {"demuxer-lavf-o", kStreamWhitelist},
     // A dead server must not leave the label on "connecting" for a minute.
     {"network-timeout", "15"},
     {"cache", "auto"},
@@ -259,6 +268,17 @@ void MpvPlayer::setFlag(const char* name, bool on) {
 }
 
 void MpvPlayer::load(bool paused) {
+    if (!playback::mayOpen(url_, source_)) {
+        // Never handed to mpv: whatever was open closes, and the item fails. No event of
+        // an earlier load is taken for this item.
+        command({"stop"});
+        ++loadSerial_;
+        loadPending_ = true;
+        paused_ = paused;
+        phase_ = Phase::Failed;
+        restarted_ = false;
+        return;
+    }
     if (!ensureCore()) {
         // Without a core nothing can open: the item fails at once.
         paused_ = paused;
@@ -280,8 +300,9 @@ void MpvPlayer::load(bool paused) {
     restarted_ = false;
 }
 
-void MpvPlayer::setUrl(const QByteArray& url) {
+void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {
     url_ = url;
+    source_ = source;
     if (url_.isEmpty()) {
         command({"stop"});
         phase_ = Phase::None;
@@ -397,7 +418,10 @@ void MpvPlayer::applyProxy() {
     // Without a proxy of its own, FFmpeg falls back to the environment's
     // http_proxy; "no proxy" has to mean none. A value that is not an
     // http:// address makes FFmpeg connect directly.
-    library->setPropertyString(mpv_, "stream-lavf-o", proxy.isEmpty() ? "http_proxy=" : "");
+    // The whole list is replaced, so the protocol whitelist goes along each time.
+    const QByteArray streamOptions =
+        QByteArray(kStreamWhitelist) + (proxy.isEmpty() ? QByteArrayLiteral(",http_proxy=") : QByteArray());
+    library->setPropertyString(mpv_, "stream-lavf-o", streamOptions.constData());
 }
 
 QString MpvPlayer::versionInfo() const {

@@ -17,11 +17,13 @@
 // - 1 Stopped by stop(): reported during the call itself, so a user's stop is
 //   already known when stop() returns;
 // - 10 Failed when the item cannot be opened or fails while playing (shown to the
-//   user as a failed connection), including a sound output that cannot start;
+//   user as a failed connection), including a sound output that cannot start, and at
+//   once for an item its source does not allow, which never reaches mpv;
 // - 0 before the first item, and after setUrl("") closed the open item.
 // Replacing the open item by setUrl() is not an end: the old item's end is
 // never reported as 8 or 1. An address that turns out to be a playlist plays
-// its entries one after another, each reported like an item of its own.
+// its entries one after another, each reported like an item of its own; mpv opens no
+// entry of a web playlist but web addresses.
 //
 // A seek is ignored until the item is loaded, and on a stream that cannot seek.
 // Proxy: mode 0 means no proxy at all, not even the environment's http_proxy;
@@ -60,7 +62,7 @@ public:
     // as tearing mpv down costs more than making it.
     static bool isAvailable(bool keepHandle = false);
 
-    void setUrl(const QByteArray& url) override;
+    void setUrl(const QByteArray& url, playback::MediaSource source) override;
     QByteArray url() const override { return url_; }
 
     void play() override;
@@ -132,6 +134,7 @@ private:
     int volume_ = -1;
     // The item last opened, as handed in.
     QByteArray url_;
+    playback::MediaSource source_ = playback::MediaSource::Web;  // what url_ must be
     // The reported play state.
     playback::PlayState state_ = playback::PlayState::Undefined;
     // Where the open item stands.

@@ -230,6 +230,8 @@ void LoginDialog::buildUi() {
     helpLink->setFont(link);
     helpLink->setCursor(Qt::PointingHandCursor);
     note = place(new QLabel(accountGroup), "note", 16, 100, 300, 22);
+    // Login notes may carry the service's own words: shown as text, never as markup.
+    note->setTextFormat(Qt::PlainText);
 
     advancedButton = place(new QPushButton(kCollapsedCaption, this), "gaojishezhi", 16, 200, 96, 26);
     advancedButton->setProperty("tag", 0);

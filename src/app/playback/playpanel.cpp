@@ -1,6 +1,7 @@
 #include "app/playback/playpanel.h"
 
 #include "app/widgets/pictures.h"
+#include "app/widgets/plaintooltip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,7 +123,7 @@ void PlayPanel::showNowPlaying(const QString& text) {
     // Singer and title come from the server: a huge one would be laid out whole.
     const QString shown = text.left(kMaxNowPlayingChars);
     nowPlaying->setText(shown);
-    nowPlaying->setToolTip(shown);
+    nowPlaying->setToolTip(plainToolTip(shown));
 }
 
 }  // namespace tb::gui

@@ -1,6 +1,7 @@
 #include "app/shell/mainwindow.h"
 
 #include "app/widgets/marquee.h"
+#include "app/widgets/plaintooltip.h"
 #include "core/catalogue/section.h"
 
 #include <QActionGroup>
@@ -124,9 +125,11 @@ void MainWindow::showModeStatus(const QString& status) {
 }
 
 void MainWindow::setTrayHint(const QString& hint) {
-    // The tray is told only of a new text: each change goes out to the tray host.
-    if (ui_.tray->toolTip() != hint)
-        ui_.tray->setToolTip(hint);
+    // The hint is the service's singer and title: shown as text, never as markup. The tray
+    // is told only of a new text: each change goes out to the tray host.
+    const QString shown = plainToolTip(hint);
+    if (ui_.tray->toolTip() != shown)
+        ui_.tray->setToolTip(shown);
 }
 
 bool MainWindow::trayShown() const {

@@ -24,7 +24,7 @@ void Playback::playRequest(int sourceList, const std::optional<PlayRow>& row) {
         item_ = itemForRow(sourceList, *row, fileBase_);
         emit nowPlayingChanged(item_.nowPlaying);
         if (player_)
-            player_->setUrl(item_.url);
+            player_->setUrl(item_.url, item_.source);
     }
     start();
 }

@@ -39,6 +39,7 @@ CurrentItem itemForRow(int sourceList, const PlayRow& row, const QString& fileBa
         } else {
             item.songId = kLocalId;
             item.url = QFile::encodeName(row.entry.mid(kLocalId.size()));
+            item.source = MediaSource::LocalFile;
         }
         break;
     }

@@ -4,6 +4,8 @@
 //   favourites, the service: id "vst://remotehost/" Url
 //   favourites, local file:  "0000000" full path
 
+#include "core/playback/mediasource.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,6 +29,9 @@ struct CurrentItem {
     QString title;       // the row's title or station name, for players outside
     QString singer;      // the row's singer; empty for a station
     QString album = {};  // the row's album, where its list has one
+    // What `url` must be: a web address for the service's songs and stations, a file for a
+    // local song.
+    MediaSource source = MediaSource::Web;
 };
 
 // The cells of the row a play request starts.

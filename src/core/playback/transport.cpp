@@ -317,7 +317,7 @@ void Transport::reopenStation() {
     }
     if (const auto text = stateText(PlayState::Reconnecting))
         emit playStateText(*text);
-    player_->setUrl(item.url);
+    player_->setUrl(item.url, item.source);
     player_->play();
 }
 

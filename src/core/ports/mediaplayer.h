@@ -3,6 +3,7 @@
 // once: nothing here waits for the network. Setting the address never starts
 // playback by itself; only play() does.
 
+#include "core/playback/mediasource.h"
 #include "core/playback/playstate.h"
 
 #include <QByteArray>
@@ -19,8 +20,10 @@ public:
 
     // Opens a media address or a local file path, without playing it. Both are bytes and
     // go to the player as they are: an encoded address keeps the raw bytes its encoding
-    // left (a GBK 0x80), a path is in the file system's encoding.
-    virtual void setUrl(const QByteArray& url) = 0;
+    // left (a GBK 0x80), a path is in the file system's encoding. An item that is not what
+    // `source` allows (playback::mayOpen) is never opened: the open item closes and the
+    // player reports 10 Failed.
+    virtual void setUrl(const QByteArray& url, playback::MediaSource source) = 0;
     // The item last opened.
     virtual QByteArray url() const = 0;
 

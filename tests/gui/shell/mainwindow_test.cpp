@@ -1,9 +1,12 @@
 #include "app/shell/mainwindow.h"
+#include "app/config/logindialog.h"
 #include "app/lyrics/minilyricswindow.h"
 #include "app/shell/program.h"
+#include "core/catalogue/section.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/lyrics/lyrics.h"
 #include "core/lyrics/timeline.h"
+#include "core/playback/playback.h"
 #include "core/playback/transport.h"
 #include "core/shell/workers.h"
 #include "platform/curlhttpclient.h"
@@ -16,11 +19,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace tb::gui {
@@ -170,6 +175,48 @@ TEST(Program, ActivationShowsTheWindowAndBringsTheSoundBack) {
     EXPECT_FALSE(run.player->mute());
     run.program->activate();  // already sounding: stays so
     EXPECT_FALSE(run.player->mute());
+}
+
+// What a tooltip shows: markup when its text looks like markup, else the text itself.
+QString shownToolTip(const QString& toolTip) {
+    QTextDocument shown;
+    if (Qt::mightBeRichText(toolTip))
+        shown.setHtml(toolTip);
+    else
+        shown.setPlainText(toolTip);
+    return shown.toPlainText();
+}
+
+// Singer and title come from the service: whatever they hold shows as those letters in the
+// now-playing label, its tooltip and the tray's tooltip, never as markup (an image read
+// from /dev/zero froze the client).
+TEST(MainWindow, ServiceTextShowsAsTextInLabelsAndTooltips) {
+    TestProgram run;
+    ASSERT_TRUE(run.create());
+    run.window().show();
+    const QString singer = QStringLiteral("林<b>晓</b>月");
+    const QString title = QStringLiteral("<img src=/dev/zero>&amp;");
+    const QString nowPlaying = singer + u'-' + title;
+    run.program->playback().playRequest(
+        catalogue::NewSongs, playback::PlayRow{QStringLiteral("0000101|music/none.wav"), title, singer});
+
+    auto* label = tb::test::named<QLabel>(&run.window(), "qumuxinxi");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), nowPlaying);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(shownToolTip(label->toolTip()), nowPlaying);
+    auto* tray = tb::test::named<QSystemTrayIcon>(&run.window(), "tray");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray->toolTip() != QStringLiteral("欢迎使用Lyrafon!"); }, 5000));
+    EXPECT_EQ(shownToolTip(tray->toolTip()), nowPlaying);
+
+    // Plain names keep their plain tooltip.
+    run.program->playback().playRequest(
+        catalogue::NewSongs, playback::PlayRow{QStringLiteral("0000101|music/none.wav"), "茉莉花", "林晓月"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray->toolTip() == QStringLiteral("林晓月-茉莉花"); }, 5000));
+    EXPECT_EQ(label->toolTip(), QStringLiteral("林晓月-茉莉花"));
+
+    // The login dialog's note may carry the service's words.
+    EXPECT_EQ(tb::test::named<QLabel>(run.program->loginDialog(), "note")->textFormat(), Qt::PlainText);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ class RecordingPlayer : public ports::MediaPlayer {
 public:
     QStringList calls;  // "settings:2", "name:host", "port:80" in the order made
 
-    void setUrl(const QByteArray&) override {}
+    void setUrl(const QByteArray&, playback::MediaSource) override {}
     QByteArray url() const override { return {}; }
     void play() override {}
     void pause() override {}

@@ -140,7 +140,7 @@ protected:
 TEST_F(MpvPlayerTest, PlaysAnItemToItsEnd) {
     EXPECT_TRUE(MpvPlayer::isAvailable());
     EXPECT_EQ(player->playState(), Undefined);
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     EXPECT_EQ(player->url(), server.url());
     ASSERT_EQ(states.front(), Transitioning);
@@ -166,7 +166,7 @@ TEST_F(MpvPlayerTest, AStallingStreamIsBufferingUntilItsDataComesBack) {
     // read before the start (about 200 kB) short.
     constexpr int rate = 48000;
     FileServer slow(tb::fixtures::sineWav(4.0, rate), 44 + rate * 2 * 5 / 2);
-    player->setUrl(slow.url());
+    player->setUrl(slow.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitFor([&] { return saw(Buffering); })) << ::testing::PrintToString(states);
     // Like a live stream, a stream without a length or byte ranges shows no length.
@@ -179,7 +179,7 @@ TEST_F(MpvPlayerTest, AStallingStreamIsBufferingUntilItsDataComesBack) {
 }
 
 TEST_F(MpvPlayerTest, SettingTheAddressAloneNeverPlays) {
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     EXPECT_EQ(player->playState(), Transitioning);
     ASSERT_TRUE(waitForState(Paused));
     runFor(1500);
@@ -193,7 +193,7 @@ TEST_F(MpvPlayerTest, SettingTheAddressAloneNeverPlays) {
 }
 
 TEST_F(MpvPlayerTest, PauseHoldsThePositionAndPlayResumesIt) {
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.5; }));
     player->pause();
@@ -218,7 +218,7 @@ TEST_F(MpvPlayerTest, PauseHoldsThePositionAndPlayResumesIt) {
 }
 
 TEST_F(MpvPlayerTest, SeekWhilePausedMovesThePosition) {
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     ASSERT_TRUE(waitForState(Paused));
     ASSERT_TRUE(waitFor([&] { return player->duration() > 0; }));
     player->setCurrentPosition(1.5);
@@ -240,7 +240,7 @@ TEST_F(MpvPlayerTest, MuteRoundTrip) {
     EXPECT_FALSE(player->mute());
     player->setMute(true);
     EXPECT_TRUE(player->mute());
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitForState(Playing));
     EXPECT_TRUE(player->mute());
@@ -251,7 +251,7 @@ TEST_F(MpvPlayerTest, MuteRoundTrip) {
 }
 
 TEST_F(MpvPlayerTest, StopIsReportedAtOnceAndPlayStartsTheItemAgain) {
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.3; }));
 
@@ -273,12 +273,12 @@ TEST_F(MpvPlayerTest, StopIsReportedAtOnceAndPlayStartsTheItemAgain) {
 
 TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd) {
     FileServer other(tb::fixtures::sineWav(kSongSeconds, 8000, 660.0));
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.3; }));
 
     const size_t before = states.size();
-    player->setUrl(other.url());
+    player->setUrl(other.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitForState(Playing));
     const std::vector<PlayState> replaced = since(before);
@@ -291,7 +291,7 @@ TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd) {
 TEST_F(MpvPlayerTest, LoopRepeatsTheItemUntilSwitchedOff) {
     player->setLoop(true);
     EXPECT_TRUE(player->loop());
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     double highest = 0;
     ASSERT_TRUE(waitFor([&] {
@@ -323,7 +323,7 @@ TEST_F(MpvPlayerTest, PlaysALocalFileAndShowsHoursInItsLength) {
     std::ofstream(path.toStdString(), std::ios::binary) << wav;
     std::filesystem::resize_file(path.toStdString(), 44 + dataBytes);
 
-    player->setUrl(QFile::encodeName(path));
+    player->setUrl(QFile::encodeName(path), MediaSource::LocalFile);
     ASSERT_TRUE(waitForState(Paused));
     ASSERT_TRUE(waitFor([&] { return player->duration() > 0; }));
     EXPECT_EQ(player->durationString(), "1:02:05");
@@ -340,7 +340,7 @@ TEST_F(MpvPlayerTest, ManualProxyCarriesTheStream) {
     player->setProxyName(QStringLiteral("127.0.0.1"));
     player->setProxyPort(proxy.port());
     // A host that cannot be resolved: only the proxy can answer.
-    player->setUrl("http://tonebrook.invalid/song.wav");
+    player->setUrl("http://tonebrook.invalid/song.wav", MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitForState(Playing));
     ASSERT_FALSE(proxy.targets().empty());
@@ -355,7 +355,7 @@ TEST_F(MpvPlayerTest, ManualProxyCarriesTheStream) {
     const size_t proxied = proxy.targets().size();
     qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()).toUtf8());
     player->setProxySettings(0);
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitForState(Playing));
     qunsetenv("http_proxy");
@@ -377,13 +377,84 @@ TEST_F(MpvPlayerTest, AnItemThatCannotBeOpenedReportsAFailedConnection) {
     for (const QByteArray& address : addresses) {
         SCOPED_TRACE(address.toStdString());
         states.clear();
-        player->setUrl(address);
+        player->setUrl(address, MediaSource::Web);
         player->play();
         ASSERT_TRUE(waitForState(Failed));
         EXPECT_FALSE(saw(Playing));
         EXPECT_EQ(player->duration(), 0);
         EXPECT_EQ(player->durationString(), "");
     }
+}
+
+// Only the service's web addresses and the user's own song files reach libmpv: none of its
+// other sources (generators, in-memory data, edit lists, a file the service names), and no
+// address in place of a local song. Each such item fails at once, without playing.
+TEST_F(MpvPlayerTest, OnlyWebAddressesAndLocalSongFilesOpen) {
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("本地 song.wav"));
+    std::ofstream(song.toStdString(), std::ios::binary) << tb::fixtures::sineWav(kSongSeconds);
+    const QByteArray local = QFile::encodeName(song);
+    const struct {
+        QByteArray url;
+        MediaSource source;
+    } refused[] = {
+        {"av://lavfi:sine=frequency=440:duration=2", MediaSource::Web},
+        {"lavfi://sine", MediaSource::Web},
+        {"edl://" + local, MediaSource::Web},
+        {"memory://" + QByteArray::fromStdString(tb::fixtures::sineWav(0.5)).left(200), MediaSource::Web},
+        {"file://" + local, MediaSource::Web},
+        {local, MediaSource::Web},
+        {"ftp://127.0.0.1/song.wav", MediaSource::Web},
+        {server.url(), MediaSource::LocalFile},
+        {"file://" + local, MediaSource::LocalFile},
+        {"本地 song.wav", MediaSource::LocalFile},
+        {QFile::encodeName(dir.path()), MediaSource::LocalFile},
+        {"/dev/zero", MediaSource::LocalFile},
+    };
+    for (const auto& item : refused) {
+        SCOPED_TRACE(item.url.left(60).toStdString());
+        states.clear();
+        player->setUrl(item.url, item.source);
+        player->play();
+        EXPECT_EQ(player->playState(), Failed);
+        runFor(300);
+        EXPECT_FALSE(saw(Playing));
+        EXPECT_EQ(player->playState(), Failed);
+    }
+
+    // What may open still plays: a song of the service, and the user's file.
+    for (const auto& [url, source] :
+         {std::pair{server.url(), MediaSource::Web}, std::pair{local, MediaSource::LocalFile}}) {
+        SCOPED_TRACE(url.toStdString());
+        states.clear();
+        player->setUrl(url, source);
+        player->play();
+        ASSERT_TRUE(waitForState(Playing));
+        player->stop();
+    }
+}
+
+// A web address that turns out to be a playlist opens only web addresses from it.
+TEST_F(MpvPlayerTest, APlaylistFromTheWebOpensNothingButWebAddresses) {
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("local.wav"));
+    std::ofstream(song.toStdString(), std::ios::binary) << tb::fixtures::sineWav(kSongSeconds);
+    FileServer list("#EXTM3U\n#EXTINF:2,a\n" + song.toStdString() + "\n#EXTINF:2,b\nfile://" +
+                    song.toStdString() +
+                    "\n#EXTINF:2,c\nav://lavfi:sine=frequency=440:duration=2\n#EXTINF:2,d\nedl://" +
+                    song.toStdString() + "\n");
+    player->setUrl(list.url("/list.m3u"), MediaSource::Web);
+    player->play();
+    ASSERT_TRUE(waitForState(Failed)) << ::testing::PrintToString(states);
+    runFor(1000);
+    EXPECT_FALSE(saw(Playing)) << ::testing::PrintToString(states);
+
+    // Web entries of a playlist play as before.
+    FileServer good("#EXTM3U\n#EXTINF:2,a\n" + server.url().toStdString() + "\n");
+    states.clear();
+    player->setUrl(good.url("/good.m3u"), MediaSource::Web);
+    player->play();
+    ASSERT_TRUE(waitForState(Playing)) << ::testing::PrintToString(states);
 }
 
 // Threads of this process.
@@ -393,14 +464,14 @@ int threadCount() {
 
 TEST_F(MpvPlayerTest, DestroyingAPlayingPlayerLeavesNoThreadBehind) {
     // A first item loads libmpv and whatever threads its libraries keep for the process.
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.2; }));
     player.reset();
     runFor(300);
     const int before = threadCount();
     player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 0.2; }));
     EXPECT_GT(threadCount(), before);
@@ -431,7 +502,7 @@ TEST_F(MpvPlayerTest, SettingsMadeBeforeTheFirstItemReachTheCoreItOpens) {
     player->setMute(true);
     EXPECT_EQ(player->volume(), 30);
     EXPECT_FALSE(libmpvLoaded());
-    player->setUrl(server.url());
+    player->setUrl(server.url(), MediaSource::Web);
     player->play();
     ASSERT_TRUE(waitForState(Playing));
     EXPECT_TRUE(libmpvLoaded());

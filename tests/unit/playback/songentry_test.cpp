@@ -1,5 +1,8 @@
 #include "core/playback/songentry.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace tb::playback {
@@ -67,7 +70,45 @@ TEST(SongEntry, TheThreeFormsBecomeTheirAddresses) {
         EXPECT_EQ(item.title, c.row.title);
         EXPECT_EQ(item.singer, c.row.singer);
         EXPECT_EQ(item.album, c.row.album);
+        // Only a local favourites row is a file; every other row is a web address.
+        EXPECT_EQ(item.source, c.url.startsWith('/') ? MediaSource::LocalFile : MediaSource::Web);
     }
+}
+
+// What the player may open: web addresses for the service's rows, regular files by their
+// absolute path for the user's own songs; nothing else of either.
+TEST(MediaSource, OnlyWebAddressesAndLocalSongFilesMayOpen) {
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("歌 1.mp3"));
+    QFile file(song);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray local = QFile::encodeName(song);
+    const struct {
+        QByteArray url;
+        MediaSource source;
+        bool open;
+    } table[] = {
+        {"http://files.example/a.wma", MediaSource::Web, true},
+        {"HTTPS://files.example/a.wma", MediaSource::Web, true},
+        {"http://", MediaSource::Web, false},
+        {"av://lavfi:sine", MediaSource::Web, false},
+        {"lavfi://sine", MediaSource::Web, false},
+        {"edl://" + local, MediaSource::Web, false},
+        {"memory://RIFF", MediaSource::Web, false},
+        {"file://" + local, MediaSource::Web, false},
+        {local, MediaSource::Web, false},
+        {"", MediaSource::Web, false},
+        {local, MediaSource::LocalFile, true},
+        {"http://files.example/a.wma", MediaSource::LocalFile, false},
+        {"file://" + local, MediaSource::LocalFile, false},
+        {"歌 1.mp3", MediaSource::LocalFile, false},
+        {QFile::encodeName(dir.path()), MediaSource::LocalFile, false},
+        {"/dev/zero", MediaSource::LocalFile, false},
+        {local + ".missing", MediaSource::LocalFile, false},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(mayOpen(row.url, row.source), row.open) << row.url.toStdString();
 }
 
 TEST(SongEntry, PlayReportAddress) {
