@@ -81,7 +81,8 @@ std::optional<QString> Skins::usableSheet(const std::string& bytes) {
     // A style sheet is UTF-8 text of rules: at least one block, every block closed.
     if (bytes.find('\0') != std::string::npos)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error, not state kept for more bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (utf8.hasError())
         return std::nullopt;

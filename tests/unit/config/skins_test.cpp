@@ -116,6 +116,7 @@ TEST(SkinSheets, OnlyWholeStyleSheetsAreUsable) {
         {"QWidget { } /* open comment", false},
         {std::string("QWidget {}\0\x89PNG", 15), false},  // a picture under the name
         {"QWidget { color: \xff\xfe; }", false},          // not UTF-8
+        {"{}\xf4", false},                                // a UTF-8 sequence cut off at the end
     };
     for (const auto& row : table)
         EXPECT_EQ(Skins::usableSheet(row.bytes).has_value(), row.usable) << row.bytes;
