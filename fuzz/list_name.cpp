@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(file.filename().string().size() <= 255, "the file name fits");
         fuzz::check(favourites::safeListName(name) == name, "a safe name is kept");
     } else {
-        fuzz::check(favourites::safeListName(name) == QStringLiteral("默认收藏夹"), "an unsafe name falls back");
+        fuzz::check(favourites::safeListName(name) == QStringLiteral("默认收藏夹"),
+                    "an unsafe name falls back");
     }
     if (!file.empty())
         fuzz::check(file.parent_path().parent_path() == appDir, "no name leads out of the program's folder");
