@@ -25,16 +25,16 @@ void MpvSounds::makeCore() {
         return;
     maker_ = std::thread([this, audioOutput = audioOutput_] {
         const MpvLibrary* library = MpvLibrary::shared();
-        mpv_handle* mpv = library ? createMpvHandle(*library, audioOutput) : nullptr;
+        made_ = library ? createMpvHandle(*library, audioOutput) : nullptr;
         // The destructor joins this thread first, so the object is still there to post to.
         QMetaObject::invokeMethod(
-            this, [this, mpv] { adoptCore(mpv); }, Qt::QueuedConnection);
+            this, [this] { adoptCore(); }, Qt::QueuedConnection);
     });
 }
 
-void MpvSounds::adoptCore(mpv_handle* mpv) {
+void MpvSounds::adoptCore() {
     maker_.join();
-    mpv_ = mpv;
+    mpv_ = std::exchange(made_, nullptr);
     coreFailed_ = mpv_ == nullptr;
     if (mpv_)
         MpvLibrary::shared()->setWakeupCallback(mpv_, &MpvSounds::wakeup, this);
@@ -46,8 +46,10 @@ void MpvSounds::adoptCore(mpv_handle* mpv) {
 MpvSounds::~MpvSounds() {
     if (maker_.joinable()) {
         maker_.join();
-        // The core made for a sound that never got to play; its hand-over dies with us.
+        // A core made for a sound that never got to play: its hand-over dies with us, and
+        // the core is ended below like an adopted one.
         QCoreApplication::removePostedEvents(this);
+        mpv_ = std::exchange(made_, nullptr);
     }
     if (!mpv_)
         return;

@@ -45,7 +45,7 @@ private:
     // Starts making the mpv core on its own thread, once.
     void makeCore();
     // Takes the core made on that thread (null: it could not be made) and plays what waits.
-    void adoptCore(mpv_handle* mpv);
+    void adoptCore();
     // Hands `path` to the core.
     void start(const QString& path);
 
@@ -54,6 +54,7 @@ private:
     mpv_handle* mpv_ = nullptr;       // the mpv core, made at the first sound; null until then
     bool coreFailed_ = false;         // the core could not be made: every sound falls back
     QString waiting_;                 // the newest sound asked for while the core is made
+    mpv_handle* made_ = nullptr;      // the maker's result, read only once it is joined
     std::thread maker_;               // makes the core; joined before this object goes
 };
 
