@@ -15,6 +15,7 @@
 #include "platform/mpvplayer.h"
 #include "platform/mpvprobe.h"
 #include "platform/mpvsounds.h"
+#include "platform/portalhotkey.h"
 #include "platform/qtdesktop.h"
 #include "platform/singleinstance.h"
 #include "platform/sodiumsecretstore.h"
@@ -96,7 +97,12 @@ int main(int argc, char* argv[]) {
         client->setProxy(prototype->proxy());
         return client;
     };
-    ports.hotKey = std::make_unique<tb::platform::X11HotKey>();
+    // X11 lets the program grab the boss key itself; elsewhere (Wayland) the desktop's
+    // shortcut portal binds it, where the desktop has one.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        ports.hotKey = std::make_unique<tb::platform::X11HotKey>();
+    else
+        ports.hotKey = std::make_unique<tb::platform::PortalHotKey>(QDBusConnection::sessionBus());
     ports.volume = std::make_unique<tb::platform::AlsaVolume>();
     ports.secrets = std::make_unique<tb::platform::SodiumSecretStore>(
         tb::platform::SodiumSecretStore::defaultKeyFile(), "/etc/machine-id");

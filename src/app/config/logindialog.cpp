@@ -70,8 +70,8 @@ public:
 const QString kPasswordNotKept = QStringLiteral("上次的密码未能保存，请重新输入密码。");
 // Beside the boss key field when the key cannot be had; the tooltip says more.
 const QString kBossKeyUnsupported = QStringLiteral("此桌面不支持全局热键");
-const QString kBossKeyUnsupportedHint =
-    QStringLiteral("老板键需要 X11 桌面；在 Wayland 或没有 X 显示时无法使用，其余功能不受影响。");
+const QString kBossKeyUnsupportedHint = QStringLiteral(
+    "老板键需要 X11 桌面，或提供全局快捷键门户的 Wayland 桌面；此会话两者皆无，其余功能不受影响。");
 const QString kBossKeyTaken = QStringLiteral("该热键已被占用");
 const QString kBossKeyTakenHint = QStringLiteral("另一个程序已占用这个组合键，请换一个老板键。");
 const QString kBadIp = QStringLiteral("代理服务器IP地址格式错误，请重新设置！");
@@ -349,8 +349,14 @@ void LoginDialog::connectControls() {
             [this](int mode) { applyProxyMode(mode, true); });
     connect(proxyTestButton, &QPushButton::clicked, this, &LoginDialog::testConnection);
     connect(bossKeyEdit, &QKeySequenceEdit::keySequenceChanged, this, &LoginDialog::registerBossKey);
-    if (parts_.hotKey)
+    if (parts_.hotKey) {
         connect(parts_.hotKey, &ports::HotKey::pressed, this, &LoginDialog::bossKeyPressed);
+        // A desktop that answers later may still say no.
+        connect(parts_.hotKey, &ports::HotKey::refused, this, [this] {
+            bossKeyRegistered_ = false;
+            showBossKeyNote();
+        });
+    }
     // The folder and the page size count for everyone from the moment they change.
     if (config::SessionSettings* settings = parts_.settings) {
         settings->setPageSize(pageSizeBox->currentText());
@@ -576,8 +582,12 @@ void LoginDialog::registerBossKey() {
     parts_.hotKey->release();
     if (hasKey(bossKey_))
         bossKeyRegistered_ = parts_.hotKey->registerKey(bossKey_);
+    showBossKeyNote();
+}
+
+void LoginDialog::showBossKeyNote() {
     // A key that cannot be had would otherwise fail without a word.
-    if (!hasKey(bossKey_) || bossKeyRegistered_) {
+    if (!hasKey(bossKey_) || bossKeyRegistered_ || !parts_.hotKey) {
         bossKeyNote->clear();
         bossKeyNote->setToolTip({});
     } else if (!parts_.hotKey->available()) {

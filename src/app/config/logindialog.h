@@ -170,6 +170,8 @@ private:
     bool checkPlayerVersion();
     // Release, then register the boss key field's combination.
     void registerBossKey();
+    // Says beside the field why the boss key is not held, or nothing when it is.
+    void showBossKeyNote();
     // The boss key field takes `key`, Ctrl added to a key without Ctrl or Alt.
     void setBossKey(QKeyCombination key);
     // The login closes the dialog once `SessionKey` is set.

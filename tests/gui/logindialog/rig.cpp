@@ -38,8 +38,10 @@ bool Rig::configure(const std::vector<Setting>& settings) {
 
 bool Rig::build(ports::HotKey* hotKey, int lowestPlayerMajor) {
     relay->target = hotKey;
-    if (hotKey)
+    if (hotKey) {
         QObject::connect(hotKey, &ports::HotKey::pressed, relay, &ports::HotKey::pressed);
+        QObject::connect(hotKey, &ports::HotKey::refused, relay, &ports::HotKey::refused);
+    }
     run->lowestPlayerMajor = lowestPlayerMajor;
     if (!run->create())
         return false;
