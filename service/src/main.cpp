@@ -25,6 +25,19 @@
 
 namespace {
 
+// The catalogue folder: an installed service finds it in share/ beside its bin/, a build
+// in the source tree it was built from.
+std::string defaultDataDir() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed = self.parent_path().parent_path() / "share" / "tonebrook-demo-service";
+        if (std::filesystem::is_regular_file(installed / "songs.tsv", error))
+            return installed.string();
+    }
+    return TONEBROOK_SERVICE_DATA_DIR;
+}
+
 int usage(const char* why) {
     if (why)
         std::cerr << "tonebrook-service: " << why << "\n";
@@ -32,8 +45,9 @@ int usage(const char* why) {
                  "[--quiet]\n"
                  "  --port N     port to listen on (default 8390; 0 picks a free one)\n"
                  "  --host ADDR  address to listen on (default 127.0.0.1, this computer only)\n"
-                 "  --data DIR   catalogue folder (default " TONEBROOK_SERVICE_DATA_DIR
-                 ")\n"
+                 "  --data DIR   catalogue folder (default "
+              << defaultDataDir()
+              << ")\n"
                  "  --publish-update [DIR]\n"
                  "               publish the signed demo update the build made in DIR\n"
                  "               (default " TONEBROOK_DEMO_UPDATE_DIR
@@ -47,7 +61,7 @@ int usage(const char* why) {
 int main(int argc, char** argv) {
     int port = 8390;
     std::string host = "127.0.0.1";
-    std::string dataDir = TONEBROOK_SERVICE_DATA_DIR;
+    std::string dataDir = defaultDataDir();
     bool quiet = false;
     std::string updateDir;
     for (int i = 1; i < argc; ++i) {
