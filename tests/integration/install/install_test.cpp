@@ -204,8 +204,9 @@ TEST_F(InstallTest, TheInstalledDemoServiceServesItsInstalledCatalogue) {
     service.setWorkingDirectory(home.path());
     service.start(installed("bin/tonebrook-demo-service"), {"--port", "0"});
     ASSERT_TRUE(service.waitForStarted());
-    // The help names the folder it reads.
+    // The help speaks of the installed command and names the folder it reads.
     const ToolRun help = runTool(installed("bin/tonebrook-demo-service"), {"--help"});
+    EXPECT_TRUE(help.output.startsWith("usage: tonebrook-demo-service ")) << help.output.toStdString();
     EXPECT_TRUE(help.output.contains(installed("share/tonebrook-demo-service"))) << help.output.toStdString();
 
     QByteArray out;
