@@ -25,15 +25,33 @@
 
 namespace {
 
+// The name it was started by: tonebrook-service in the build, tonebrook-demo-service installed.
+std::string command = "tonebrook-service";
+
+// The catalogue folder: an installed service finds it in share/ beside its bin/, a build
+// in the source tree it was built from.
+std::string defaultDataDir() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed = self.parent_path().parent_path() / "share" / "tonebrook-demo-service";
+        if (std::filesystem::is_regular_file(installed / "songs.tsv", error))
+            return installed.string();
+    }
+    return TONEBROOK_SERVICE_DATA_DIR;
+}
+
 int usage(const char* why) {
     if (why)
-        std::cerr << "tonebrook-service: " << why << "\n";
-    std::cerr << "usage: tonebrook-service [--port N] [--host ADDR] [--data DIR] [--publish-update [DIR]] "
+        std::cerr << command << ": " << why << "\n";
+    std::cerr << "usage: " << command
+              << " [--port N] [--host ADDR] [--data DIR] [--publish-update [DIR]] "
                  "[--quiet]\n"
                  "  --port N     port to listen on (default 8390; 0 picks a free one)\n"
                  "  --host ADDR  address to listen on (default 127.0.0.1, this computer only)\n"
-                 "  --data DIR   catalogue folder (default " TONEBROOK_SERVICE_DATA_DIR
-                 ")\n"
+                 "  --data DIR   catalogue folder (default "
+              << defaultDataDir()
+              << ")\n"
                  "  --publish-update [DIR]\n"
                  "               publish the signed demo update the build made in DIR\n"
                  "               (default " TONEBROOK_DEMO_UPDATE_DIR
@@ -45,9 +63,11 @@ int usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 0 && argv[0][0] != '\0')
+        command = std::filesystem::path(argv[0]).filename().string();
     int port = 8390;
     std::string host = "127.0.0.1";
-    std::string dataDir = TONEBROOK_SERVICE_DATA_DIR;
+    std::string dataDir = defaultDataDir();
     bool quiet = false;
     std::string updateDir;
     for (int i = 1; i < argc; ++i) {
@@ -79,7 +99,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto catalogue = tb::service::Catalogue::load(dataDir, &error);
     if (!catalogue) {
-        std::cerr << "tonebrook-service: " << error << "\n";
+        std::cerr << command << ": " << error << "\n";
         return 1;
     }
 
@@ -95,15 +115,14 @@ int main(int argc, char** argv) {
     tb::service::addScripts(server, *catalogue);
     if (!updateDir.empty()) {
         if (!std::filesystem::exists(std::filesystem::path(updateDir) / "update.htm")) {
-            std::cerr << "tonebrook-service: no update.htm in " << updateDir
-                      << " (build the demo update first)\n";
+            std::cerr << command << ": no update.htm in " << updateDir << " (build the demo update first)\n";
             return 1;
         }
         server.publishUpdate(updateDir);
     }
     const int bound = server.bind(host, port);
     if (bound < 0) {
-        std::cerr << "tonebrook-service: cannot listen on " << host << ":" << port << "\n";
+        std::cerr << command << ": cannot listen on " << host << ":" << port << "\n";
         return 1;
     }
 

@@ -24,7 +24,7 @@ ProgramFolders decideFolders(const QString& programDir, const QString& dataHome,
                              const std::function<bool(const QString&)>& writable) {
     const QString program = withSlash(QDir::cleanPath(programDir));
     QString shipped = program;
-    // Installed: bin/Tonebrook with its files in share/tonebrook.
+    // Installed: bin/tonebrook with its files in share/tonebrook.
     const QString share = withSlash(QDir::cleanPath(program + QStringLiteral("../share/") + kShareName));
     if (!QFileInfo::exists(program + kConfig) && QFileInfo::exists(share + kConfig))
         shipped = share;

@@ -8,7 +8,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -95,8 +98,12 @@ protected:
 QTemporaryDir* InstallTest::prefix = nullptr;
 
 TEST_F(InstallTest, FilesLieInTheFreedesktopPlaces) {
-    const QFileInfo program(installed("bin/Tonebrook"));
+    // The command is lower case, as every Linux program's is; only the portable folder keeps
+    // the build's name.
+    const QFileInfo program(installed("bin/tonebrook"));
     EXPECT_TRUE(program.isFile() && program.isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(installed("bin/Tonebrook")));
+    EXPECT_FALSE(QFileInfo::exists(installed("bin/update")));
     for (const char* shipped :
          {"Config.xml", "alert.wav", "download.wav", "succeed.wav", "load_top.vsh", "skins/月神传说.skn"})
         EXPECT_TRUE(
@@ -108,8 +115,8 @@ TEST_F(InstallTest, FilesLieInTheFreedesktopPlaces) {
     QFile entry(installed("share/applications/tonebrook.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
-    for (const char* line :
-         {"[Desktop Entry]", "Type=Application", "Name=Lyrafon", "Exec=Tonebrook", "Icon=tonebrook"})
+    for (const char* line : {"[Desktop Entry]", "Type=Application", "Name=Lyrafon", "Exec=tonebrook",
+                             "TryExec=tonebrook", "Icon=tonebrook"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
 }
 
@@ -134,8 +141,15 @@ TEST_F(InstallTest, TheMenuEntryAndTheSoftwareCentreEntryValidate) {
     for (const char* part :
          {"<id>tonebrook</id>", "<launchable type=\"desktop-id\">tonebrook.desktop</launchable>",
           "<summary xml:lang=\"zh_CN\">", "<p xml:lang=\"zh_CN\">", "<screenshot type=\"default\">",
-          "<content_rating type=\"oars-1.1\"", "<binary>Tonebrook</binary>"})
+          "<content_rating type=\"oars-1.1\"", "<binary>tonebrook</binary>"})
         EXPECT_TRUE(xml.contains(QString::fromUtf8(part))) << part;
+    // The screenshot's address names the picture's place in the repository, so publishing the
+    // repository's files publishes it.
+    const QRegularExpressionMatch image =
+        QRegularExpression(QStringLiteral("<image>https://[^<]+/(packaging/[^<]+)</image>")).match(xml);
+    ASSERT_TRUE(image.hasMatch()) << xml.toStdString();
+    EXPECT_TRUE(QFileInfo(QStringLiteral(TONEBROOK_SOURCE_DIR "/") + image.captured(1)).isFile())
+        << image.captured(1).toStdString();
 }
 
 // The documents a Debian package carries: copyright, changelog and the manual page.
@@ -155,10 +169,72 @@ TEST_F(InstallTest, TheDebianDocumentsAreInPlace) {
 
     const QString page = gunzipped(installed("share/man/man1/tonebrook.1.gz"));
     EXPECT_TRUE(page.startsWith(".TH TONEBROOK 1")) << page.left(200).toStdString();
-    for (const char* topic : {".SH FILES", ".SH ENVIRONMENT", ".SH THE DEMO SERVICE", "XDG_DATA_HOME"})
+    for (const char* topic :
+         {".SH NAME\ntonebrook \\-", ".SH FILES", ".SH ENVIRONMENT", ".SH THE DEMO SERVICE", "XDG_DATA_HOME"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(topic))) << topic;
-    // `man Tonebrook` finds the same page while the command keeps that name.
-    EXPECT_EQ(gunzipped(installed("share/man/man1/Tonebrook.1.gz")), page);
+    EXPECT_FALSE(QFileInfo::exists(installed("share/man/man1/Tonebrook.1.gz")));
+}
+
+// The demo service's package carries its own documents, and its catalogue lies in share/.
+TEST_F(InstallTest, TheDemoServiceHasItsOwnDocumentsAndCatalogue) {
+    const QFileInfo program(installed("bin/tonebrook-demo-service"));
+    EXPECT_TRUE(program.isFile() && program.isExecutable());
+    for (const char* data : {"songs.tsv", "singers.tsv", "accounts.tsv", "radio.tsv", "melodies/molihua.txt"})
+        EXPECT_TRUE(QFileInfo(installed(QStringLiteral("share/tonebrook-demo-service/") + data)).isFile())
+            << data;
+
+    QFile copyright(installed("share/doc/tonebrook-demo-service/copyright"));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+    const QString terms = QString::fromUtf8(copyright.readAll());
+    EXPECT_TRUE(
+        terms.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    EXPECT_TRUE(terms.contains("Files: service/data/melodies/*"));
+    EXPECT_TRUE(gunzipped(installed("share/doc/tonebrook-demo-service/changelog.Debian.gz"))
+                    .startsWith("tonebrook-demo-service ("));
+    const QString page = gunzipped(installed("share/man/man1/tonebrook-demo-service.1.gz"));
+    EXPECT_TRUE(page.startsWith(".TH TONEBROOK-DEMO-SERVICE 1")) << page.left(200).toStdString();
+    EXPECT_TRUE(page.contains("demo123"));
+}
+
+// Started from the read-only prefix with no --data, it serves the installed catalogue, not
+// the source tree's, and writes nothing.
+TEST_F(InstallTest, TheInstalledDemoServiceServesItsInstalledCatalogue) {
+    const QStringList before = listing(prefix->path());
+    QProcess service;
+    service.setWorkingDirectory(home.path());
+    service.start(installed("bin/tonebrook-demo-service"), {"--port", "0"});
+    ASSERT_TRUE(service.waitForStarted());
+    // The help speaks of the installed command and names the folder it reads.
+    const ToolRun help = runTool(installed("bin/tonebrook-demo-service"), {"--help"});
+    EXPECT_TRUE(help.output.startsWith("usage: tonebrook-demo-service ")) << help.output.toStdString();
+    EXPECT_TRUE(help.output.contains(installed("share/tonebrook-demo-service"))) << help.output.toStdString();
+
+    QByteArray out;
+    QDeadlineTimer deadline(20000);
+    while (!out.contains('\n') && service.state() == QProcess::Running && !deadline.hasExpired()) {
+        service.waitForReadyRead(100);
+        out += service.readAllStandardOutput();
+    }
+    const QRegularExpressionMatch listening =
+        QRegularExpression(QStringLiteral("listening on http://127.0.0.1:(\\d+)/"))
+            .match(QString::fromUtf8(out));
+    ASSERT_TRUE(listening.hasMatch()) << out.toStdString() << service.readAllStandardError().toStdString();
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, listening.captured(1).toUShort());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET /tonebrook3.0/ping HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("pong")) << answer.toStdString();
+
+    service.terminate();
+    EXPECT_TRUE(service.waitForFinished(10000));
+    EXPECT_EQ(service.exitCode(), 0) << service.readAllStandardError().toStdString();
+    EXPECT_EQ(listing(prefix->path()), before);
+    EXPECT_EQ(listing(home.path()), QStringList());
 }
 
 TEST_F(InstallTest, TheInstalledCopyKeepsTheUsersFilesInTheDataFolder) {
@@ -208,7 +284,7 @@ TEST_F(InstallTest, TheInstalledClientStartsFromItsReadOnlyPrefix) {
     env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("no-bus"));
     QProcess client;
     client.setProcessEnvironment(env);
-    client.start(installed("bin/Tonebrook"), {});
+    client.start(installed("bin/tonebrook"), {});
     ASSERT_TRUE(client.waitForStarted());
     const QString config = home.filePath("data/tonebrook/Config.xml");
     QDeadlineTimer deadline(30000);
