@@ -65,4 +65,30 @@ std::string Query::valueOr(std::string_view name, std::string_view fallback) con
     return v ? *v : std::string(fallback);
 }
 
+std::string Query::logged(std::string_view target) {
+    const std::size_t question = target.find('?');
+    if (question == std::string_view::npos)
+        return std::string(target);
+    std::string out(target.substr(0, question + 1));
+    std::string_view rest = target.substr(question + 1);
+    bool first = true;
+    while (true) {
+        const std::size_t amp = rest.find('&');
+        const std::string_view pair = rest.substr(0, amp);
+        const std::size_t eq = pair.find('=');
+        const std::string name = percentDecode(pair.substr(0, eq));
+        if (!first)
+            out += '&';
+        first = false;
+        if (eq != std::string_view::npos && (name == "net_password" || name == "hash"))
+            out += std::string(pair.substr(0, eq)) + "=***";
+        else
+            out += pair;
+        if (amp == std::string_view::npos)
+            break;
+        rest = rest.substr(amp + 1);
+    }
+    return out;
+}
+
 }  // namespace tb::service

@@ -30,6 +30,10 @@ public:
     // %XX sequences to bytes (either case of hex digits); a broken sequence stays as it is.
     static std::string percentDecode(std::string_view text);
 
+    // `target` for the request log: the values of the password and the session key
+    // ("net_password", "hash") become "***", whatever their encoding.
+    static std::string logged(std::string_view target);
+
 private:
     std::vector<std::pair<std::string, std::string>> items_;  // decoded names and values
 };

@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "base/gbk.h"
 #include "lrc.h"
+#include "query.h"
 #include "radiostream.h"
 #include "sitepages.h"
 
@@ -229,7 +230,8 @@ Server::Server(const Catalogue& catalogue, bool quiet)
     if (!quiet) {
         d->http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
             std::lock_guard lock(d->logMutex);
-            std::cout << req.method << " " << req.target << " " << res.status << std::endl;
+            // Passwords and session keys travel in the query; they stay out of the log.
+            std::cout << req.method << " " << Query::logged(req.target) << " " << res.status << std::endl;
         });
     }
 }

@@ -11,6 +11,7 @@
 #include "base/gbk.h"
 #include "base/percentencode.h"
 #include "service/src/bulletin.h"
+#include "service/src/query.h"
 #include "service/src/sessions.h"
 #include "servicefixture.h"
 
@@ -153,3 +154,27 @@ TEST(Bulletin, TheMessageLineChangesEveryMinute) {
 }
 
 }  // namespace
+
+namespace tb::service {
+namespace {
+
+// The request log keeps passwords and session keys out, whatever else the query holds.
+TEST(RequestLog, PasswordsAndSessionKeysAreNotLogged) {
+    const struct {
+        const char* target;
+        const char* logged;
+    } cases[] = {
+        {"/tonebrook3.0/login.php?net_name=demo&net_password=ZGVtbzEyMw==&net_client=pc",
+         "/tonebrook3.0/login.php?net_name=demo&net_password=***&net_client=pc"},
+        {"/tonebrook3.0/online_info.php?net_name=demo&hash=0123456789abcdef",
+         "/tonebrook3.0/online_info.php?net_name=demo&hash=***"},
+        {"/x.php?net%5Fpassword=secret&hash=&a=1", "/x.php?net%5Fpassword=***&hash=***&a=1"},
+        {"/x.php?net_password", "/x.php?net_password"},
+        {"/files/song.mp3", "/files/song.mp3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Query::logged(c.target), c.logged) << c.target;
+}
+
+}  // namespace
+}  // namespace tb::service
