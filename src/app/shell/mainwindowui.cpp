@@ -177,7 +177,8 @@ void MainWindowUi::setupSectionButtons() {
         auto* button = named(new QToolButton(sectionBar), name);
         button->setText(caption);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab; a click leaves the focus in the list.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         row->addWidget(button);

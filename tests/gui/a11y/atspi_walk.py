@@ -26,6 +26,7 @@ import tempfile
 import time
 
 SKIP = 77
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 WAIT_S = 20  # the longest any one thing may take to appear before the walk gives up
 
 CONTROL_ROLES = {
@@ -259,6 +260,18 @@ def text_of(node):
         return None
 
 
+def lyric_lines():
+    """Every lyric line of the demo service's melodies: the text after "=" in each phrase."""
+    melodies = os.path.join(SOURCE_DIR, "service", "data", "melodies")
+    lines = set()
+    for name in os.listdir(melodies):
+        with open(os.path.join(melodies, name), encoding="utf-8") as f:
+            for line in f:
+                if not line.startswith("#") and "=" in line:
+                    lines.add(line.split("=", 1)[1].strip())
+    return lines
+
+
 def came(what, test, limit=WAIT_S):
     """True once `test()` holds; False when `what` has not come within `limit` seconds."""
     try:
@@ -297,6 +310,15 @@ class Walk:
             raise RuntimeError(f"no button {name!r} in the main window")
         button.queryAction().doAction(0)
 
+    def focus_songs(self):
+        # A click on the first row gives the song list the focus, as a user would.
+        self.rig.focus_window("Lyrafon")
+        box = self.songs.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 3), str(box.y + 30), "click", "1"],
+                       env=self.rig.env, check=True)
+        if not came("", lambda: states(self.songs).contains(self.at.STATE_FOCUSED), 5):
+            raise RuntimeError("the song list took no focus from a click")
+
     def login(self):
         rig = self.rig
         port = rig.start_service()
@@ -304,6 +326,13 @@ class Walk:
         client = rig.start([os.path.join(folder, "Tonebrook")], env=rig.program_env(folder),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.app = wait_app(client.pid, self.at)
+        dialog = wait_window(self.app, " Lyrafon用户登陆", self.at)
+        # Expanded, so the settings groups are walked too.
+        advanced = next((b for r, _, b in walk(dialog, self.at) if r == "push button" and b.name.startswith("高")), None)
+        if advanced is None:
+            raise RuntimeError("no advanced button in the login dialog")
+        advanced.queryAction().doAction(0)
+        came("", lambda: find(dialog, self.at, "combo box") is not None, 5)
         self.check(self.app, " Lyrafon用户登陆", "login dialog")
         rig.focus_window(" Lyrafon用户登陆")
         rig.key("ctrl+a")
@@ -336,25 +365,49 @@ class Walk:
         volume.queryValue().currentValue = 128
         if not came("", lambda: description(volume) == "音量 50%"):
             self.failures.append(f"the volume slider at 128 says {description(volume)!r}, not '音量 50%'")
+        print(f"the sliders read {description(position)!r} and {description(volume)!r}")
         if not re.fullmatch(r"\d\d:\d\d / \d\d:\d\d", description(position)):
             self.failures.append(f"the position slider says {description(position)!r}")
 
     def lyrics(self):
         self.press("显示Mini歌词秀")
         lyrics = self.check(self.app, "LyrafonMini歌词秀", "mini lyrics window")
-        self.rig.focus_window("Lyrafon")
-        self.songs.queryComponent().grabFocus()
+        self.lyrics = lyrics
+        self.focus_songs()
         self.rig.key("Down")
         self.rig.key("Return")
-        if not came("", lambda: (text_of(lyrics) or "").strip()):
-            raise RuntimeError("the mini lyrics window's text never showed a sung line")
+        # The demo songs' lines are those of their melodies; two different ones must come,
+        # the second proving the text follows the song.
+        sung_lines = lyric_lines()
+        first = ""
+        if not came("", lambda: (text_of(lyrics) or "").strip() in sung_lines):
+            raise RuntimeError(f"the mini lyrics window's text {text_of(lyrics)!r} is no sung line")
+        first = text_of(lyrics).strip()
+        if not came("", lambda: (text_of(lyrics) or "").strip() not in ("", first)
+                    and text_of(lyrics).strip() in sung_lines):
+            self.failures.append(f"the mini lyrics window's text stayed at {first!r}")
         sung = text_of(lyrics)
+        print(f"the mini lyrics window read {first!r}, then {sung!r}")
         if description(lyrics) != sung:
             self.failures.append(f"the lyrics window's description {description(lyrics)!r} is not its text {sung!r}")
         position = getattr(self, "position", None)
         if position is not None and not came(
                 "", lambda: re.fullmatch(r"\d\d:\d\d / (?!00:00)\d\d:\d\d", description(position))):
             self.failures.append(f"the position slider of a playing song says {description(position)!r}")
+        print(f"playing, the position slider reads {description(position)!r}")
+
+    def list_menu(self):
+        # The menu key on the focused song list opens the row's menu, on the real X11
+        # platform; its first item "立即播放" plays that row, which the lyrics window's
+        # title then names. (Qt lists no popup menu in the tree, so the menu is judged by its deed.)
+        playing = self.lyrics.name
+        self.focus_songs()  # the first row, not the one playing
+        self.rig.key("Menu")
+        self.rig.key("Down")
+        self.rig.key("Return")
+        if not came("", lambda: self.lyrics.name not in ("", playing)):
+            raise RuntimeError(f"the menu key and its first item left {playing!r} playing")
+        print(f"the menu key's first item played {self.lyrics.name!r}")
 
     def about(self):
         # By the menu bar's keys: F10, across to "帮助", up to its last item "关于软件".
@@ -401,7 +454,7 @@ def main():
         w.step("login", w.login)
         if w.main is not None:
             for what, run in (("pages", w.pages), ("sliders", w.sliders), ("lyrics", w.lyrics),
-                              ("about box", w.about)):
+                              ("list menu", w.list_menu), ("about box", w.about)):
                 w.step(what, run)
         w.step("updater", w.updater)
     finally:
