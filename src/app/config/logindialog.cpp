@@ -354,10 +354,6 @@ void LoginDialog::loadSettings() {
         move(screen->availableGeometry().center() - QPoint(kWidth / 2, kCollapsedHeight / 2));
 
     const QKeyCombination boss = combinationOf(read(config::Keys, "Boss_key"));
-    bossKeyEdit->setAccessibleName(QStringLiteral("老板键"));
-    // The text a screen reader reads lies in the field's inner line edit.
-    if (auto* inner = bossKeyEdit->findChild<QLineEdit*>())
-        inner->setAccessibleName(QStringLiteral("老板键"));
     bossKeyEdit->setKeySequence(hasKey(boss) ? QKeySequence(boss) : QKeySequence());
     registerBossKey();
 }
@@ -598,10 +594,6 @@ void LoginDialog::setBossKey(QKeyCombination key) {
     // Like a hot-key field: a bare key, or one with Shift alone, gets Ctrl.
     if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
         modifiers |= Qt::ControlModifier;
-    bossKeyEdit->setAccessibleName(QStringLiteral("老板键"));
-    // The text a screen reader reads lies in the field's inner line edit.
-    if (auto* inner = bossKeyEdit->findChild<QLineEdit*>())
-        inner->setAccessibleName(QStringLiteral("老板键"));
     bossKeyEdit->setKeySequence(QKeySequence(QKeyCombination(modifiers, key.key())));
 }
 
