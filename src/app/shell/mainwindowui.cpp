@@ -165,6 +165,14 @@ void MainWindowUi::placeStatusLine(QWidget* line) {
 
 void MainWindowUi::placePlayPanel(QWidget* panel) {
     column_->addWidget(panel);
+    // Tab goes as the rows lie: from the list over the section buttons to the play panel.
+    QWidget* previous = servicesButton;
+    for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->focusPolicy() & Qt::TabFocus) {
+            QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
+    }
 }
 
 void MainWindowUi::setupSectionButtons() {

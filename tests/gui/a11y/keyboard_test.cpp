@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -84,7 +85,7 @@ QList<QWidget*> tabStops(QWidget* window) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
         // A link label keeps the focus for one press while its link lights up.
-        if (!now || now == stops.first())
+        if (!now || now == stops.first() || now->window() != window)
             break;
         if (!stops.contains(now))
             stops.append(now);
@@ -135,6 +136,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return run.program->catalogue().list(catalogue::NewSongs)->rowCount() > 2; }, 15000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return run.program->workers().running() == 0; }, 15000));
+        // The login's greeting pops up in a window of its own; once it is up it takes no
+        // activation from the windows walked below.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                const QWidgetList windows = QApplication::topLevelWidgets();
+                return std::any_of(windows.cbegin(), windows.cend(), [](QWidget* w) {
+                    return w->objectName() == QLatin1String("MSNPopUp1") && w->isVisible();
+                });
+            },
+            15000));
     }
     void TearDown() override {
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -203,6 +214,27 @@ TEST_F(Keyboard, TabReachesEveryCommandOfEachWindow) {
         EXPECT_TRUE(missed.isEmpty()) << "not reached by Tab: " << names(missed).join(", ").toStdString()
                                       << "\nreached: " << names(stops).join(", ").toStdString();
         EXPECT_GE(stops.size(), 2) << "the walk went nowhere: " << names(stops).join(", ").toStdString();
+        if (w == &window()) {
+            // Tab goes as the rows lie: the page, the section buttons, then the play panel.
+            const auto at = [&](const char* name) { return stops.indexOf(named<QWidget>(w, name)); };
+            const QList<QWidget*> pageStops = window().ui().pages->currentWidget()->findChildren<QWidget*>();
+            int page = -1;
+            for (int i = 0; i < stops.size() && page < 0; ++i)
+                if (pageStops.contains(stops[i]))
+                    page = i;
+            ASSERT_GE(page, 0);
+            // Counted from the page's first stop, round the cycle.
+            const auto after = [&](int index) {
+                return (index - page + int(stops.size())) % int(stops.size());
+            };
+            EXPECT_LT(after(at("fenlei_b")), after(at("zonghe_b")));
+            EXPECT_LT(after(at("zonghe_b")), after(at("prev_b")));
+            EXPECT_LT(after(at("prev_b")), after(at("geci_button")));
+            for (QWidget* stop : pageStops)
+                if (stops.contains(stop))
+                    EXPECT_LT(after(stops.indexOf(stop)), after(at("fenlei_b")))
+                        << names({stop}).join("").toStdString();
+        }
         if (w != &window())
             w->hide();
     }
