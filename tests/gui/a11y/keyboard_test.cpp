@@ -70,9 +70,11 @@ QList<QWidget*> commandControls(QWidget* window) {
     return found;
 }
 
-// Presses Tab from the window's first focus stop until the focus comes back there (a
-// widget that holds it, a trap, ends the walk after 400 presses): the widgets it went to.
-QList<QWidget*> tabStops(QWidget* window) {
+// Presses Tab from the window's first focus stop until the focus comes back there: the
+// widgets it went to. `closed` tells whether it came back; a widget that holds the focus
+// for good (a trap) ends the walk after 400 presses.
+QList<QWidget*> tabStops(QWidget* window, bool& closed) {
+    closed = false;
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     QWidget* first = window->nextInFocusChain();
@@ -80,14 +82,17 @@ QList<QWidget*> tabStops(QWidget* window) {
            !(first->isVisible() && first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)))
         first = first->nextInFocusChain();
     first->setFocus(Qt::TabFocusReason);
-    QList<QWidget*> stops{QApplication::focusWidget()};
-    for (int i = 0; i < 400; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* now = QApplication::focusWidget();
-        // A link label keeps the focus for one press while its link lights up.
-        if (!now || now == stops.first() || now->window() != window)
+    // The window's own focus widget: a notice popping up elsewhere may take the activation.
+    QList<QWidget*> stops{window->focusWidget()};
+    for (int i = 0; i < 400 && stops.first(); ++i) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        QWidget* now = window->focusWidget();
+        if (now == stops.first()) {
+            closed = true;
             break;
-        if (!stops.contains(now))
+        }
+        // A link label keeps the focus for one press while its link lights up.
+        if (now && !stops.contains(now))
             stops.append(now);
     }
     return stops;
@@ -206,7 +211,10 @@ TEST_F(Keyboard, TabReachesEveryCommandOfEachWindow) {
         SCOPED_TRACE(c.what);
         QWidget* w = c.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        const QList<QWidget*> stops = tabStops(w);
+        bool closed = false;
+        const QList<QWidget*> stops = tabStops(w, closed);
+        EXPECT_TRUE(closed) << "Tab never came round to " << names({stops.first()}).join("").toStdString()
+                            << "; it stopped at " << names({w->focusWidget()}).join("").toStdString();
         QList<QWidget*> missed;
         for (QWidget* control : commandControls(w))
             if (!stops.contains(control))
