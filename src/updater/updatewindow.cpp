@@ -74,6 +74,8 @@ UpdateWindow::UpdateWindow(update::Updater& updater, QWidget* parent)
     lines_ = new QListWidget(this);
     lines_->setObjectName(QStringLiteral("lb"));
     lines_->setGeometry(148, 26, 258, 132);
+    // Screen readers name the list by the caption above it.
+    lines_->setAccessibleName(heading->text());
 
     progressLabel_ = new QLabel(this);
     progressLabel_->setObjectName(QStringLiteral("l"));
@@ -87,6 +89,7 @@ UpdateWindow::UpdateWindow(update::Updater& updater, QWidget* parent)
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
+    progressBar_->setAccessibleName(QStringLiteral("下载进度"));
 
     manualLink_ = new QLabel(this);
     manualLink_->setObjectName(QStringLiteral("Label3"));
@@ -120,6 +123,7 @@ void UpdateWindow::showProgress(qint64 received, qint64 total) {
     progressBar_->setRange(0, int(std::min<qint64>(max, INT_MAX)));
     progressBar_->setValue(int(std::min<qint64>(received, max)));
     progressLabel_->setText(update::Updater::progressText(received, max));
+    progressBar_->setAccessibleDescription(progressLabel_->text());
 }
 
 }  // namespace tb::updater

@@ -29,7 +29,8 @@ QLabel* link(QWidget* parent, const QString& name, const QString& caption) {
     result->setText(
         QStringLiteral("<a href=\"%1\" style=\"color:#477041; text-decoration:underline;\">%1</a>")
             .arg(caption.toHtmlEscaped()));
-    result->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    // Tab reaches each link and Enter follows it, as a click does.
+    result->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     result->setOpenExternalLinks(false);
     result->setCursor(Qt::PointingHandCursor);
     result->setAccessibleName(caption);
@@ -61,6 +62,7 @@ void SearchPage::buildSearchBar() {
     searchBox->setObjectName(QStringLiteral("q"));
     searchBox->setToolTip(QStringLiteral("请输入您需要搜索的内容"));
     searchBox->setMinimumWidth(240);
+    searchBox->setAccessibleName(QStringLiteral("搜索我喜欢的音乐"));
     searchField = new QComboBox(bar);
     searchField->setObjectName(QStringLiteral("q_by"));
     searchField->addItems(
@@ -128,6 +130,9 @@ void SearchPage::buildSingerLists() {
                           maleSingers->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, maleSingers);
     singers->addStretch(1);
     for (QTreeView* list : singerLists()) {
+        // Named as its header reads, without the spaces that centre it.
+        list->setAccessibleName(
+            list->model()->headerData(0, Qt::Horizontal).toString().remove(QChar(0x3000)));
         list->setToolTip(QStringLiteral("双击歌手姓名"));
         list->setFixedWidth(listWidth);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -147,6 +147,14 @@ bool isModifierKey(int key) {
     }
 }
 
+// Enter, Return or Space pressed: what follows a focused link.
+bool isActivationKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
 // The picture across the top of the dialog, drawn rather than shipped.
 QPixmap bannerPicture() {
     QPixmap picture(LoginDialog::kWidth, 60);
@@ -211,9 +219,12 @@ void LoginDialog::buildUi() {
     caption(accountGroup, QStringLiteral("用户名："), 16, 14);
     nameEdit = place(new QLineEdit(accountGroup), "login_name", 76, 14, 160, 22);
     nameEdit->setMaxLength(12);
+    // Screen readers name each field as its caption reads.
+    nameEdit->setAccessibleName(QStringLiteral("用户名"));
     caption(accountGroup, QStringLiteral("密　码："), 16, 44);
     passwordEdit = place(new QLineEdit(accountGroup), "login_password", 76, 44, 160, 22);
     passwordEdit->setMaxLength(12);
+    passwordEdit->setAccessibleName(QStringLiteral("密　码"));
     passwordEdit->setStyle(new StarPasswordStyle(passwordEdit));
     passwordEdit->setEchoMode(QLineEdit::Password);
     // Characters above 0xB0 are never typed into the password.
@@ -229,6 +240,8 @@ void LoginDialog::buildUi() {
     link.setUnderline(true);
     helpLink->setFont(link);
     helpLink->setCursor(Qt::PointingHandCursor);
+    // Tab reaches the link and Enter or Space follows it.
+    helpLink->setFocusPolicy(Qt::TabFocus);
     note = place(new QLabel(accountGroup), "note", 16, 100, 300, 22);
     // Login notes may carry the service's own words: shown as text, never as markup.
     note->setTextFormat(Qt::PlainText);
@@ -246,6 +259,7 @@ void LoginDialog::buildUi() {
     generalGroup = place(new QGroupBox(QStringLiteral(" 常规配置"), this), "general_group", 8, 256, 332, 78);
     caption(generalGroup, QStringLiteral("歌曲每页"), 16, 20);
     pageSizeBox = place(new QComboBox(generalGroup), "nc", 76, 20, 70, 22);
+    pageSizeBox->setAccessibleName(QStringLiteral("歌曲每页"));
     pageSizeBox->addItems({QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"),
                            QStringLiteral("150"), QStringLiteral("200")});
     pageSizeBox->setToolTip(QStringLiteral("显示的条数越多,显示速度越慢,请根据您网络速度选择最优条数!"));
@@ -253,6 +267,7 @@ void LoginDialog::buildUi() {
     caption(generalGroup, QStringLiteral("下载目录"), 16, 48);
     downloadDirEdit = place(new QLineEdit(generalGroup), "my_download", 76, 48, 180, 22);
     // "C:\My Download" of the original form, in the user's home here.
+    downloadDirEdit->setAccessibleName(QStringLiteral("下载目录"));
     downloadDirEdit->setText(QDir::homePath() + QStringLiteral("/My Download"));
     browseButton = place(new QToolButton(generalGroup), "SpeedButton3", 262, 48, 56, 22);
     browseButton->setText(QStringLiteral("浏览"));
@@ -260,14 +275,17 @@ void LoginDialog::buildUi() {
     networkGroup = place(new QGroupBox(QStringLiteral(" 网络设置 "), this), "network_group", 8, 338, 332, 78);
     caption(networkGroup, QStringLiteral("类型："), 16, 20, 44);
     proxyModeBox = place(new QComboBox(networkGroup), "daili_list", 60, 20, 180, 22);
+    proxyModeBox->setAccessibleName(QStringLiteral("类型"));
     proxyModeBox->addItems(
         {QStringLiteral("不使用代理"), QStringLiteral("使用浏览器的代理设置"), QStringLiteral("HTTP代理")});
     caption(networkGroup, QStringLiteral("地址："), 16, 48, 44);
     proxyAddressEdit = place(new QLineEdit(networkGroup), "daili_ip", 60, 48, 120, 22);
     proxyAddressEdit->setMaxLength(15);
+    proxyAddressEdit->setAccessibleName(QStringLiteral("地址"));
     caption(networkGroup, QStringLiteral("端口："), 188, 48, 44);
     proxyPortEdit = place(new QLineEdit(networkGroup), "daili_port", 230, 48, 50, 22);
     proxyPortEdit->setMaxLength(5);
+    proxyPortEdit->setAccessibleName(QStringLiteral("端口"));
     // Only digits: the key filter of the port field.
     proxyPortEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), proxyPortEdit));
@@ -278,6 +296,10 @@ void LoginDialog::buildUi() {
     hotKeyGroup = place(new QGroupBox(QStringLiteral("热键隐藏"), this), "hotkey_group", 8, 420, 332, 50);
     caption(hotKeyGroup, QStringLiteral("老板键："), 16, 20);
     bossKeyEdit = place(new QKeySequenceEdit(hotKeyGroup), "boss_HotKey", 76, 20, 160, 22);
+    bossKeyEdit->setAccessibleName(QStringLiteral("老板键"));
+    // The text a screen reader reads lies in the field's inner line edit.
+    if (auto* inner = bossKeyEdit->findChild<QLineEdit*>())
+        inner->setAccessibleName(QStringLiteral("老板键"));
     bossKeyEdit->setKeySequence(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_M)));
     bossKeyNote = place(new QLabel(hotKeyGroup), "boss_note", 240, 14, 88, 34);
     bossKeyNote->setWordWrap(true);
@@ -394,7 +416,7 @@ QString LoginDialog::bossKeyText() const {
 
 bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == helpLink) {
-        if (event->type() == QEvent::MouseButtonRelease)
+        if (event->type() == QEvent::MouseButtonRelease || isActivationKey(event))
             emit openWebPageRequested(shell::LinkCode::Questions);
         return false;
     }
@@ -404,6 +426,14 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 
     if (watched == bossKeyEdit) {
+        // Tab and Shift+Tab leave the field, so the keyboard is never caught in it; with
+        // Ctrl or Alt they are still a boss key.
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (event->type() == QEvent::KeyPress)
+                focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
         // The field holds one combination, taken at the key's press.
         if (event->type() == QEvent::KeyPress && !isModifierKey(key->key())) {
             const int code = key->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : key->key();

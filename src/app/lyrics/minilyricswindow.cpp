@@ -1,5 +1,6 @@
 #include "app/lyrics/minilyricswindow.h"
 
+#include "app/lyrics/sunglineaccessible.h"
 #include "core/config/configdocument.h"
 #include "core/config/skins.h"
 #include "core/lyrics/colourschemes.h"
@@ -54,6 +55,7 @@ MiniLyricsWindow::MiniLyricsWindow(MiniLyricsParts parts, QWidget* parent)
       font_(lyricFont(parts_.fontSize)) {
     const QFontMetrics metrics(font_);
     lineHeight_ = metrics.height() + 2;
+    SungLineAccessible::installFactory();
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("LyrafonMini歌词秀"));
     // The frame covers every pixel: nothing may blank it between steps.
@@ -197,6 +199,10 @@ void MiniLyricsWindow::step(int positionMs) {
         linesOf_ = timeline;
     }
     drawn_ = key;
+    // Screen readers read the sung line as the window's text.
+    SungLineAccessible::announce(*this, n > 0 && layout.k > 0
+                                            ? timeline->at(layout.k - 1).text.left(lyrics::kMaxDrawnChars)
+                                            : QString());
     const QSize pixels(qRound(w * dpr), qRound(hw * dpr));
     if (frame_.size() != pixels || frame_.devicePixelRatio() != dpr) {
         frame_ = QImage(pixels, QImage::Format_RGB32);

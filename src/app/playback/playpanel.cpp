@@ -17,14 +17,18 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text) {
     return result;
 }
 
-QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint) {
+QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint,
+                           const QString& spoken) {
     auto* button = new QToolButton(parent);
+    // A picture says nothing to a screen reader: the command's name does.
+    button->setAccessibleName(spoken);
     button->setObjectName(name);
     button->setIcon(icon);
     button->setIconSize(QSize(22, 22));
     button->setFixedSize(26, 26);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, so every command works without a mouse; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setToolTip(hint);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -52,11 +56,11 @@ PlayPanel::PlayPanel(QWidget* parent)
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(3);
 
-    previousButton = pictureButton(this, "prev_b", Pictures::previous(), "播放当前收藏夹上一首");
-    playButton = pictureButton(this, "play_b", Pictures::play(), "播放");
-    pauseButton = pictureButton(this, "pause_b", Pictures::pause(), "暂停");
-    stopButton = pictureButton(this, "stop_b", Pictures::stop(), "停止");
-    nextButton = pictureButton(this, "next_b", Pictures::next(), "播放当前收藏夹下一首");
+    previousButton = pictureButton(this, "prev_b", Pictures::previous(), "播放当前收藏夹上一首", "上一首");
+    playButton = pictureButton(this, "play_b", Pictures::play(), "播放", "播放");
+    pauseButton = pictureButton(this, "pause_b", Pictures::pause(), "暂停", "暂停");
+    stopButton = pictureButton(this, "stop_b", Pictures::stop(), "停止", "停止");
+    nextButton = pictureButton(this, "next_b", Pictures::next(), "播放当前收藏夹下一首", "下一首");
     for (QToolButton* button : {previousButton, playButton, pauseButton, stopButton, nextButton})
         row->addWidget(button);
     row->addSpacing(6);
@@ -81,7 +85,8 @@ PlayPanel::PlayPanel(QWidget* parent)
     position = new QSlider(Qt::Horizontal, this);
     position->setObjectName(QStringLiteral("jindu"));
     position->setRange(0, 255);
-    position->setFocusPolicy(Qt::NoFocus);
+    position->setFocusPolicy(Qt::TabFocus);
+    position->setAccessibleName(QStringLiteral("播放进度"));
     position->setMinimumWidth(80);
     row->addWidget(position, 5);
 
@@ -90,23 +95,24 @@ PlayPanel::PlayPanel(QWidget* parent)
     row->addWidget(total);
     row->addSpacing(4);
 
-    muteButton = pictureButton(this, "mute_b", muteIcons_[0], "静音");
+    muteButton = pictureButton(this, "mute_b", muteIcons_[0], "静音", "静音");
     row->addWidget(muteButton);
     volume = new QSlider(Qt::Horizontal, this);
     volume->setObjectName(QStringLiteral("vol"));
     volume->setRange(0, 255);
     volume->setFixedWidth(72);
-    volume->setFocusPolicy(Qt::NoFocus);
+    volume->setFocusPolicy(Qt::TabFocus);
+    volume->setAccessibleName(QStringLiteral("音量"));
     row->addWidget(volume);
 
-    loopButton = pictureButton(this, "xunhuan_b", loopIcons_[0], "循环当前收藏夹");
+    loopButton = pictureButton(this, "xunhuan_b", loopIcons_[0], "循环当前收藏夹", "播放模式");
     row->addWidget(loopButton);
 
     lyricsButton = new QToolButton(this);
     lyricsButton->setObjectName(QStringLiteral("geci_button"));
     lyricsButton->setText(QStringLiteral("显示Mini歌词秀"));
     lyricsButton->setAutoRaise(true);
-    lyricsButton->setFocusPolicy(Qt::NoFocus);
+    lyricsButton->setFocusPolicy(Qt::TabFocus);
     lyricsButton->setCursor(Qt::PointingHandCursor);
     row->addWidget(lyricsButton);
 }

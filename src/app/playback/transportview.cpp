@@ -17,6 +17,17 @@ namespace {
 const QString kShowLyrics = QStringLiteral("显示Mini歌词秀");
 const QString kCloseLyrics = QStringLiteral("关闭Mini歌词秀");
 
+// What a screen reader says of the volume slider: its place in percent of the whole.
+QString volumeWords(int value, int maximum) {
+    const int percent = maximum > 0 ? (value * 100 + maximum / 2) / maximum : 0;
+    return QStringLiteral("音量 %1%").arg(percent);
+}
+
+// What a screen reader says of the position slider: the times as the labels show them.
+QString positionWords(const QString& elapsed, const QString& total) {
+    return elapsed + QStringLiteral(" / ") + total;
+}
+
 }  // namespace
 
 TransportView::TransportView(PlayPanel& panel, playback::Transport& transport, QObject* parent)
@@ -49,6 +60,12 @@ TransportView::TransportView(PlayPanel& panel, playback::Transport& transport, Q
     connect(panel_.volume, &QSlider::valueChanged, &transport_, &Transport::setVolume);
     // A volume set from elsewhere (the media player interface) moves the slider too.
     connect(&transport_, &Transport::volumeChanged, panel_.volume, &QSlider::setValue);
+    // Screen readers say the sliders' values in words; the numbers alone mean nothing.
+    connect(panel_.volume, &QSlider::valueChanged, this, [this](int value) {
+        panel_.volume->setAccessibleDescription(volumeWords(value, panel_.volume->maximum()));
+    });
+    panel_.volume->setAccessibleDescription(volumeWords(panel_.volume->value(), panel_.volume->maximum()));
+    panel_.position->setAccessibleDescription(positionWords(panel_.elapsed->text(), panel_.total->text()));
     panel_.volume->setValue(transport_.startVolume());
 
     panel_.position->installEventFilter(this);
@@ -74,6 +91,9 @@ void TransportView::showPosition(int lengthSeconds, int positionSeconds, const Q
     const QString shownTotal = total.isEmpty() ? QStringLiteral("00:00") : total;
     if (panel_.total->text() != shownTotal)
         panel_.total->setText(shownTotal);
+    const QString words = positionWords(panel_.elapsed->text(), shownTotal);
+    if (panel_.position->accessibleDescription() != words)
+        panel_.position->setAccessibleDescription(words);
     const QString hint = panel_.nowPlaying->text();
     if (hint != trayHint_) {
         trayHint_ = hint;
@@ -118,6 +138,15 @@ bool TransportView::moveToPress(const QPoint& at) {
 }
 
 bool TransportView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel_.position && event->type() == QEvent::KeyPress) {
+        // The slider's own keys move the thumb; a step by keyboard seeks at once, as a
+        // press on the track does.
+        const int before = panel_.position->value();
+        static_cast<QObject*>(panel_.position)->event(event);
+        if (panel_.position->value() != before)
+            transport_.seek(panel_.position->value());
+        return true;
+    }
     if (watched == panel_.position && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const bool moved = press->button() == Qt::LeftButton && moveToPress(press->position().toPoint());

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -71,6 +72,8 @@ AboutBox::AboutBox(const QString& siteAddress, const QString& version, QWidget* 
     underlined.setUnderline(true);
     siteLink->setFont(underlined);
     siteLink->setCursor(Qt::PointingHandCursor);
+    // Tab reaches the link and Enter or Space follows it.
+    siteLink->setFocusPolicy(Qt::TabFocus);
     siteLink->installEventFilter(this);
 
     auto* bevel = placed(new QFrame(this), "Bevel1", 8, 90, 332, 2);
@@ -89,6 +92,8 @@ AboutBox::AboutBox(const QString& siteAddress, const QString& version, QWidget* 
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setContextMenuPolicy(Qt::NoContextMenu);
     memo->setFocusPolicy(Qt::NoFocus);
+    // Named by its first line, so a screen reader has more to say than "text".
+    memo->setAccessibleName(QStringLiteral("在线音乐新体验"));
     memo->setPlainText(QString(4, QChar(0x3000)) + QStringLiteral("在线音乐新体验\n") +
                        QString(7, QChar(0x3000)) + QStringLiteral("发现、拥有、分享、交流\n") +
                        QString(15, QChar(0x3000)) + QStringLiteral("Let's enjoy it!"));
@@ -111,7 +116,10 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == memo->viewport() && (type == QEvent::MouseButtonPress ||
                                         type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove))
         return true;  // a press on the motto is cancelled silently
-    if (watched == siteLink && type == QEvent::MouseButtonRelease) {
+    const bool activationKey =
+        type == QEvent::KeyPress && QList<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}.contains(
+                                        static_cast<QKeyEvent*>(event)->key());
+    if (watched == siteLink && (type == QEvent::MouseButtonRelease || activationKey)) {
         emit webPageRequested(shell::LinkCode::Home);
         return true;
     }

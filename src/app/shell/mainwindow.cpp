@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -80,6 +82,9 @@ void MainWindow::connectItems() {
     connect(ui_.quitAction, &QAction::triggered, ui_.trayQuit, &QAction::trigger);
     connect(ui_.broadcastPane, &Marquee::clicked, this,
             [this] { ui_.broadcastPane->setScrollDelay(ui_.broadcastPane->scrollDelay() == 30 ? 0 : 30); });
+    // F10 opens the menu bar, as on other desktops, so every menu item is reached by keys.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(ui_.fileMenu->menuAction()); });
     // The session manager's end of a session reaches the application as a quit request;
     // commitDataRequest also comes for a mere session save, so it is not the signal.
     qApp->installEventFilter(this);

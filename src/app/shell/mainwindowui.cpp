@@ -165,6 +165,14 @@ void MainWindowUi::placeStatusLine(QWidget* line) {
 
 void MainWindowUi::placePlayPanel(QWidget* panel) {
     column_->addWidget(panel);
+    // Tab goes as the rows lie: from the list over the section buttons to the play panel.
+    QWidget* previous = servicesButton;
+    for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->focusPolicy() & Qt::TabFocus) {
+            QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
+    }
 }
 
 void MainWindowUi::setupSectionButtons() {
@@ -177,7 +185,8 @@ void MainWindowUi::setupSectionButtons() {
         auto* button = named(new QToolButton(sectionBar), name);
         button->setText(caption);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab; a click leaves the focus in the list.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         row->addWidget(button);

@@ -1,5 +1,7 @@
 #include "app/widgets/listcolumns.h"
 
+#include "app/widgets/keyboardmenu.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -178,6 +180,7 @@ QTreeView* ListColumns::makeList(QWidget* parent, const QString& name, bool seve
     list->setModel(model);
     apply(list);
     watchFont(list);
+    KeyboardMenu::install(list);
     return list;
 }
 

@@ -17,6 +17,8 @@ ListPage::ListPage(const QString& name, const QString& caption, const QString& l
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     list_ = ListColumns::makeList(this, listName, severalRows);
+    // Screen readers name the list by its sheet.
+    list_->setAccessibleName(caption);
     layout->addWidget(list_);
 }
 

@@ -194,5 +194,52 @@ TEST_F(TransportViewTest, MuteLyricsSwitchAndVolumeSlider) {
     EXPECT_FALSE(panel.transport.lyricsShown());
 }
 
+TEST_F(TransportViewTest, SliderKeysSeekAndSetTheVolumeAndTheirWordsFollow) {
+    PlayPanel& ui = *panel.playPanel;
+    panel.store.rows().appendRow(
+        {{"长", "歌手", "专辑", "本地硬盘"}, "0000000" + panel.wav("keys.wav", 10), 0});
+    panel.transport.next();
+    ASSERT_TRUE(waitUntil([&] { return panel.player.playState() == playback::PlayState::Playing; }));
+    panel.transport.pause();
+    ASSERT_TRUE(waitUntil([&] { return ui.position->maximum() == 10 && ui.total->text() == "00:10"; }));
+    EXPECT_EQ(ui.position->accessibleDescription(), ui.elapsed->text() + " / 00:10");
+
+    // A step by key seeks at once to where the thumb went, where a drag would not.
+    const struct {
+        Qt::Key key;
+        int step;  // from the thumb's place; Home goes to 0
+    } seeks[] = {{Qt::Key_Home, 0}, {Qt::Key_Right, 1}, {Qt::Key_Right, 1}, {Qt::Key_Left, -1}};
+    for (const auto& key : seeks) {
+        const int before = ui.position->value();
+        const int expected = key.key == Qt::Key_Home ? 0 : before + key.step;
+        SCOPED_TRACE(expected);
+        QTest::keyClick(ui.position, key.key);
+        EXPECT_EQ(ui.position->value(), expected);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(panel.player.currentPosition() - expected) < 0.2; }))
+            << panel.player.currentPosition();
+        // The words are the times the labels show.
+        EXPECT_TRUE(waitUntil([&] {
+            return ui.position->accessibleDescription() == ui.elapsed->text() + " / 00:10" &&
+                   std::abs(ui.elapsed->text().mid(3).toInt() - expected) <= 1;
+        })) << ui.position->accessibleDescription().toStdString();
+    }
+
+    const struct {
+        Qt::Key key;
+        int value;
+        const char* words;
+    } volumes[] = {{Qt::Key_End, 255, "音量 100%"},
+                   {Qt::Key_Left, 254, "音量 100%"},
+                   {Qt::Key_Home, 0, "音量 0%"},
+                   {Qt::Key_PageUp, 10, "音量 4%"}};
+    for (const auto& step : volumes) {
+        SCOPED_TRACE(step.words);
+        QTest::keyClick(ui.volume, step.key);
+        EXPECT_EQ(ui.volume->value(), step.value);
+        EXPECT_EQ(panel.volume.current.right, step.value * 256);
+        EXPECT_EQ(ui.volume->accessibleDescription(), QString::fromUtf8(step.words));
+    }
+}
+
 }  // namespace
 }  // namespace tb::gui
