@@ -11,8 +11,10 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tb::platform {
@@ -31,6 +33,8 @@ enum Observed : uint64_t {
 
 // Reply tag of a loadfile command: this bit plus the load's serial.
 constexpr uint64_t kLoadTag = uint64_t(1) << 48;
+// Reply tag of an append of the queued item: this bit plus the append's serial.
+constexpr uint64_t kQueueTag = uint64_t(1) << 49;
 
 // The protocols FFmpeg may use for the player's own streams.
 constexpr const char* kStreamWhitelist = "protocol_whitelist=[http,https,tcp,tls,httpproxy]";
@@ -51,6 +55,10 @@ constexpr MpvOption kPlayerOptions[] = {
     // A dead server must not leave the label on "connecting" for a minute.
     {"network-timeout", "15"},
     {"cache", "auto"},
+    // The queued item is opened ahead and its audio follows the open item's without a
+    // gap; an item of another format reopens the output, as it must.
+    {"prefetch-playlist", "yes"},
+    {"gapless-audio", "weak"},
     // A stream cache sized for audio: 4 MiB is over 20 s even of CD-quality WAV, and the
     // cache is most of what the client holds while it plays.
     {"demuxer-max-bytes", "4MiB"},
@@ -172,6 +180,16 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         break;
     }
     case MPV_EVENT_COMMAND_REPLY: {
+        if (event.reply_userdata & kQueueTag) {
+            const int64_t entry =
+                event.error < 0 ? -1 : entryOf(static_cast<const mpv_event_command*>(event.data)->result);
+            // An append for an earlier item is answered before the open item's own load.
+            if (!loadPending_ && firstEntry_ >= 0 && entry > firstEntry_)
+                queuedFloor_ = std::min(queuedFloor_, entry);
+            if ((event.reply_userdata & ~kQueueTag) == nextSerial_ && !nextUrl_.isEmpty())
+                nextEntry_ = entry;
+            break;
+        }
         if (!(event.reply_userdata & kLoadTag) || (event.reply_userdata & ~kLoadTag) != loadSerial_)
             break;
         loadPending_ = false;
@@ -185,6 +203,10 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
     }
     case MPV_EVENT_START_FILE: {
         activeEntry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        if (phase_ == Phase::Handover && activeEntry_ == nextEntry_) {
+            takeQueued(activeEntry_);
+            break;
+        }
         // A playlist the item expanded into goes on with its next entry after
         // an end or failure; a stop ends it all.
         if (!isCurrent(activeEntry_) || phase_ == Phase::Stopped || phase_ == Phase::None)
@@ -214,17 +236,24 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
             break;
         restarted_ = false;
         switch (reason) {
-        case MPV_END_FILE_REASON_EOF: {
+        case MPV_END_FILE_REASON_EOF:
+            if (nextEntry_ >= 0) {
+                // mpv goes on to the queued item; its start reports this end.
+                phase_ = Phase::Handover;
+                break;
+            }
+            // mpv must not go on to an item dropped meanwhile.
+            if (appended_)
+                command({"stop"});
+            forgetQueued();
             phase_ = Phase::Ended;
-            const uint64_t serial = loadSerial_;
-            QPointer<MpvPlayer> alive(this);
-            setState(PlayState::MediaEnded);
-            // The slot of 8 may have deleted the player or opened the next item.
-            if (alive && phase_ == Phase::Ended && serial == loadSerial_)
-                updateState();
+            reportEnd();
             break;
-        }
         case MPV_END_FILE_REASON_ERROR:
+            // A failed item is followed as the caller decides, not by what was queued.
+            if (appended_)
+                command({"stop"});
+            forgetQueued();
             phase_ = Phase::Failed;
             updateState();
             break;
@@ -249,7 +278,83 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
 }
 
 bool MpvPlayer::isCurrent(int64_t entry) const {
-    return !loadPending_ && firstEntry_ >= 0 && entry >= firstEntry_;
+    if (loadPending_ || firstEntry_ < 0 || entry < firstEntry_)
+        return false;
+    // Entries from the first append on are never the open item's; until that append is
+    // answered only the item's own entry is sure to be.
+    return !appended_ || entry == firstEntry_ || (queuedFloor_ != INT64_MAX && entry < queuedFloor_);
+}
+
+bool MpvPlayer::reportEnd() {
+    const uint64_t serial = loadSerial_;
+    QPointer<MpvPlayer> alive(this);
+    setState(PlayState::MediaEnded);
+    // The slot of 8 may have deleted the player or opened the next item.
+    if (!alive || phase_ != Phase::Ended || serial != loadSerial_)
+        return false;
+    updateState();
+    return alive && phase_ == Phase::Ended && serial == loadSerial_;
+}
+
+void MpvPlayer::takeQueued(int64_t entry) {
+    phase_ = Phase::Ended;
+    if (!reportEnd())
+        return;
+    url_ = std::exchange(nextUrl_, QByteArray());
+    source_ = nextSource_;
+    firstEntry_ = entry;
+    loadPending_ = false;
+    nextEntry_ = -1;
+    appended_ = false;
+    queuedFloor_ = INT64_MAX;
+    paused_ = false;
+    restarted_ = false;
+    phase_ = Phase::Opening;
+    const uint64_t serial = ++loadSerial_;
+    QPointer<MpvPlayer> alive(this);
+    emit queuedStarted();
+    if (alive && serial == loadSerial_ && phase_ == Phase::Opening)
+        updateState();
+}
+
+void MpvPlayer::forgetQueued() {
+    nextUrl_.clear();
+    nextEntry_ = -1;
+    ++nextSerial_;
+}
+
+void MpvPlayer::dropQueued() {
+    // Everything but the playing entry goes: what was appended for the open item.
+    if (appended_)
+        command({"playlist-clear"});
+    nextUrl_.clear();
+    nextEntry_ = -1;
+    ++nextSerial_;
+}
+
+void MpvPlayer::setNextUrl(const QByteArray& url, playback::MediaSource source) {
+    if (url == nextUrl_ && source == nextSource_)
+        return;
+    if (phase_ == Phase::Handover) {
+        // mpv is already on the queued item, which is no longer wanted: the open item ends
+        // here as if nothing had been queued.
+        command({"stop"});
+        forgetQueued();
+        phase_ = Phase::Ended;
+        reportEnd();
+        return;
+    }
+    dropQueued();
+    if (url.isEmpty() || (phase_ != Phase::Opening && phase_ != Phase::Loaded) || !mpv_ ||
+        !playback::mayOpen(url, source))
+        return;
+    QByteArray target = url;
+    if (target.startsWith('-'))
+        target.prepend("./");
+    nextUrl_ = url;
+    nextSource_ = source;
+    appended_ = true;
+    command({"loadfile", target.constData(), "append"}, kQueueTag | nextSerial_);
 }
 
 void MpvPlayer::command(std::initializer_list<const char*> args, uint64_t tag) {
@@ -268,6 +373,10 @@ void MpvPlayer::setFlag(const char* name, bool on) {
 }
 
 void MpvPlayer::load(bool paused) {
+    // A new item: mpv's playlist is replaced or stopped, and the queue with it.
+    forgetQueued();
+    appended_ = false;
+    queuedFloor_ = INT64_MAX;
     if (!playback::mayOpen(url_, source_)) {
         // Never handed to mpv: whatever was open closes, and the item fails. No event of
         // an earlier load is taken for this item.
@@ -305,6 +414,7 @@ void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {
     source_ = source;
     if (url_.isEmpty()) {
         command({"stop"});
+        forgetQueued();
         phase_ = Phase::None;
     } else {
         load(true);
@@ -336,6 +446,7 @@ void MpvPlayer::stop() {
     if (phase_ == Phase::None)
         return;
     command({"stop"});
+    forgetQueued();
     phase_ = Phase::Stopped;
     restarted_ = false;
     updateState();
@@ -462,6 +573,8 @@ PlayState MpvPlayer::derivedState() const {
         if (pausedForCache_)
             return PlayState::Buffering;
         return restarted_ ? PlayState::Playing : PlayState::Transitioning;
+    // The sound goes on into the queued item: nothing to tell until it starts.
+    case Phase::Handover: return state_;
     case Phase::Ended:
     case Phase::Stopped: return PlayState::Stopped;
     case Phase::Failed: return PlayState::Failed;

@@ -25,6 +25,12 @@
 // its entries one after another, each reported like an item of its own; mpv opens no
 // entry of a web playlist but web addresses.
 //
+// setNextUrl() appends the queued item to mpv's playlist, which prefetches it and goes on
+// to it without a gap (gapless audio). The open item's end is then reported as usual (8,
+// then 1) only once mpv has started the queued item, followed by queuedStarted(); an end
+// that mpv cannot follow with the queued item (it failed, it was dropped meanwhile) stops
+// mpv, so nothing plays that was not asked for.
+//
 // A seek is ignored until the item is loaded, and on a stream that cannot seek.
 // Proxy: mode 0 means no proxy at all, not even the environment's http_proxy;
 // a change applies to the next item opened.
@@ -64,6 +70,7 @@ public:
 
     void setUrl(const QByteArray& url, playback::MediaSource source) override;
     QByteArray url() const override { return url_; }
+    void setNextUrl(const QByteArray& url, playback::MediaSource source) override;
 
     void play() override;
     void pause() override;
@@ -97,7 +104,8 @@ public:
 
 private:
     // Where the open item stands, as far as this player has asked for it.
-    enum class Phase { None, Opening, Loaded, Ended, Failed, Stopped };
+    // Handover: the item played to its end and mpv goes on to the queued one.
+    enum class Phase { None, Opening, Loaded, Handover, Ended, Failed, Stopped };
 
     // Makes the mpv core when there is none yet; false when it cannot be made.
     bool ensureCore();
@@ -116,6 +124,15 @@ private:
     void applyProxy();
     // Whether an event about playlist entry `entry` belongs to the open item.
     bool isCurrent(int64_t entry) const;
+    // Forgets the queued item; mpv's playlist is left as it is, and whatever was appended
+    // for the open item stays apart from it.
+    void forgetQueued();
+    // Drops whatever was queued for the open item from mpv's playlist.
+    void dropQueued();
+    // Reports the end of the open item (8, then 1); false when a slot changed the item.
+    bool reportEnd();
+    // mpv has started the queued item: reports the end and takes the queued item as open.
+    void takeQueued(int64_t entry);
     // The state that follows from the phase and the cached properties.
     playback::PlayState derivedState() const;
     // Sets the state and fires playStateChanged when it changed.
@@ -162,6 +179,17 @@ private:
     int64_t firstEntry_ = -1;
     // Playlist entry of the last START_FILE.
     int64_t activeEntry_ = -1;
+    // The queued item as handed in; empty when none.
+    QByteArray nextUrl_;
+    playback::MediaSource nextSource_ = playback::MediaSource::Web;
+    // Serial of the last append sent; its reply names the queued item's playlist entry.
+    uint64_t nextSerial_ = 0;
+    // Playlist entry of the queued item; -1 until its append is answered.
+    int64_t nextEntry_ = -1;
+    // Something was appended for the open item (until another item opens); entries from
+    // the first of those on (queuedFloor_, once answered) never belong to the open item.
+    bool appended_ = false;
+    int64_t queuedFloor_ = INT64_MAX;
     // Proxy settings: mode 0 none, 2 manual; host and port of the manual proxy.
     int proxyMode_ = 0;
     QString proxyHost_;

@@ -288,6 +288,101 @@ TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd) {
     EXPECT_FALSE(other.targets().empty());
 }
 
+// The queued item: what follows the open one by itself, and what drops it.
+TEST_F(MpvPlayerTest, TheQueuedItemFollowsTheOpenOneUnlessDropped) {
+    FileServer first(tb::fixtures::sineWav(0.8));
+    FileServer second(tb::fixtures::sineWav(0.8, 8000, 660.0));
+    int moves = 0;
+    QByteArray urlAtMove;
+    std::vector<PlayState> statesAtMove;
+    QObject::connect(player.get(), &MpvPlayer::queuedStarted, [&] {
+        ++moves;
+        urlAtMove = player->url();
+        statesAtMove = states;
+    });
+    enum class Then { Moves, MovesAndFails, Ends, Stops };
+    const struct Case {
+        const char* what;
+        std::function<void()> act;
+        Then then;
+        QByteArray next;  // the item that follows, when one does
+        int playing;      // how often Playing is told after the first item played
+    } cases[] = {
+        {"queued", [&] { player->setNextUrl(second.url(), MediaSource::Web); }, Then::Moves, second.url(), 1},
+        {"replaced",
+         [&] {
+             player->setNextUrl(first.url("/other.wav"), MediaSource::Web);
+             player->setNextUrl(second.url(), MediaSource::Web);
+         },
+         Then::Moves, second.url(), 1},
+        {"failing", [&] { player->setNextUrl(second.url("/missing.wav"), MediaSource::Web); },
+         Then::MovesAndFails, second.url("/missing.wav"), 0},
+        {"dropped",
+         [&] {
+             player->setNextUrl(second.url(), MediaSource::Web);
+             player->setNextUrl({}, MediaSource::Web);
+         },
+         Then::Ends,
+         {},
+         0},
+        {"not a web address", [&] { player->setNextUrl("/dev/zero", MediaSource::Web); }, Then::Ends, {}, 0},
+        {"stopped",
+         [&] {
+             player->setNextUrl(second.url(), MediaSource::Web);
+             player->stop();
+         },
+         Then::Stops,
+         {},
+         0},
+        {"opened anew",
+         [&] {
+             player->setNextUrl(second.url(), MediaSource::Web);
+             player->setUrl(first.url(), MediaSource::Web);
+             player->play();
+         },
+         Then::Ends,
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        moves = 0;
+        player->setUrl(first.url(), MediaSource::Web);
+        player->play();
+        ASSERT_TRUE(waitForState(Playing));
+        const size_t from = states.size();
+        c.act();
+        switch (c.then) {
+        case Then::Moves:
+        case Then::MovesAndFails: {
+            ASSERT_TRUE(waitFor([&] { return moves == 1; }));
+            // The end of the item before was told first, then the move.
+            EXPECT_EQ(urlAtMove, c.next);
+            ASSERT_GE(statesAtMove.size(), 2u);
+            EXPECT_EQ(statesAtMove.end()[-2], MediaEnded);
+            EXPECT_EQ(statesAtMove.back(), Stopped);
+            if (c.then == Then::Moves) {
+                ASSERT_TRUE(waitForState(Playing));
+                ASSERT_TRUE(waitForEnd());
+            } else {
+                ASSERT_TRUE(waitForState(Failed));
+            }
+            EXPECT_EQ(player->url(), c.next);
+            break;
+        }
+        case Then::Ends: ASSERT_TRUE(waitForEnd()); break;
+        case Then::Stops: EXPECT_EQ(player->playState(), Stopped); break;
+        }
+        // Nothing further plays by itself.
+        const PlayState last = player->playState();
+        runFor(1200);
+        EXPECT_EQ(player->playState(), last);
+        EXPECT_EQ(moves, c.then == Then::Moves || c.then == Then::MovesAndFails ? 1 : 0);
+        const std::vector<PlayState> seen = since(from);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), Playing), c.playing) << ::testing::PrintToString(seen);
+    }
+}
+
 TEST_F(MpvPlayerTest, LoopRepeatsTheItemUntilSwitchedOff) {
     player->setLoop(true);
     EXPECT_TRUE(player->loop());
