@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -88,15 +89,20 @@ int64_t entryOf(const mpv_node& result) {
 
 }  // namespace
 
-MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput)
+MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput,
+                     std::vector<std::pair<QByteArray, QByteArray>> extraOptions)
     : tb::ports::MediaPlayer(parent),
-      audioOutput_(audioOutput) {}
+      audioOutput_(audioOutput),
+      extraOptions_(std::move(extraOptions)) {}
 
 bool MpvPlayer::ensureCore() {
     if (mpv_ || coreFailed_)
         return mpv_ != nullptr;
     const MpvLibrary* library = MpvLibrary::shared();
-    mpv_ = library ? createMpvHandle(*library, audioOutput_, kPlayerOptions) : nullptr;
+    std::vector<MpvOption> options(std::begin(kPlayerOptions), std::end(kPlayerOptions));
+    for (const auto& [name, value] : extraOptions_)
+        options.emplace_back(name.constData(), value.constData());
+    mpv_ = library ? createMpvHandle(*library, audioOutput_, options) : nullptr;
     if (!mpv_) {
         coreFailed_ = true;
         return false;

@@ -41,9 +41,12 @@
 
 #include "core/ports/mediaplayer.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -55,7 +58,10 @@ class MpvPlayer : public tb::ports::MediaPlayer {
 public:
     // audioOutput is mpv's "ao" list; "null" is appended when missing so that a
     // machine without a sound device still plays. Empty picks the desktop's outputs.
-    explicit MpvPlayer(QObject* parent = nullptr, const QString& audioOutput = {});
+    // `extraOptions` are mpv options set after the player's own, for measuring it (the
+    // gapless benchmark has mpv write the sound it makes to a file).
+    explicit MpvPlayer(QObject* parent = nullptr, const QString& audioOutput = {},
+                       std::vector<std::pair<QByteArray, QByteArray>> extraOptions = {});
     ~MpvPlayer() override;
 
     // The client API version a start-up check already read (MpvProbe): versionInfo() then
@@ -139,8 +145,9 @@ private:
     void setState(playback::PlayState state);
     void updateState() { setState(derivedState()); }
 
-    // "ao" list as handed in.
+    // "ao" list and extra options as handed in.
     QString audioOutput_;
+    std::vector<std::pair<QByteArray, QByteArray>> extraOptions_;
     // Client API version found by a start-up check, 0 when unknown.
     unsigned long knownVersion_ = 0;
     // The mpv core: null until the first item is opened, or when it could not be made.
