@@ -25,9 +25,10 @@ using namespace tb::playback;
 namespace {
 
 // Observed properties, told apart by their reply tag.
+// The position is not among them: mpv reports it many times a second, and each report would
+// wake the UI thread, which reads it only on its 100 ms tick.
 enum Observed : uint64_t {
-    TimePos = 1,
-    Duration,
+    Duration = 1,
     PausedForCache,
     Seekable,
 };
@@ -107,7 +108,6 @@ bool MpvPlayer::ensureCore() {
         coreFailed_ = true;
         return false;
     }
-    library->observeProperty(mpv_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
     library->observeProperty(mpv_, Duration, "duration", MPV_FORMAT_DOUBLE);
     library->observeProperty(mpv_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     library->observeProperty(mpv_, Seekable, "seekable", MPV_FORMAT_FLAG);
@@ -174,7 +174,6 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         const bool flag =
             has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
         switch (event.reply_userdata) {
-        case TimePos: position_ = number > 0 ? number : 0; break;
         case Duration: duration_ = number > 0 ? number : 0; break;
         case PausedForCache:
             pausedForCache_ = flag;
@@ -315,6 +314,7 @@ void MpvPlayer::takeQueued(int64_t entry) {
     queuedFloor_ = INT64_MAX;
     paused_ = false;
     restarted_ = false;
+    position_ = 0;
     phase_ = Phase::Opening;
     const uint64_t serial = ++loadSerial_;
     QPointer<MpvPlayer> alive(this);
@@ -413,6 +413,7 @@ void MpvPlayer::load(bool paused) {
     paused_ = paused;
     phase_ = Phase::Opening;
     restarted_ = false;
+    position_ = 0;
 }
 
 void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {
@@ -466,13 +467,20 @@ void MpvPlayer::setCurrentPosition(double seconds) {
     if (duration_ > 0 && seconds > duration_)
         seconds = duration_;
     const QByteArray target = QByteArray::number(seconds, 'f', 3);
+    // mpv answers the position with the target from here on while it seeks.
     command({"seek", target.constData(), "absolute"});
-    // mpv reports the target while it seeks; the cache follows at once.
-    position_ = seconds;
 }
 
 double MpvPlayer::currentPosition() const {
-    return phase_ == Phase::Loaded ? position_ : 0;
+    if (phase_ != Phase::Loaded || !mpv_)
+        return 0;
+    // A read of the core's state, which takes no waiting on the stream. Once the item has
+    // run out mpv has no position, until its end is drained here: the last one read stands.
+    double position = 0;
+    if (MpvLibrary::shared()->getProperty(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0 &&
+        std::isfinite(position))
+        position_ = std::max(position, 0.0);
+    return position_;
 }
 
 QString MpvPlayer::currentPositionString() const {

@@ -3,7 +3,9 @@
 //
 // All calls run on the UI thread and never wait for the mpv core: commands are
 // sent asynchronously, and every value the getters return is a cached copy of
-// an observed property, updated when mpv's events are drained on the UI thread.
+// an observed property, updated when mpv's events are drained on the UI thread, but for
+// the position, which is read from the core when asked (a read of its state, not of
+// the stream), so that mpv need not wake the UI thread at each step of it.
 //
 // Play states reported (see playback/playstate.h):
 // - 9 Transitioning from setUrl()/play() until the item is loaded and its first
@@ -169,10 +171,10 @@ private:
     bool restarted_ = false;
     // Copy of "paused-for-cache": mpv waits for its network cache.
     bool pausedForCache_ = false;
-    // Copies of mpv's "time-pos" and "duration" (0 when unavailable); they are
-    // shown only while our item is loaded.
-    double position_ = 0;
+    // Copy of mpv's "duration" (0 when unavailable); shown only while our item is loaded.
     double duration_ = 0;
+    // The position last read from the core for the open item.
+    mutable double position_ = 0;
     // Copy of "seekable": an endless live stream is not.
     bool seekable_ = false;
     // Mute and loop as last set.
