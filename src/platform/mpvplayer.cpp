@@ -5,6 +5,7 @@
 #include "platform/mpvlibrary.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QStringList>
@@ -96,22 +97,40 @@ MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput,
       audioOutput_(audioOutput),
       extraOptions_(std::move(extraOptions)) {}
 
-bool MpvPlayer::ensureCore() {
-    if (mpv_ || coreFailed_)
-        return mpv_ != nullptr;
-    const MpvLibrary* library = MpvLibrary::shared();
-    std::vector<MpvOption> options(std::begin(kPlayerOptions), std::end(kPlayerOptions));
-    for (const auto& [name, value] : extraOptions_)
-        options.emplace_back(name.constData(), value.constData());
-    mpv_ = library ? createMpvHandle(*library, audioOutput_, options) : nullptr;
+void MpvPlayer::makeCore() {
+    if (maker_.joinable() || mpv_ || coreFailed_)
+        return;
+    maker_ = std::thread([this, audioOutput = audioOutput_, extra = extraOptions_] {
+        // Opening libmpv and making a core take long enough to be seen as a frozen window.
+        const MpvLibrary* library = MpvLibrary::shared();
+        std::vector<MpvOption> options(std::begin(kPlayerOptions), std::end(kPlayerOptions));
+        for (const auto& [name, value] : extra)
+            options.emplace_back(name.constData(), value.constData());
+        made_ = library ? createMpvHandle(*library, audioOutput, options) : nullptr;
+        // The destructor joins this thread first, so the object is still there to post to.
+        QMetaObject::invokeMethod(
+            this, [this] { adoptCore(); }, Qt::QueuedConnection);
+    });
+}
+
+void MpvPlayer::adoptCore() {
+    maker_.join();
+    mpv_ = std::exchange(made_, nullptr);
+    const bool waiting = std::exchange(loadWaiting_, false);
     if (!mpv_) {
         coreFailed_ = true;
-        return false;
+        if (waiting) {
+            phase_ = Phase::Failed;
+            restarted_ = false;
+            updateState();
+        }
+        return;
     }
+    const MpvLibrary* library = MpvLibrary::shared();
     library->observeProperty(mpv_, Duration, "duration", MPV_FORMAT_DOUBLE);
     library->observeProperty(mpv_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     library->observeProperty(mpv_, Seekable, "seekable", MPV_FORMAT_FLAG);
-    // What was set before the core existed.
+    // What was set while the core was made.
     applyProxy();
     if (mute_)
         setFlag("mute", true);
@@ -120,10 +139,21 @@ bool MpvPlayer::ensureCore() {
     if (volume_ >= 0)
         setVolume(volume_);
     library->setWakeupCallback(mpv_, &MpvPlayer::wakeup, this);
-    return true;
+    if (waiting) {
+        sendLoad();
+        if (!nextUrl_.isEmpty())
+            sendAppend();
+    }
 }
 
 MpvPlayer::~MpvPlayer() {
+    if (maker_.joinable()) {
+        maker_.join();
+        // A core made for a player that is going: its hand-over dies with us, and the core
+        // is ended below like an adopted one.
+        QCoreApplication::removePostedEvents(this);
+        mpv_ = std::exchange(made_, nullptr);
+    }
     if (!mpv_)
         return;
     // Once this returns no mpv thread is inside wakeup(); a drain already
@@ -351,14 +381,20 @@ void MpvPlayer::setNextUrl(const QByteArray& url, playback::MediaSource source) 
         return;
     }
     dropQueued();
-    if (url.isEmpty() || (phase_ != Phase::Opening && phase_ != Phase::Loaded) || !mpv_ ||
+    if (url.isEmpty() || (phase_ != Phase::Opening && phase_ != Phase::Loaded) ||
         !playback::mayOpen(url, source))
         return;
-    QByteArray target = url;
-    if (target.startsWith('-'))
-        target.prepend("./");
     nextUrl_ = url;
     nextSource_ = source;
+    // Before the core is made, it goes after the open item's load.
+    if (mpv_)
+        sendAppend();
+}
+
+void MpvPlayer::sendAppend() {
+    QByteArray target = nextUrl_;
+    if (target.startsWith('-'))
+        target.prepend("./");
     appended_ = true;
     command({"loadfile", target.constData(), "append"}, kQueueTag | nextSerial_);
 }
@@ -389,31 +425,43 @@ void MpvPlayer::load(bool paused) {
         command({"stop"});
         ++loadSerial_;
         loadPending_ = true;
+        loadWaiting_ = false;
         paused_ = paused;
         phase_ = Phase::Failed;
         restarted_ = false;
         return;
     }
-    if (!ensureCore()) {
+    loadWaiting_ = false;
+    if (coreFailed_) {
         // Without a core nothing can open: the item fails at once.
         paused_ = paused;
         phase_ = Phase::Failed;
         restarted_ = false;
         return;
     }
+    paused_ = paused;
+    phase_ = Phase::Opening;
+    restarted_ = false;
+    position_ = 0;
+    if (!mpv_) {
+        // Sent once the core is made, as it then stands.
+        loadWaiting_ = true;
+        makeCore();
+        return;
+    }
+    sendLoad();
+}
+
+void MpvPlayer::sendLoad() {
     // The bytes go as they came. loadfile reads "-" as standard input; a local path of
     // that form is a file.
     QByteArray target = url_;
     if (target.startsWith('-'))
         target.prepend("./");
-    setFlag("pause", paused);
+    setFlag("pause", paused_);
     ++loadSerial_;
     loadPending_ = true;
     command({"loadfile", target.constData(), "replace"}, kLoadTag | loadSerial_);
-    paused_ = paused;
-    phase_ = Phase::Opening;
-    restarted_ = false;
-    position_ = 0;
 }
 
 void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {
@@ -422,6 +470,7 @@ void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {
     if (url_.isEmpty()) {
         command({"stop"});
         forgetQueued();
+        loadWaiting_ = false;
         phase_ = Phase::None;
     } else {
         load(true);
@@ -454,6 +503,7 @@ void MpvPlayer::stop() {
         return;
     command({"stop"});
     forgetQueued();
+    loadWaiting_ = false;
     phase_ = Phase::Stopped;
     restarted_ = false;
     updateState();

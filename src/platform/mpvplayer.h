@@ -37,9 +37,12 @@
 // Proxy: mode 0 means no proxy at all, not even the environment's http_proxy;
 // a change applies to the next item opened.
 //
-// The mpv core (and libmpv itself) is made when the first item is opened; until then
-// mute, loop, volume and proxy are only kept, and handed to the core when it is made.
-// A core that cannot be made then reports 10 Failed for the item.
+// The mpv core (and libmpv itself) is made when the first item is opened, on a thread of
+// its own: loading libmpv and its libraries can take seconds the window must not stand
+// still for. Until the core is there every call still returns at once and is kept: the
+// item last opened (9 Transitioning meanwhile), whether it is to play or stay paused, a
+// stop, the queued item, mute, loop, volume and proxy are handed to the core as they then
+// stand. A core that cannot be made then reports 10 Failed for the item.
 
 #include "core/ports/mediaplayer.h"
 
@@ -47,6 +50,7 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,15 +119,22 @@ private:
     // Handover: the item played to its end and mpv goes on to the queued one.
     enum class Phase { None, Opening, Loaded, Handover, Ended, Failed, Stopped };
 
-    // Makes the mpv core when there is none yet; false when it cannot be made.
-    bool ensureCore();
+    // Starts making the mpv core on its own thread, once.
+    void makeCore();
+    // Takes the core made on that thread (null: it could not be made) and sends it what
+    // was asked meanwhile.
+    void adoptCore();
     // Called from an mpv thread; posts drainEvents() to the UI thread.
     static void wakeup(void* self);
     // Handles every queued mpv event, on the UI thread.
     void drainEvents();
     void handleEvent(const mpv_event& event);
-    // Sends loadfile for url_, paused or not.
+    // Opens url_, paused or not: at once, or once the core is made.
     void load(bool paused);
+    // Sends loadfile for url_, paused as paused_ says.
+    void sendLoad();
+    // Sends the append of the queued item.
+    void sendAppend();
     // Sends a command without waiting for it.
     void command(std::initializer_list<const char*> args, uint64_t tag = 0);
     void setFlag(const char* name, bool on);
@@ -152,8 +163,14 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> extraOptions_;
     // Client API version found by a start-up check, 0 when unknown.
     unsigned long knownVersion_ = 0;
-    // The mpv core: null until the first item is opened, or when it could not be made.
+    // The mpv core: null until the first item is opened and it is made, or when it could
+    // not be made.
     mpv_handle* mpv_ = nullptr;
+    // Makes the core; joined before this object goes. Its result is read once it is joined.
+    std::thread maker_;
+    mpv_handle* made_ = nullptr;
+    // An item opened while the core is made waits to be sent to it.
+    bool loadWaiting_ = false;
     // The core could not be made; it is not tried again.
     bool coreFailed_ = false;
     // The player's own volume (0 to 100) the core starts with; -1 leaves mpv's own.

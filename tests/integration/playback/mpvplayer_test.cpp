@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -574,6 +576,139 @@ TEST_F(MpvPlayerTest, DestroyingAPlayingPlayerLeavesNoThreadBehind) {
     // Drains queued by the player's last wake-ups must find nothing to touch.
     runFor(300);
     EXPECT_EQ(threadCount(), before);
+}
+
+TEST_F(MpvPlayerTest, DestroyingThePlayerWhileItsCoreIsMadeLeavesNoThreadBehind) {
+    // libmpv and the threads its libraries keep for the process come with a first core.
+    player->setUrl(server.url(), MediaSource::Web);
+    player->play();
+    ASSERT_TRUE(waitForState(Playing));
+    player.reset();
+    runFor(300);
+    const int before = threadCount();
+    for (int i = 0; i < 3; ++i) {
+        player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
+        player->setUrl(server.url(), MediaSource::Web);
+        player->play();
+        // Gone before the core's hand-over could arrive.
+        player.reset();
+    }
+    runFor(300);
+    EXPECT_EQ(threadCount(), before);
+}
+
+// What is asked before the core is made (it is made on a thread of its own at the first
+// item) reaches it as it stands once it is there.
+TEST_F(MpvPlayerTest, CallsMadeWhileTheCoreIsMadeTakeEffectOnceItIs) {
+    FileServer other(tb::fixtures::sineWav(kSongSeconds, 8000, 660.0));
+    enum class Then { Plays, Pauses, Stops };
+    const struct Case {
+        const char* what;
+        std::function<void(MpvPlayer&)> calls;
+        PlayState atOnce;  // the state right after the calls
+        Then then;
+    } cases[] = {
+        {"the newest address wins",
+         [&](MpvPlayer& p) {
+             p.setUrl(other.url(), MediaSource::Web);
+             p.setUrl(server.url(), MediaSource::Web);
+             p.play();
+         },
+         Transitioning, Then::Plays},
+        {"paused",
+         [&](MpvPlayer& p) {
+             p.setUrl(server.url(), MediaSource::Web);
+             p.play();
+             p.pause();
+         },
+         Transitioning, Then::Pauses},
+        {"stopped",
+         [&](MpvPlayer& p) {
+             p.setUrl(server.url(), MediaSource::Web);
+             p.play();
+             p.stop();
+         },
+         Stopped, Then::Stops},
+        {"stopped and played again",
+         [&](MpvPlayer& p) {
+             p.setUrl(server.url(), MediaSource::Web);
+             p.play();
+             p.stop();
+             p.play();
+         },
+         Transitioning, Then::Plays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
+        std::vector<PlayState> seen;
+        QObject::connect(player.get(), &MpvPlayer::playStateChanged,
+                         [&](PlayState state) { seen.push_back(state); });
+        player->setMute(true);
+        player->setVolume(40);
+        player->setLoop(true);
+        const size_t requests = server.targets().size();
+        c.calls(*player);
+        EXPECT_EQ(player->playState(), c.atOnce);
+        switch (c.then) {
+        case Then::Plays:
+            ASSERT_TRUE(waitForState(Playing));
+            EXPECT_EQ(player->url(), server.url());
+            // Set before the core was there, read back from mpv now.
+            EXPECT_TRUE(waitFor([&] { return player->volume() == 40; })) << player->volume();
+            EXPECT_TRUE(player->mute());
+            // Looping: the item does not end by itself.
+            runFor(int(kSongSeconds * 1000) + 500);
+            EXPECT_EQ(player->playState(), Playing);
+            break;
+        case Then::Pauses:
+            ASSERT_TRUE(waitForState(Paused));
+            runFor(500);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), Playing), 0);
+            break;
+        case Then::Stops:
+            runFor(800);
+            EXPECT_EQ(player->playState(), Stopped);
+            EXPECT_EQ(server.targets().size(), requests);
+            break;
+        }
+        EXPECT_TRUE(other.targets().empty());
+        player->stop();
+    }
+}
+
+// A libmpv that is there but cannot be loaded (here: a file of its name that is no library,
+// found first through LD_LIBRARY_PATH) fails the item, as a connection that failed. The
+// library is opened once per process, so the case runs in a child process of its own.
+TEST_F(MpvPlayerTest, ALibmpvThatCannotBeLoadedFailsTheItem) {
+    if (qEnvironmentVariableIsSet("TONEBROOK_BROKEN_LIBMPV_CHILD")) {
+        player->setUrl(server.url(), MediaSource::Web);
+        player->play();
+        EXPECT_EQ(player->playState(), Transitioning);
+        ASSERT_TRUE(waitForState(Failed));
+        EXPECT_EQ(player->volume(), -1);
+        // Nothing is tried again: the next item fails at once.
+        player->setUrl(server.url(), MediaSource::Web);
+        EXPECT_EQ(player->playState(), Failed);
+        return;
+    }
+    QTemporaryDir dir;
+    QFile fake(dir.filePath(QStringLiteral("libmpv.so.2")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write(QByteArray(4096, 'x'));
+    fake.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), dir.path());
+    environment.insert(QStringLiteral("TONEBROOK_BROKEN_LIBMPV_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString self = QStringLiteral("--gtest_filter=MpvPlayerTest.ALibmpvThatCannotBeLoadedFailsTheItem");
+    child.start(QCoreApplication::applicationFilePath(), {self});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 TEST_F(MpvPlayerTest, VersionIsTheClientApiVersion) {
