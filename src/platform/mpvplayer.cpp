@@ -342,7 +342,6 @@ void MpvPlayer::takeQueued(int64_t entry) {
     nextEntry_ = -1;
     appended_ = false;
     queuedFloor_ = INT64_MAX;
-    paused_ = false;
     restarted_ = false;
     position_ = 0;
     phase_ = Phase::Opening;
@@ -479,7 +478,8 @@ void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {
 }
 
 void MpvPlayer::play() {
-    if (url_.isEmpty())
+    // In a handover the sound already goes on into the queued item.
+    if (url_.isEmpty() || phase_ == Phase::Handover)
         return;
     if (phase_ == Phase::Opening || phase_ == Phase::Loaded) {
         paused_ = false;
@@ -491,7 +491,7 @@ void MpvPlayer::play() {
 }
 
 void MpvPlayer::pause() {
-    if (phase_ != Phase::Opening && phase_ != Phase::Loaded)
+    if (phase_ != Phase::Opening && phase_ != Phase::Loaded && phase_ != Phase::Handover)
         return;
     paused_ = true;
     setFlag("pause", true);
