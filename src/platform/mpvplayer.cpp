@@ -5,14 +5,18 @@
 #include "platform/mpvlibrary.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QStringList>
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace tb::platform {
@@ -22,15 +26,18 @@ using namespace tb::playback;
 namespace {
 
 // Observed properties, told apart by their reply tag.
+// The position is not among them: mpv reports it many times a second, and each report would
+// wake the UI thread, which reads it only on its 100 ms tick.
 enum Observed : uint64_t {
-    TimePos = 1,
-    Duration,
+    Duration = 1,
     PausedForCache,
     Seekable,
 };
 
 // Reply tag of a loadfile command: this bit plus the load's serial.
 constexpr uint64_t kLoadTag = uint64_t(1) << 48;
+// Reply tag of an append of the queued item: this bit plus the append's serial.
+constexpr uint64_t kQueueTag = uint64_t(1) << 49;
 
 // The protocols FFmpeg may use for the player's own streams.
 constexpr const char* kStreamWhitelist = "protocol_whitelist=[http,https,tcp,tls,httpproxy]";
@@ -51,6 +58,10 @@ constexpr MpvOption kPlayerOptions[] = {
     // A dead server must not leave the label on "connecting" for a minute.
     {"network-timeout", "15"},
     {"cache", "auto"},
+    // The queued item is opened ahead and its audio follows the open item's without a
+    // gap; an item of another format reopens the output, as it must.
+    {"prefetch-playlist", "yes"},
+    {"gapless-audio", "weak"},
     // A stream cache sized for audio: 4 MiB is over 20 s even of CD-quality WAV, and the
     // cache is most of what the client holds while it plays.
     {"demuxer-max-bytes", "4MiB"},
@@ -80,24 +91,46 @@ int64_t entryOf(const mpv_node& result) {
 
 }  // namespace
 
-MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput)
+MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput,
+                     std::vector<std::pair<QByteArray, QByteArray>> extraOptions)
     : tb::ports::MediaPlayer(parent),
-      audioOutput_(audioOutput) {}
+      audioOutput_(audioOutput),
+      extraOptions_(std::move(extraOptions)) {}
 
-bool MpvPlayer::ensureCore() {
-    if (mpv_ || coreFailed_)
-        return mpv_ != nullptr;
-    const MpvLibrary* library = MpvLibrary::shared();
-    mpv_ = library ? createMpvHandle(*library, audioOutput_, kPlayerOptions) : nullptr;
+void MpvPlayer::makeCore() {
+    if (maker_.joinable() || mpv_ || coreFailed_)
+        return;
+    maker_ = std::thread([this, audioOutput = audioOutput_, extra = extraOptions_] {
+        // Opening libmpv and making a core take long enough to be seen as a frozen window.
+        const MpvLibrary* library = MpvLibrary::shared();
+        std::vector<MpvOption> options(std::begin(kPlayerOptions), std::end(kPlayerOptions));
+        for (const auto& [name, value] : extra)
+            options.emplace_back(name.constData(), value.constData());
+        made_ = library ? createMpvHandle(*library, audioOutput, options) : nullptr;
+        // The destructor joins this thread first, so the object is still there to post to.
+        QMetaObject::invokeMethod(
+            this, [this] { adoptCore(); }, Qt::QueuedConnection);
+    });
+}
+
+void MpvPlayer::adoptCore() {
+    maker_.join();
+    mpv_ = std::exchange(made_, nullptr);
+    const bool waiting = std::exchange(loadWaiting_, false);
     if (!mpv_) {
         coreFailed_ = true;
-        return false;
+        if (waiting) {
+            phase_ = Phase::Failed;
+            restarted_ = false;
+            updateState();
+        }
+        return;
     }
-    library->observeProperty(mpv_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    const MpvLibrary* library = MpvLibrary::shared();
     library->observeProperty(mpv_, Duration, "duration", MPV_FORMAT_DOUBLE);
     library->observeProperty(mpv_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     library->observeProperty(mpv_, Seekable, "seekable", MPV_FORMAT_FLAG);
-    // What was set before the core existed.
+    // What was set while the core was made.
     applyProxy();
     if (mute_)
         setFlag("mute", true);
@@ -106,10 +139,21 @@ bool MpvPlayer::ensureCore() {
     if (volume_ >= 0)
         setVolume(volume_);
     library->setWakeupCallback(mpv_, &MpvPlayer::wakeup, this);
-    return true;
+    if (waiting) {
+        sendLoad();
+        if (!nextUrl_.isEmpty())
+            sendAppend();
+    }
 }
 
 MpvPlayer::~MpvPlayer() {
+    if (maker_.joinable()) {
+        maker_.join();
+        // A core made for a player that is going: its hand-over dies with us, and the core
+        // is ended below like an adopted one.
+        QCoreApplication::removePostedEvents(this);
+        mpv_ = std::exchange(made_, nullptr);
+    }
     if (!mpv_)
         return;
     // Once this returns no mpv thread is inside wakeup(); a drain already
@@ -160,7 +204,6 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         const bool flag =
             has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
         switch (event.reply_userdata) {
-        case TimePos: position_ = number > 0 ? number : 0; break;
         case Duration: duration_ = number > 0 ? number : 0; break;
         case PausedForCache:
             pausedForCache_ = flag;
@@ -172,6 +215,16 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         break;
     }
     case MPV_EVENT_COMMAND_REPLY: {
+        if (event.reply_userdata & kQueueTag) {
+            const int64_t entry =
+                event.error < 0 ? -1 : entryOf(static_cast<const mpv_event_command*>(event.data)->result);
+            // An append for an earlier item is answered before the open item's own load.
+            if (!loadPending_ && firstEntry_ >= 0 && entry > firstEntry_)
+                queuedFloor_ = std::min(queuedFloor_, entry);
+            if ((event.reply_userdata & ~kQueueTag) == nextSerial_ && !nextUrl_.isEmpty())
+                nextEntry_ = entry;
+            break;
+        }
         if (!(event.reply_userdata & kLoadTag) || (event.reply_userdata & ~kLoadTag) != loadSerial_)
             break;
         loadPending_ = false;
@@ -185,6 +238,10 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
     }
     case MPV_EVENT_START_FILE: {
         activeEntry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        if (phase_ == Phase::Handover && activeEntry_ == nextEntry_) {
+            takeQueued(activeEntry_);
+            break;
+        }
         // A playlist the item expanded into goes on with its next entry after
         // an end or failure; a stop ends it all.
         if (!isCurrent(activeEntry_) || phase_ == Phase::Stopped || phase_ == Phase::None)
@@ -214,17 +271,24 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
             break;
         restarted_ = false;
         switch (reason) {
-        case MPV_END_FILE_REASON_EOF: {
+        case MPV_END_FILE_REASON_EOF:
+            if (nextEntry_ >= 0) {
+                // mpv goes on to the queued item; its start reports this end.
+                phase_ = Phase::Handover;
+                break;
+            }
+            // mpv must not go on to an item dropped meanwhile.
+            if (appended_)
+                command({"stop"});
+            forgetQueued();
             phase_ = Phase::Ended;
-            const uint64_t serial = loadSerial_;
-            QPointer<MpvPlayer> alive(this);
-            setState(PlayState::MediaEnded);
-            // The slot of 8 may have deleted the player or opened the next item.
-            if (alive && phase_ == Phase::Ended && serial == loadSerial_)
-                updateState();
+            reportEnd();
             break;
-        }
         case MPV_END_FILE_REASON_ERROR:
+            // A failed item is followed as the caller decides, not by what was queued.
+            if (appended_)
+                command({"stop"});
+            forgetQueued();
             phase_ = Phase::Failed;
             updateState();
             break;
@@ -249,7 +313,89 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
 }
 
 bool MpvPlayer::isCurrent(int64_t entry) const {
-    return !loadPending_ && firstEntry_ >= 0 && entry >= firstEntry_;
+    if (loadPending_ || firstEntry_ < 0 || entry < firstEntry_)
+        return false;
+    // Entries from the first append on are never the open item's; until that append is
+    // answered only the item's own entry is sure to be.
+    return !appended_ || entry == firstEntry_ || (queuedFloor_ != INT64_MAX && entry < queuedFloor_);
+}
+
+bool MpvPlayer::reportEnd() {
+    const uint64_t serial = loadSerial_;
+    QPointer<MpvPlayer> alive(this);
+    setState(PlayState::MediaEnded);
+    // The slot of 8 may have deleted the player or opened the next item.
+    if (!alive || phase_ != Phase::Ended || serial != loadSerial_)
+        return false;
+    updateState();
+    return alive && phase_ == Phase::Ended && serial == loadSerial_;
+}
+
+void MpvPlayer::takeQueued(int64_t entry) {
+    phase_ = Phase::Ended;
+    if (!reportEnd())
+        return;
+    url_ = std::exchange(nextUrl_, QByteArray());
+    source_ = nextSource_;
+    firstEntry_ = entry;
+    loadPending_ = false;
+    nextEntry_ = -1;
+    appended_ = false;
+    queuedFloor_ = INT64_MAX;
+    restarted_ = false;
+    position_ = 0;
+    phase_ = Phase::Opening;
+    const uint64_t serial = ++loadSerial_;
+    QPointer<MpvPlayer> alive(this);
+    emit queuedStarted();
+    if (alive && serial == loadSerial_ && phase_ == Phase::Opening)
+        updateState();
+}
+
+void MpvPlayer::forgetQueued() {
+    nextUrl_.clear();
+    nextEntry_ = -1;
+    ++nextSerial_;
+}
+
+void MpvPlayer::dropQueued() {
+    // Everything but the playing entry goes: what was appended for the open item.
+    if (appended_)
+        command({"playlist-clear"});
+    nextUrl_.clear();
+    nextEntry_ = -1;
+    ++nextSerial_;
+}
+
+void MpvPlayer::setNextUrl(const QByteArray& url, playback::MediaSource source) {
+    if (url == nextUrl_ && source == nextSource_)
+        return;
+    if (phase_ == Phase::Handover) {
+        // mpv is already on the queued item, which is no longer wanted: the open item ends
+        // here as if nothing had been queued.
+        command({"stop"});
+        forgetQueued();
+        phase_ = Phase::Ended;
+        reportEnd();
+        return;
+    }
+    dropQueued();
+    if (url.isEmpty() || (phase_ != Phase::Opening && phase_ != Phase::Loaded) ||
+        !playback::mayOpen(url, source))
+        return;
+    nextUrl_ = url;
+    nextSource_ = source;
+    // Before the core is made, it goes after the open item's load.
+    if (mpv_)
+        sendAppend();
+}
+
+void MpvPlayer::sendAppend() {
+    QByteArray target = nextUrl_;
+    if (target.startsWith('-'))
+        target.prepend("./");
+    appended_ = true;
+    command({"loadfile", target.constData(), "append"}, kQueueTag | nextSerial_);
 }
 
 void MpvPlayer::command(std::initializer_list<const char*> args, uint64_t tag) {
@@ -268,36 +414,53 @@ void MpvPlayer::setFlag(const char* name, bool on) {
 }
 
 void MpvPlayer::load(bool paused) {
+    // A new item: mpv's playlist is replaced or stopped, and the queue with it.
+    forgetQueued();
+    appended_ = false;
+    queuedFloor_ = INT64_MAX;
     if (!playback::mayOpen(url_, source_)) {
         // Never handed to mpv: whatever was open closes, and the item fails. No event of
         // an earlier load is taken for this item.
         command({"stop"});
         ++loadSerial_;
         loadPending_ = true;
+        loadWaiting_ = false;
         paused_ = paused;
         phase_ = Phase::Failed;
         restarted_ = false;
         return;
     }
-    if (!ensureCore()) {
+    loadWaiting_ = false;
+    if (coreFailed_) {
         // Without a core nothing can open: the item fails at once.
         paused_ = paused;
         phase_ = Phase::Failed;
         restarted_ = false;
         return;
     }
+    paused_ = paused;
+    phase_ = Phase::Opening;
+    restarted_ = false;
+    position_ = 0;
+    if (!mpv_) {
+        // Sent once the core is made, as it then stands.
+        loadWaiting_ = true;
+        makeCore();
+        return;
+    }
+    sendLoad();
+}
+
+void MpvPlayer::sendLoad() {
     // The bytes go as they came. loadfile reads "-" as standard input; a local path of
     // that form is a file.
     QByteArray target = url_;
     if (target.startsWith('-'))
         target.prepend("./");
-    setFlag("pause", paused);
+    setFlag("pause", paused_);
     ++loadSerial_;
     loadPending_ = true;
     command({"loadfile", target.constData(), "replace"}, kLoadTag | loadSerial_);
-    paused_ = paused;
-    phase_ = Phase::Opening;
-    restarted_ = false;
 }
 
 void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {
@@ -305,6 +468,8 @@ void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {
     source_ = source;
     if (url_.isEmpty()) {
         command({"stop"});
+        forgetQueued();
+        loadWaiting_ = false;
         phase_ = Phase::None;
     } else {
         load(true);
@@ -313,7 +478,8 @@ void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {
 }
 
 void MpvPlayer::play() {
-    if (url_.isEmpty())
+    // In a handover the sound already goes on into the queued item.
+    if (url_.isEmpty() || phase_ == Phase::Handover)
         return;
     if (phase_ == Phase::Opening || phase_ == Phase::Loaded) {
         paused_ = false;
@@ -325,7 +491,7 @@ void MpvPlayer::play() {
 }
 
 void MpvPlayer::pause() {
-    if (phase_ != Phase::Opening && phase_ != Phase::Loaded)
+    if (phase_ != Phase::Opening && phase_ != Phase::Loaded && phase_ != Phase::Handover)
         return;
     paused_ = true;
     setFlag("pause", true);
@@ -336,6 +502,8 @@ void MpvPlayer::stop() {
     if (phase_ == Phase::None)
         return;
     command({"stop"});
+    forgetQueued();
+    loadWaiting_ = false;
     phase_ = Phase::Stopped;
     restarted_ = false;
     updateState();
@@ -349,13 +517,20 @@ void MpvPlayer::setCurrentPosition(double seconds) {
     if (duration_ > 0 && seconds > duration_)
         seconds = duration_;
     const QByteArray target = QByteArray::number(seconds, 'f', 3);
+    // mpv answers the position with the target from here on while it seeks.
     command({"seek", target.constData(), "absolute"});
-    // mpv reports the target while it seeks; the cache follows at once.
-    position_ = seconds;
 }
 
 double MpvPlayer::currentPosition() const {
-    return phase_ == Phase::Loaded ? position_ : 0;
+    if (phase_ != Phase::Loaded || !mpv_)
+        return 0;
+    // A read of the core's state, which takes no waiting on the stream. Once the item has
+    // run out mpv has no position, until its end is drained here: the last one read stands.
+    double position = 0;
+    if (MpvLibrary::shared()->getProperty(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0 &&
+        std::isfinite(position))
+        position_ = std::max(position, 0.0);
+    return position_;
 }
 
 QString MpvPlayer::currentPositionString() const {
@@ -462,6 +637,8 @@ PlayState MpvPlayer::derivedState() const {
         if (pausedForCache_)
             return PlayState::Buffering;
         return restarted_ ? PlayState::Playing : PlayState::Transitioning;
+    // The sound goes on into the queued item: nothing to tell until it starts.
+    case Phase::Handover: return state_;
     case Phase::Ended:
     case Phase::Stopped: return PlayState::Stopped;
     case Phase::Failed: return PlayState::Failed;

@@ -3,7 +3,9 @@
 //
 // All calls run on the UI thread and never wait for the mpv core: commands are
 // sent asynchronously, and every value the getters return is a cached copy of
-// an observed property, updated when mpv's events are drained on the UI thread.
+// an observed property, updated when mpv's events are drained on the UI thread, but for
+// the position, which is read from the core when asked (a read of its state, not of
+// the stream), so that mpv need not wake the UI thread at each step of it.
 //
 // Play states reported (see playback/playstate.h):
 // - 9 Transitioning from setUrl()/play() until the item is loaded and its first
@@ -25,19 +27,32 @@
 // its entries one after another, each reported like an item of its own; mpv opens no
 // entry of a web playlist but web addresses.
 //
+// setNextUrl() appends the queued item to mpv's playlist, which prefetches it and goes on
+// to it without a gap (gapless audio). The open item's end is then reported as usual (8,
+// then 1) only once mpv has started the queued item, followed by queuedStarted(); an end
+// that mpv cannot follow with the queued item (it failed, it was dropped meanwhile) stops
+// mpv, so nothing plays that was not asked for.
+//
 // A seek is ignored until the item is loaded, and on a stream that cannot seek.
 // Proxy: mode 0 means no proxy at all, not even the environment's http_proxy;
 // a change applies to the next item opened.
 //
-// The mpv core (and libmpv itself) is made when the first item is opened; until then
-// mute, loop, volume and proxy are only kept, and handed to the core when it is made.
-// A core that cannot be made then reports 10 Failed for the item.
+// The mpv core (and libmpv itself) is made when the first item is opened, on a thread of
+// its own: loading libmpv and its libraries can take seconds the window must not stand
+// still for. Until the core is there every call still returns at once and is kept: the
+// item last opened (9 Transitioning meanwhile), whether it is to play or stay paused, a
+// stop, the queued item, mute, loop, volume and proxy are handed to the core as they then
+// stand. A core that cannot be made then reports 10 Failed for the item.
 
 #include "core/ports/mediaplayer.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <thread>
+#include <utility>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -49,7 +64,10 @@ class MpvPlayer : public tb::ports::MediaPlayer {
 public:
     // audioOutput is mpv's "ao" list; "null" is appended when missing so that a
     // machine without a sound device still plays. Empty picks the desktop's outputs.
-    explicit MpvPlayer(QObject* parent = nullptr, const QString& audioOutput = {});
+    // `extraOptions` are mpv options set after the player's own, for measuring it (the
+    // gapless benchmark has mpv write the sound it makes to a file).
+    explicit MpvPlayer(QObject* parent = nullptr, const QString& audioOutput = {},
+                       std::vector<std::pair<QByteArray, QByteArray>> extraOptions = {});
     ~MpvPlayer() override;
 
     // The client API version a start-up check already read (MpvProbe): versionInfo() then
@@ -64,6 +82,7 @@ public:
 
     void setUrl(const QByteArray& url, playback::MediaSource source) override;
     QByteArray url() const override { return url_; }
+    void setNextUrl(const QByteArray& url, playback::MediaSource source) override;
 
     void play() override;
     void pause() override;
@@ -97,17 +116,25 @@ public:
 
 private:
     // Where the open item stands, as far as this player has asked for it.
-    enum class Phase { None, Opening, Loaded, Ended, Failed, Stopped };
+    // Handover: the item played to its end and mpv goes on to the queued one.
+    enum class Phase { None, Opening, Loaded, Handover, Ended, Failed, Stopped };
 
-    // Makes the mpv core when there is none yet; false when it cannot be made.
-    bool ensureCore();
+    // Starts making the mpv core on its own thread, once.
+    void makeCore();
+    // Takes the core made on that thread (null: it could not be made) and sends it what
+    // was asked meanwhile.
+    void adoptCore();
     // Called from an mpv thread; posts drainEvents() to the UI thread.
     static void wakeup(void* self);
     // Handles every queued mpv event, on the UI thread.
     void drainEvents();
     void handleEvent(const mpv_event& event);
-    // Sends loadfile for url_, paused or not.
+    // Opens url_, paused or not: at once, or once the core is made.
     void load(bool paused);
+    // Sends loadfile for url_, paused as paused_ says.
+    void sendLoad();
+    // Sends the append of the queued item.
+    void sendAppend();
     // Sends a command without waiting for it.
     void command(std::initializer_list<const char*> args, uint64_t tag = 0);
     void setFlag(const char* name, bool on);
@@ -116,18 +143,34 @@ private:
     void applyProxy();
     // Whether an event about playlist entry `entry` belongs to the open item.
     bool isCurrent(int64_t entry) const;
+    // Forgets the queued item; mpv's playlist is left as it is, and whatever was appended
+    // for the open item stays apart from it.
+    void forgetQueued();
+    // Drops whatever was queued for the open item from mpv's playlist.
+    void dropQueued();
+    // Reports the end of the open item (8, then 1); false when a slot changed the item.
+    bool reportEnd();
+    // mpv has started the queued item: reports the end and takes the queued item as open.
+    void takeQueued(int64_t entry);
     // The state that follows from the phase and the cached properties.
     playback::PlayState derivedState() const;
     // Sets the state and fires playStateChanged when it changed.
     void setState(playback::PlayState state);
     void updateState() { setState(derivedState()); }
 
-    // "ao" list as handed in.
+    // "ao" list and extra options as handed in.
     QString audioOutput_;
+    std::vector<std::pair<QByteArray, QByteArray>> extraOptions_;
     // Client API version found by a start-up check, 0 when unknown.
     unsigned long knownVersion_ = 0;
-    // The mpv core: null until the first item is opened, or when it could not be made.
+    // The mpv core: null until the first item is opened and it is made, or when it could
+    // not be made.
     mpv_handle* mpv_ = nullptr;
+    // Makes the core; joined before this object goes. Its result is read once it is joined.
+    std::thread maker_;
+    mpv_handle* made_ = nullptr;
+    // An item opened while the core is made waits to be sent to it.
+    bool loadWaiting_ = false;
     // The core could not be made; it is not tried again.
     bool coreFailed_ = false;
     // The player's own volume (0 to 100) the core starts with; -1 leaves mpv's own.
@@ -145,10 +188,10 @@ private:
     bool restarted_ = false;
     // Copy of "paused-for-cache": mpv waits for its network cache.
     bool pausedForCache_ = false;
-    // Copies of mpv's "time-pos" and "duration" (0 when unavailable); they are
-    // shown only while our item is loaded.
-    double position_ = 0;
+    // Copy of mpv's "duration" (0 when unavailable); shown only while our item is loaded.
     double duration_ = 0;
+    // The position last read from the core for the open item.
+    mutable double position_ = 0;
     // Copy of "seekable": an endless live stream is not.
     bool seekable_ = false;
     // Mute and loop as last set.
@@ -162,6 +205,17 @@ private:
     int64_t firstEntry_ = -1;
     // Playlist entry of the last START_FILE.
     int64_t activeEntry_ = -1;
+    // The queued item as handed in; empty when none.
+    QByteArray nextUrl_;
+    playback::MediaSource nextSource_ = playback::MediaSource::Web;
+    // Serial of the last append sent; its reply names the queued item's playlist entry.
+    uint64_t nextSerial_ = 0;
+    // Playlist entry of the queued item; -1 until its append is answered.
+    int64_t nextEntry_ = -1;
+    // Something was appended for the open item (until another item opens); entries from
+    // the first of those on (queuedFloor_, once answered) never belong to the open item.
+    bool appended_ = false;
+    int64_t queuedFloor_ = INT64_MAX;
     // Proxy settings: mode 0 none, 2 manual; host and port of the manual proxy.
     int proxyMode_ = 0;
     QString proxyHost_;

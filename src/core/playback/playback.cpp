@@ -21,12 +21,25 @@ void Playback::setBases(const QString& serviceBase, const QString& fileBase) {
 void Playback::playRequest(int sourceList, const std::optional<PlayRow>& row) {
     item_.sourceList = sourceList;
     if (row) {
-        item_ = itemForRow(sourceList, *row, fileBase_);
-        emit nowPlayingChanged(item_.nowPlaying);
+        takeRow(sourceList, *row);
         if (player_)
             player_->setUrl(item_.url, item_.source);
     }
     start();
+}
+
+void Playback::playOpened(int sourceList, const PlayRow& row) {
+    takeRow(sourceList, row);
+    start();
+}
+
+CurrentItem Playback::itemFor(int sourceList, const PlayRow& row) const {
+    return itemForRow(sourceList, row, fileBase_);
+}
+
+void Playback::takeRow(int sourceList, const PlayRow& row) {
+    item_ = itemForRow(sourceList, row, fileBase_);
+    emit nowPlayingChanged(item_.nowPlaying);
 }
 
 void Playback::start() {

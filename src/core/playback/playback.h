@@ -32,6 +32,11 @@ public:
     // `PlayRequest` for list `sourceList` with its selected row, or none. Without a row
     // the current item stays and the player's item starts or resumes again.
     void playRequest(int sourceList, const std::optional<PlayRow>& row);
+    // The play request of `row` for an item the player has already opened by itself (the
+    // queued item it went on to): everything but handing the address over again.
+    void playOpened(int sourceList, const PlayRow& row);
+    // The item playing `row` of list `sourceList` would make, without making it current.
+    CurrentItem itemFor(int sourceList, const PlayRow& row) const;
 
     // The start step: play the player's item, report it, prepare its lyrics.
     void start();
@@ -49,6 +54,9 @@ signals:
     void lyricPreparationRequested();
 
 private:
+    // Makes `row` the current item and shows it.
+    void takeRow(int sourceList, const PlayRow& row);
+
     QPointer<ports::MediaPlayer> player_;
     ports::HttpClient& reports_;
     shell::Workers& workers_;

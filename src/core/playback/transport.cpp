@@ -11,8 +11,11 @@
 
 #include <QRandomGenerator>
 
+#include <QMetaObject>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tb::playback {
 
@@ -42,16 +45,22 @@ Transport::Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback
       config_(config),
       modeHint_(modeText(PlayMode::LoopList)),
       modeStatus_(kDesignStatus) {
-    if (player_)
+    if (player_) {
         connect(player_, &ports::MediaPlayer::playStateChanged, this, &Transport::playStateChanged);
+        connect(player_, &ports::MediaPlayer::queuedStarted, this, &Transport::queuedStarted);
+    }
     songTime_.setInterval(100);
     connect(&songTime_, &QTimer::timeout, this, &Transport::tick);
     songTime_.start();
     zidong_.setInterval(1);
     zidong_.setSingleShot(true);
     connect(&zidong_, &QTimer::timeout, this, &Transport::autoNext);
-    // Row numbers of failures mean nothing once the rows change.
-    const auto forgetFailures = [this] { failedRows_.clear(); };
+    // Row numbers of failures and of the queued row mean nothing once the rows change.
+    const auto forgetFailures = [this] {
+        failedRows_.clear();
+        dropQueued();
+        QMetaObject::invokeMethod(this, &Transport::queueNext, Qt::QueuedConnection);
+    };
     connect(&favourites_, &QAbstractItemModel::modelReset, this, forgetFailures);
     connect(&favourites_, &QAbstractItemModel::rowsInserted, this, forgetFailures);
     connect(&favourites_, &QAbstractItemModel::rowsRemoved, this, forgetFailures);
@@ -61,6 +70,9 @@ Transport::Transport(ports::MediaPlayer* player, ports::Volume* volume, Playback
     // Every start of an item (a list's play request, Play, the favourites) ends the retries;
     // the retries themselves open the station without one.
     connect(&playback_, &Playback::lyricPreparationRequested, &reconnect_, &Reconnect::cancel);
+    // Once the start has run its course, the list's view has marked the row it started.
+    connect(&playback_, &Playback::lyricPreparationRequested, this, &Transport::queueNext,
+            Qt::QueuedConnection);
 }
 
 Transport::~Transport() = default;
@@ -88,6 +100,7 @@ void Transport::stop() {
     if (player_)
         player_->stop();
     zidong_.stop();
+    dropQueued();
 }
 
 int Transport::currentFavourite() const {
@@ -103,6 +116,7 @@ void Transport::next() {
     if (rows == 0)
         return;
     const int current = currentFavourite();
+    dropQueued();
     favourites_.setIcon(-1, 0);
     startFavourite(current < 0 || current >= rows - 1 ? 0 : current + 1);
 }
@@ -112,6 +126,7 @@ void Transport::previous() {
     if (rows == 0)
         return;
     const int current = currentFavourite();
+    dropQueued();
     favourites_.setIcon(-1, 0);
     startFavourite(current <= 0 ? rows - 1 : current - 1);
 }
@@ -126,8 +141,15 @@ void Transport::autoNext() {
     if (rows == 0)
         return;
     const int current = currentFavourite();
+    // The row chosen in advance, when it still fits: its draw is the one played.
+    const int queued = queuedStillFits() ? queuedRow_ : -1;
+    if (queued >= 0)
+        queuedRow_ = -1;
+    dropQueued();
     favourites_.setIcon(-1, 0);
-    if (loopMode_ == PlayMode::ShuffleList)
+    if (queued >= 0)
+        startFavourite(queued);
+    else if (loopMode_ == PlayMode::ShuffleList)
         startFavourite(randomRow(rows));
     else
         startFavourite(current < 0 || current >= rows - 1 ? 0 : current + 1);
@@ -146,16 +168,86 @@ int Transport::randomRow(int rows) {
     return drawn.toInt();
 }
 
-void Transport::startFavourite(int row) {
+PlayRow Transport::playRowOf(int row) const {
     const CatalogueListModel::Row& r = favourites_.row(row);
     const auto cell = [&r](int i) { return i < r.cells.size() ? r.cells[i] : QString(); };
-    const PlayRow playRow{r.entry, cell(0), cell(1), cell(2)};
+    return PlayRow{r.entry, cell(0), cell(1), cell(2)};
+}
+
+void Transport::startFavourite(int row, bool opened) {
+    const PlayRow playRow = playRowOf(row);
     favourites_.setIcon(row, 1);
     // The favourites rule makes the item; the list it is said to come from stays.
     const int source = playback_.current().sourceList;
-    playback_.playRequest(catalogue::Favourites, playRow);
+    if (opened)
+        playback_.playOpened(catalogue::Favourites, playRow);
+    else
+        playback_.playRequest(catalogue::Favourites, playRow);
     playback_.current().sourceList = source;
     emit favouriteStarted(row);
+}
+
+bool Transport::queuedStillFits() const {
+    return queuedRow_ >= 0 && queuedRow_ < favourites_.rowCount() && queuedMode_ == loopMode_ &&
+           favourites_.row(queuedRow_).entry == queuedEntry_ && queuedAfter_ == currentFavourite();
+}
+
+void Transport::queueNext() {
+    if (!player_)
+        return;
+    const int rows = favourites_.rowCount();
+    const int current = currentFavourite();
+    const CurrentItem& item = playback_.current();
+    // Only a favourites song the list plays through is followed gaplessly; a station, a
+    // catalogue song and repeat-one are left as they are.
+    const bool playsThrough = autoAdvance_ && loopMode_ != PlayMode::RepeatOne && current >= 0 &&
+                              item.kind == QLatin1String("0") && !item.url.isEmpty() &&
+                              favourites_.row(current).entry == item.entry;
+    if (!playsThrough) {
+        dropQueued();
+        return;
+    }
+    if (!queuedStillFits()) {
+        dropQueued();
+        queuedDrawn_ = loopMode_ == PlayMode::ShuffleList;
+        queuedRow_ = queuedDrawn_ ? randomRow(rows) : (current >= rows - 1 ? 0 : current + 1);
+        queuedAfter_ = current;
+        queuedMode_ = loopMode_;
+        queuedEntry_ = favourites_.row(queuedRow_).entry;
+    }
+    // Again after a resume: the player drops its queued item when it opens its own again.
+    const CurrentItem next = playback_.itemFor(catalogue::Favourites, playRowOf(queuedRow_));
+    player_->setNextUrl(next.url, next.source);
+}
+
+void Transport::dropQueued() {
+    if (queuedRow_ >= 0 && queuedDrawn_) {
+        const qsizetype drawn = playedRows_.lastIndexOf(QString::number(queuedRow_));
+        if (drawn >= 0)
+            playedRows_.removeAt(drawn);
+    }
+    queuedRow_ = -1;
+    queuedDrawn_ = false;
+    if (player_)
+        player_->setNextUrl({}, MediaSource::Web);
+}
+
+void Transport::queuedStarted() {
+    // The end just reported armed the automatic next song; the player has done its work.
+    zidong_.stop();
+    if (!queuedStillFits()) {
+        // Not the row wanted now: the automatic next song opens the right one.
+        autoNext();
+        return;
+    }
+    const int row = std::exchange(queuedRow_, -1);
+    queuedDrawn_ = false;
+    for (CatalogueListModel* list : songLists_) {
+        if (list)
+            list->setIcon(-1, 0);
+    }
+    favourites_.setIcon(-1, 0);
+    startFavourite(row, true);
 }
 
 void Transport::toggleMute() {
@@ -181,6 +273,9 @@ void Transport::applyMode(PlayMode mode) {
     if (player_)
         player_->setLoop(mode == PlayMode::RepeatOne);
     emit modeShown(loopMode_, modeHint_, modeStatus_);
+    // The row to follow depends on the mode.
+    if (queuedRow_ >= 0 || autoAdvance_)
+        QMetaObject::invokeMethod(this, &Transport::queueNext, Qt::QueuedConnection);
 }
 
 void Transport::nextMode() {
@@ -207,6 +302,7 @@ void Transport::applyStartMode() {
     modeStatus_ = kDesignStatus;
     autoAdvance_ = false;
     emit modeShown(loopMode_, modeHint_, modeStatus_);
+    QMetaObject::invokeMethod(this, &Transport::queueNext, Qt::QueuedConnection);
 }
 
 int Transport::startVolume() const {

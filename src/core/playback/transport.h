@@ -14,11 +14,21 @@
 // ShuffleList: the next favourites row follows, as after an end. A run of failures stops once
 // every row of the list has failed in it, so a list of unreachable items is tried once
 // through and then left; any item that plays ends the run.
+//
+// Gapless play-through: while a favourites row plays in LoopList or ShuffleList, the row
+// that is to follow it is chosen at once (ShuffleList draws it into `PlayedRows` then) and
+// handed to the player as its queued item. When the player goes on to it by itself, that
+// row is started exactly as the automatic next song starts one, only without opening it
+// again. Any other start, Stop, Next, Previous, a change of mode or of the favourites rows
+// drops the queued row (a draw not played is taken back out of `PlayedRows`) and chooses
+// afresh where it applies; a failed row moves on through the automatic next song, to the
+// row chosen.
 
 #include "core/catalogue/cataloguelistmodel.h"
 #include "core/playback/playmode.h"
 #include "core/playback/playstate.h"
 #include "core/playback/reconnect.h"
+#include "core/playback/songentry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -153,7 +163,20 @@ private:
     // State 10: counts the failed favourites row and moves on, unless every row has failed.
     void itemFailed();
     void applyMode(PlayMode mode);
-    void startFavourite(int row);
+    // `opened`: the player has already opened the row's item by itself.
+    void startFavourite(int row, bool opened = false);
+    // The play request cells of favourites row `row`.
+    PlayRow playRowOf(int row) const;
+    // After each start, a change of mode or of the rows: chooses the row to follow the
+    // current favourites row and queues it in the player, or drops the queued one.
+    void queueNext();
+    // Whether the queued row is still the one to follow the current row in this mode.
+    bool queuedStillFits() const;
+    // Forgets the queued row, taking a draw not played back out of `PlayedRows`, and drops
+    // it from the player.
+    void dropQueued();
+    // The player went on to the queued item by itself.
+    void queuedStarted();
     int randomRow(int rows);
     // A radio station's stream ended or failed on its own: waits, then opens it again.
     void radioDropped();
@@ -201,6 +224,13 @@ private:
     Reconnect reconnect_;
     // The station being reopened.
     QByteArray reconnectUrl_;
+    // The favourites row queued to follow row `queuedAfter_` in mode `queuedMode_`, with its
+    // entry when chosen; -1 when none. `queuedDrawn_`: ShuffleList drew it.
+    int queuedRow_ = -1;
+    int queuedAfter_ = -1;
+    QString queuedEntry_;
+    PlayMode queuedMode_ = PlayMode::LoopList;
+    bool queuedDrawn_ = false;
 };
 
 }  // namespace tb::playback

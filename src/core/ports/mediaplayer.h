@@ -24,8 +24,22 @@ public:
     // `source` allows (playback::mayOpen) is never opened: the open item closes and the
     // player reports 10 Failed.
     virtual void setUrl(const QByteArray& url, playback::MediaSource source) = 0;
-    // The item last opened.
+    // The item last opened; once the player has moved on to the queued item by itself,
+    // that item's address.
     virtual QByteArray url() const = 0;
+
+    // Queues `url` (checked as setUrl checks it) to follow the open item, replacing the
+    // one queued before; empty drops it. When the open item plays to its end the player
+    // goes on to the queued one with no gap: it reports 8 and 1 for the ended item, then
+    // fires queuedStarted() with url() already the new address, then the new item's states.
+    // Only an item that is open (opening, loaded, playing or paused) takes a queued one;
+    // setUrl(), stop(), a play() that opens the item again, and a failure of the open item
+    // drop it. A player that cannot queue ignores the call: the end is then reported as
+    // usual and the caller opens the next item itself.
+    virtual void setNextUrl(const QByteArray& url, playback::MediaSource source) {
+        Q_UNUSED(url);
+        Q_UNUSED(source);
+    }
 
     // Starts or resumes the open item; a stopped item starts again from its beginning.
     virtual void play() = 0;
@@ -66,6 +80,9 @@ public:
 signals:
     // Fires on each change of playState(), with the new state, on the UI thread.
     void playStateChanged(tb::playback::PlayState state);
+    // Fires on the UI thread when the player has gone on to the queued item by itself,
+    // after reporting the end of the one before.
+    void queuedStarted();
 };
 
 }  // namespace tb::ports

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -288,6 +290,101 @@ TEST_F(MpvPlayerTest, ANewAddressReplacesThePlayingItemWithoutAnEnd) {
     EXPECT_FALSE(other.targets().empty());
 }
 
+// The queued item: what follows the open one by itself, and what drops it.
+TEST_F(MpvPlayerTest, TheQueuedItemFollowsTheOpenOneUnlessDropped) {
+    FileServer first(tb::fixtures::sineWav(0.8));
+    FileServer second(tb::fixtures::sineWav(0.8, 8000, 660.0));
+    int moves = 0;
+    QByteArray urlAtMove;
+    std::vector<PlayState> statesAtMove;
+    QObject::connect(player.get(), &MpvPlayer::queuedStarted, [&] {
+        ++moves;
+        urlAtMove = player->url();
+        statesAtMove = states;
+    });
+    enum class Then { Moves, MovesAndFails, Ends, Stops };
+    const struct Case {
+        const char* what;
+        std::function<void()> act;
+        Then then;
+        QByteArray next;  // the item that follows, when one does
+        int playing;      // how often Playing is told after the first item played
+    } cases[] = {
+        {"queued", [&] { player->setNextUrl(second.url(), MediaSource::Web); }, Then::Moves, second.url(), 1},
+        {"replaced",
+         [&] {
+             player->setNextUrl(first.url("/other.wav"), MediaSource::Web);
+             player->setNextUrl(second.url(), MediaSource::Web);
+         },
+         Then::Moves, second.url(), 1},
+        {"failing", [&] { player->setNextUrl(second.url("/missing.wav"), MediaSource::Web); },
+         Then::MovesAndFails, second.url("/missing.wav"), 0},
+        {"dropped",
+         [&] {
+             player->setNextUrl(second.url(), MediaSource::Web);
+             player->setNextUrl({}, MediaSource::Web);
+         },
+         Then::Ends,
+         {},
+         0},
+        {"not a web address", [&] { player->setNextUrl("/dev/zero", MediaSource::Web); }, Then::Ends, {}, 0},
+        {"stopped",
+         [&] {
+             player->setNextUrl(second.url(), MediaSource::Web);
+             player->stop();
+         },
+         Then::Stops,
+         {},
+         0},
+        {"opened anew",
+         [&] {
+             player->setNextUrl(second.url(), MediaSource::Web);
+             player->setUrl(first.url(), MediaSource::Web);
+             player->play();
+         },
+         Then::Ends,
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        moves = 0;
+        player->setUrl(first.url(), MediaSource::Web);
+        player->play();
+        ASSERT_TRUE(waitForState(Playing));
+        const size_t from = states.size();
+        c.act();
+        switch (c.then) {
+        case Then::Moves:
+        case Then::MovesAndFails: {
+            ASSERT_TRUE(waitFor([&] { return moves == 1; }));
+            // The end of the item before was told first, then the move.
+            EXPECT_EQ(urlAtMove, c.next);
+            ASSERT_GE(statesAtMove.size(), 2u);
+            EXPECT_EQ(statesAtMove.end()[-2], MediaEnded);
+            EXPECT_EQ(statesAtMove.back(), Stopped);
+            if (c.then == Then::Moves) {
+                ASSERT_TRUE(waitForState(Playing));
+                ASSERT_TRUE(waitForEnd());
+            } else {
+                ASSERT_TRUE(waitForState(Failed));
+            }
+            EXPECT_EQ(player->url(), c.next);
+            break;
+        }
+        case Then::Ends: ASSERT_TRUE(waitForEnd()); break;
+        case Then::Stops: EXPECT_EQ(player->playState(), Stopped); break;
+        }
+        // Nothing further plays by itself.
+        const PlayState last = player->playState();
+        runFor(1200);
+        EXPECT_EQ(player->playState(), last);
+        EXPECT_EQ(moves, c.then == Then::Moves || c.then == Then::MovesAndFails ? 1 : 0);
+        const std::vector<PlayState> seen = since(from);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), Playing), c.playing) << ::testing::PrintToString(seen);
+    }
+}
+
 TEST_F(MpvPlayerTest, LoopRepeatsTheItemUntilSwitchedOff) {
     player->setLoop(true);
     EXPECT_TRUE(player->loop());
@@ -479,6 +576,139 @@ TEST_F(MpvPlayerTest, DestroyingAPlayingPlayerLeavesNoThreadBehind) {
     // Drains queued by the player's last wake-ups must find nothing to touch.
     runFor(300);
     EXPECT_EQ(threadCount(), before);
+}
+
+TEST_F(MpvPlayerTest, DestroyingThePlayerWhileItsCoreIsMadeLeavesNoThreadBehind) {
+    // libmpv and the threads its libraries keep for the process come with a first core.
+    player->setUrl(server.url(), MediaSource::Web);
+    player->play();
+    ASSERT_TRUE(waitForState(Playing));
+    player.reset();
+    runFor(300);
+    const int before = threadCount();
+    for (int i = 0; i < 3; ++i) {
+        player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
+        player->setUrl(server.url(), MediaSource::Web);
+        player->play();
+        // Gone before the core's hand-over could arrive.
+        player.reset();
+    }
+    runFor(300);
+    EXPECT_EQ(threadCount(), before);
+}
+
+// What is asked before the core is made (it is made on a thread of its own at the first
+// item) reaches it as it stands once it is there.
+TEST_F(MpvPlayerTest, CallsMadeWhileTheCoreIsMadeTakeEffectOnceItIs) {
+    FileServer other(tb::fixtures::sineWav(kSongSeconds, 8000, 660.0));
+    enum class Then { Plays, Pauses, Stops };
+    const struct Case {
+        const char* what;
+        std::function<void(MpvPlayer&)> calls;
+        PlayState atOnce;  // the state right after the calls
+        Then then;
+    } cases[] = {
+        {"the newest address wins",
+         [&](MpvPlayer& p) {
+             p.setUrl(other.url(), MediaSource::Web);
+             p.setUrl(server.url(), MediaSource::Web);
+             p.play();
+         },
+         Transitioning, Then::Plays},
+        {"paused",
+         [&](MpvPlayer& p) {
+             p.setUrl(server.url(), MediaSource::Web);
+             p.play();
+             p.pause();
+         },
+         Transitioning, Then::Pauses},
+        {"stopped",
+         [&](MpvPlayer& p) {
+             p.setUrl(server.url(), MediaSource::Web);
+             p.play();
+             p.stop();
+         },
+         Stopped, Then::Stops},
+        {"stopped and played again",
+         [&](MpvPlayer& p) {
+             p.setUrl(server.url(), MediaSource::Web);
+             p.play();
+             p.stop();
+             p.play();
+         },
+         Transitioning, Then::Plays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player = std::make_unique<MpvPlayer>(nullptr, QStringLiteral("null"));
+        std::vector<PlayState> seen;
+        QObject::connect(player.get(), &MpvPlayer::playStateChanged,
+                         [&](PlayState state) { seen.push_back(state); });
+        player->setMute(true);
+        player->setVolume(40);
+        player->setLoop(true);
+        const size_t requests = server.targets().size();
+        c.calls(*player);
+        EXPECT_EQ(player->playState(), c.atOnce);
+        switch (c.then) {
+        case Then::Plays:
+            ASSERT_TRUE(waitForState(Playing));
+            EXPECT_EQ(player->url(), server.url());
+            // Set before the core was there, read back from mpv now.
+            EXPECT_TRUE(waitFor([&] { return player->volume() == 40; })) << player->volume();
+            EXPECT_TRUE(player->mute());
+            // Looping: the item does not end by itself.
+            runFor(int(kSongSeconds * 1000) + 500);
+            EXPECT_EQ(player->playState(), Playing);
+            break;
+        case Then::Pauses:
+            ASSERT_TRUE(waitForState(Paused));
+            runFor(500);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), Playing), 0);
+            break;
+        case Then::Stops:
+            runFor(800);
+            EXPECT_EQ(player->playState(), Stopped);
+            EXPECT_EQ(server.targets().size(), requests);
+            break;
+        }
+        EXPECT_TRUE(other.targets().empty());
+        player->stop();
+    }
+}
+
+// A libmpv that is there but cannot be loaded (here: a file of its name that is no library,
+// found first through LD_LIBRARY_PATH) fails the item, as a connection that failed. The
+// library is opened once per process, so the case runs in a child process of its own.
+TEST_F(MpvPlayerTest, ALibmpvThatCannotBeLoadedFailsTheItem) {
+    if (qEnvironmentVariableIsSet("TONEBROOK_BROKEN_LIBMPV_CHILD")) {
+        player->setUrl(server.url(), MediaSource::Web);
+        player->play();
+        EXPECT_EQ(player->playState(), Transitioning);
+        ASSERT_TRUE(waitForState(Failed));
+        EXPECT_EQ(player->volume(), -1);
+        // Nothing is tried again: the next item fails at once.
+        player->setUrl(server.url(), MediaSource::Web);
+        EXPECT_EQ(player->playState(), Failed);
+        return;
+    }
+    QTemporaryDir dir;
+    QFile fake(dir.filePath(QStringLiteral("libmpv.so.2")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write(QByteArray(4096, 'x'));
+    fake.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), dir.path());
+    environment.insert(QStringLiteral("TONEBROOK_BROKEN_LIBMPV_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString self = QStringLiteral("--gtest_filter=MpvPlayerTest.ALibmpvThatCannotBeLoadedFailsTheItem");
+    child.start(QCoreApplication::applicationFilePath(), {self});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 TEST_F(MpvPlayerTest, VersionIsTheClientApiVersion) {
