@@ -43,8 +43,6 @@ QString siteBase(const QString& appDir) {
 
 int main(int argc, char* argv[]) {
     tb::platform::mapLargeBlocksAlone();
-    // Forked while the process is still single-threaded; answers while Qt starts up.
-    tb::platform::MpvProbe playerCheck = tb::platform::MpvProbe::start();
     // Qt's shared-memory path makes a round trip to the X server before every paint. This
     // window's repaints are small and many (the marquee every 30 ms, the lyrics every
     // 100 ms): sending their pixels costs far less than that wait, so it is off unless the
@@ -66,10 +64,8 @@ int main(int argc, char* argv[]) {
     const QString appDir = folders.data;
 
     tb::platform::SingleInstance instance(tb::platform::SingleInstance::defaultName());
-    if (instance.handOver()) {
-        playerCheck.wait();
+    if (instance.handOver())
         return 0;
-    }
 
     instance.listen();
     // A failure leaves no Config.xml, and the program says so as it would for a lost one.
@@ -115,11 +111,11 @@ int main(int argc, char* argv[]) {
     tb::gui::Program program(appDir, std::move(ports));
     QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,
                      &tb::gui::Program::activate);
-    // The windows are made (not shown) while the player check runs in its child process.
     if (!program.create())
         return 0;
     tb::gui::MessageBoxPrompts checkPrompts;
-    const unsigned long playerVersion = playerCheck.wait();
+    // Found, not loaded: libmpv is loaded at the first play.
+    const unsigned long playerVersion = tb::platform::MpvProbe::installedVersion();
     if (playerVersion == 0) {
         const auto answer = checkPrompts.message(
             QStringLiteral("检测到您电脑上的 Media Player 版本太低，无法正常享受在线听歌服务！\n\r"
