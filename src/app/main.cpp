@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -98,8 +99,6 @@ int main(int argc, char* argv[]) {
         tb::platform::SodiumSecretStore::defaultKeyFile(), "/etc/machine-id");
     // Keeping songs.
     ports.tags = std::make_unique<tb::platform::TagLibTagReader>();
-    // Media keys and panel widgets reach the player here.
-    ports.sessionBus = QDBusConnection::sessionBus();
     // An installed copy has no updater beside it: its package brings new versions. A copy
     // in a folder it may not write cannot be updated in place either: it only says so.
     const QString programDir = QCoreApplication::applicationDirPath();
@@ -133,5 +132,9 @@ int main(int argc, char* argv[]) {
     mpvPlayer.setKnownVersion(playerVersion);
     if (!program.showFirstWindow())
         return 0;
+    // Media keys and panel widgets reach the player here. Connecting to the session bus
+    // and registering there need not hold up the first window.
+    QTimer::singleShot(0, &program,
+                       [&program] { program.registerMediaPlayer(QDBusConnection::sessionBus()); });
     return app.exec();
 }
