@@ -179,7 +179,6 @@ CurlHttpClient::CurlHttpClient()
 CurlHttpClient::CurlHttpClient(Options options)
     : options_(std::move(options)),
       share_(std::make_unique<Share>()) {
-    std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     share_->handle = curl_share_init();
     if (share_->handle) {
         curl_share_setopt(share_->handle, CURLSHOPT_LOCKFUNC, &Share::lock);
@@ -207,6 +206,9 @@ ports::HttpProxy CurlHttpClient::proxy() const {
 
 ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std::stop_token stop) {
     ports::HttpResponse response;
+    // At the first request, not at start: the TLS library's set-up keeps some 2 MiB
+    // resident from then on, which a client that has not gone online yet has no use for.
+    std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     if (!easy || !multi) {
