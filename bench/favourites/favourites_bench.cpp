@@ -164,8 +164,6 @@ bool run(int rows, const tb::fixtures::DemoService& service, unsigned long playe
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The client's start-up check of the player, forked off while single-threaded.
-    tb::platform::MpvProbe playerCheck = tb::platform::MpvProbe::start();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -174,7 +172,8 @@ int main(int argc, char** argv) {
         sizes.push_back(std::max(1, std::atoi(argv[i])));
     if (sizes.empty())
         sizes = {600, 2000, 10000};
-    const unsigned long playerVersion = playerCheck.wait();
+    // The client's start-up check of the player.
+    const unsigned long playerVersion = tb::platform::MpvProbe::installedVersion();
     tb::fixtures::DemoService service;
     for (const int rows : sizes) {
         if (!run(rows, service, playerVersion)) {

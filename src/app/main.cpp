@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -44,8 +45,6 @@ QString siteBase(const QString& appDir) {
 
 int main(int argc, char* argv[]) {
     tb::platform::mapLargeBlocksAlone();
-    // Forked while the process is still single-threaded; answers while Qt starts up.
-    tb::platform::MpvProbe playerCheck = tb::platform::MpvProbe::start();
     // Qt's shared-memory path makes a round trip to the X server before every paint. This
     // window's repaints are small and many (the marquee every 30 ms, the lyrics every
     // 100 ms): sending their pixels costs far less than that wait, so it is off unless the
@@ -67,10 +66,8 @@ int main(int argc, char* argv[]) {
     const QString appDir = folders.data;
 
     tb::platform::SingleInstance instance(tb::platform::SingleInstance::defaultName());
-    if (instance.handOver()) {
-        playerCheck.wait();
+    if (instance.handOver())
         return 0;
-    }
 
     instance.listen();
     // A failure leaves no Config.xml, and the program says so as it would for a lost one.
@@ -108,8 +105,6 @@ int main(int argc, char* argv[]) {
         tb::platform::SodiumSecretStore::defaultKeyFile(), "/etc/machine-id");
     // Keeping songs.
     ports.tags = std::make_unique<tb::platform::TagLibTagReader>();
-    // Media keys and panel widgets reach the player here.
-    ports.sessionBus = QDBusConnection::sessionBus();
     // An installed copy has no updater beside it: its package brings new versions. A copy
     // in a folder it may not write cannot be updated in place either: it only says so.
     const QString programDir = QCoreApplication::applicationDirPath();
@@ -121,11 +116,11 @@ int main(int argc, char* argv[]) {
     tb::gui::Program program(appDir, std::move(ports));
     QObject::connect(&instance, &tb::platform::SingleInstance::activationRequested, &program,
                      &tb::gui::Program::activate);
-    // The windows are made (not shown) while the player check runs in its child process.
     if (!program.create())
         return 0;
     tb::gui::MessageBoxPrompts checkPrompts;
-    const unsigned long playerVersion = playerCheck.wait();
+    // Found, not loaded: libmpv is loaded at the first play.
+    const unsigned long playerVersion = tb::platform::MpvProbe::installedVersion();
     if (playerVersion == 0) {
         const auto answer = checkPrompts.message(
             QStringLiteral("检测到您电脑上的 Media Player 版本太低，无法正常享受在线听歌服务！\n\r"
@@ -143,5 +138,9 @@ int main(int argc, char* argv[]) {
     mpvPlayer.setKnownVersion(playerVersion);
     if (!program.showFirstWindow())
         return 0;
+    // Media keys and panel widgets reach the player here. Connecting to the session bus
+    // and registering there need not hold up the first window.
+    QTimer::singleShot(0, &program,
+                       [&program] { program.registerMediaPlayer(QDBusConnection::sessionBus()); });
     return app.exec();
 }

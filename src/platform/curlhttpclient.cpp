@@ -1,5 +1,7 @@
 #include "platform/curlhttpclient.h"
 
+#include "platform/curllibrary.h"
+
 #include <curl/curl.h>
 
 #include <strings.h>
@@ -15,16 +17,19 @@ constexpr long kConnectTimeoutSeconds = 20;
 // Longest sleep of the transfer loop; a stop request wakes it earlier.
 constexpr int kPollMilliseconds = 1000;
 
-std::once_flag curlInitOnce;
+// The library every function here works through; only called once shared() has answered.
+const CurlLibrary& curl() {
+    return *CurlLibrary::shared();
+}
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl().easy_cleanup(easy); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { curl().multi_cleanup(multi); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl().slist_free_all(list); }
 };
 
 // What the callbacks of one transfer work on.
@@ -41,7 +46,7 @@ struct Transfer {
 
 long responseCode(CURL* easy) {
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     return status;
 }
 
@@ -96,7 +101,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
            (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
         line.remove_suffix(1);
     const char* current = nullptr;
-    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &current);
+    curl().easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &current);
     if (!CurlHttpClient::redirectAllowed(current ? current : "", line)) {
         transfer.redirectRefused = true;
         return 0;
@@ -114,7 +119,7 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
         // curl reports 0 for an unknown size; the port wants -1. dltotal is this answer's
         // own Content-Length, so for a resume it is what remains.
         curl_off_t announced = -1;
-        curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        curl().easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         if (!transfer.request.progress(dlnow, announced >= 0 ? dltotal : -1)) {
             transfer.aborted = true;
             return 1;
@@ -124,16 +129,16 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
 }
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 
 // The scheme of `url` in lower case, empty when it has none.
 std::string schemeOf(CURLU* url) {
     char* scheme = nullptr;
-    if (curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme)
+    if (curl().url_get(url, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme)
         return {};
     std::string text(scheme);
-    curl_free(scheme);
+    curl().free(scheme);
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -142,15 +147,17 @@ std::string schemeOf(CURLU* url) {
 }  // namespace
 
 bool CurlHttpClient::redirectAllowed(std::string_view from, std::string_view location) {
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!CurlLibrary::shared())
+        return false;
+    std::unique_ptr<CURLU, UrlDeleter> url(curl().url());
     if (!url || location.empty())
         return false;
     const std::string base(from), target(location);
-    if (curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK)
+    if (curl().url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK)
         return false;
     const std::string fromScheme = schemeOf(url.get());
     // A relative Location is resolved against the address it came from.
-    if (curl_url_set(url.get(), CURLUPART_URL, target.c_str(), 0) != CURLUE_OK)
+    if (curl().url_set(url.get(), CURLUPART_URL, target.c_str(), 0) != CURLUE_OK)
         return false;
     const std::string toScheme = schemeOf(url.get());
     if (toScheme == "https")
@@ -162,6 +169,7 @@ bool CurlHttpClient::redirectAllowed(std::string_view from, std::string_view loc
 // The cookie jar and DNS cache that all transfers of one client share, with the locks
 // libcurl asks for when several threads use them.
 struct CurlHttpClient::Share {
+    std::once_flag made;                                // the share is made at the first transfer
     CURLSH* handle = nullptr;                           // the libcurl share
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;  // one per kind of shared data
 
@@ -178,21 +186,11 @@ CurlHttpClient::CurlHttpClient()
 
 CurlHttpClient::CurlHttpClient(Options options)
     : options_(std::move(options)),
-      share_(std::make_unique<Share>()) {
-    std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    share_->handle = curl_share_init();
-    if (share_->handle) {
-        curl_share_setopt(share_->handle, CURLSHOPT_LOCKFUNC, &Share::lock);
-        curl_share_setopt(share_->handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
-        curl_share_setopt(share_->handle, CURLSHOPT_USERDATA, share_.get());
-        curl_share_setopt(share_->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        curl_share_setopt(share_->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    }
-}
+      share_(std::make_unique<Share>()) {}
 
 CurlHttpClient::~CurlHttpClient() {
     if (share_->handle)
-        curl_share_cleanup(share_->handle);
+        curl().share_cleanup(share_->handle);
 }
 
 void CurlHttpClient::setProxy(const ports::HttpProxy& proxy) {
@@ -207,8 +205,22 @@ ports::HttpProxy CurlHttpClient::proxy() const {
 
 ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std::stop_token stop) {
     ports::HttpResponse response;
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!CurlLibrary::shared()) {
+        response.error = "libcurl cannot be loaded";
+        return response;
+    }
+    std::call_once(share_->made, [share = share_.get()] {
+        share->handle = curl().share_init();
+        if (!share->handle)
+            return;
+        curl().share_setopt(share->handle, CURLSHOPT_LOCKFUNC, &Share::lock);
+        curl().share_setopt(share->handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+        curl().share_setopt(share->handle, CURLSHOPT_USERDATA, share);
+        curl().share_setopt(share->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl().share_setopt(share->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    });
+    std::unique_ptr<CURL, EasyDeleter> easy(curl().easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl().multi_init());
     if (!easy || !multi) {
         response.error = "cannot create a libcurl handle";
         return response;
@@ -218,75 +230,75 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
     char errorText[CURL_ERROR_SIZE] = {};
 
     std::unique_ptr<curl_slist, ListDeleter> headers(
-        curl_slist_append(nullptr, ("Accept: " + options_.accept).c_str()));
+        curl().slist_append(nullptr, ("Accept: " + options_.accept).c_str()));
     if (options_.noCache && headers) {
-        curl_slist_append(headers.get(), "Cache-Control: no-cache");
-        curl_slist_append(headers.get(), "Pragma: no-cache");
+        curl().slist_append(headers.get(), "Cache-Control: no-cache");
+        curl().slist_append(headers.get(), "Pragma: no-cache");
     }
     const ports::HttpProxy proxy = this->proxy();
     const std::string proxyUrl =
         proxy.enabled ? "http://" + proxy.host + ":" + std::to_string(proxy.port) : std::string();
 
     // The URL goes in untouched: libcurl keeps raw bytes above 0x7F as they are.
-    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // An abandoned name lookup must not hold up the end of a stopped transfer, nor the program's exit.
-    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytesPerSecond);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
+    curl().easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl().easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    curl().easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytesPerSecond);
+    curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
     // An announced length past the limit ends the transfer before any of the body comes.
     if (request.maxBody)
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.maxBody));
+        curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.maxBody));
     // The share first, so the cookie engine switched on next uses the shared jar.
     if (share_->handle)
-        curl_easy_setopt(e, CURLOPT_SHARE, share_->handle);
-    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+        curl().easy_setopt(e, CURLOPT_SHARE, share_->handle);
+    curl().easy_setopt(e, CURLOPT_COOKIEFILE, "");
     // An empty proxy turns off the environment's proxy too; an empty no-proxy list keeps
     // the environment's no_proxy from bypassing a proxy the user chose.
-    curl_easy_setopt(e, CURLOPT_PROXY, proxyUrl.c_str());
-    curl_easy_setopt(e, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+    curl().easy_setopt(e, CURLOPT_PROXY, proxyUrl.c_str());
+    curl().easy_setopt(e, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+    curl().easy_setopt(e, CURLOPT_NOPROXY, "");
     if (request.head)
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl().easy_setopt(e, CURLOPT_NOBODY, 1L);
     if (request.from)
-        curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(*request.from));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
+        curl().easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(*request.from));
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &onWrite);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+    curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl().easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
     if (!options_.caFile.empty())
-        curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl().easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
+    curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl().easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
+    curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
 
     // Driven through a multi handle so that a stop request can wake the wait at once
     // instead of being noticed at the next progress call.
     CURLM* m = multi.get();
-    curl_multi_add_handle(m, e);
+    curl().multi_add_handle(m, e);
     bool stopped = false;
     CURLMcode loopError = CURLM_OK;
     {
-        std::stop_callback wake(stop, [m] { curl_multi_wakeup(m); });
+        std::stop_callback wake(stop, [m] { curl().multi_wakeup(m); });
         for (;;) {
             int running = 0;
-            loopError = curl_multi_perform(m, &running);
+            loopError = curl().multi_perform(m, &running);
             if (loopError != CURLM_OK || running == 0)
                 break;
             if (stop.stop_requested()) {
                 stopped = true;
                 break;
             }
-            loopError = curl_multi_poll(m, nullptr, 0, kPollMilliseconds, nullptr);
+            loopError = curl().multi_poll(m, nullptr, 0, kPollMilliseconds, nullptr);
             if (loopError != CURLM_OK)
                 break;
         }
@@ -294,17 +306,17 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
     bool finished = false;
     CURLcode result = CURLE_OK;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m, &queued)) {
+    while (CURLMsg* message = curl().multi_info_read(m, &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == e) {
             finished = true;
             result = message->data.result;
         }
     }
-    curl_multi_remove_handle(m, e);
+    curl().multi_remove_handle(m, e);
 
     response.status = static_cast<int>(responseCode(e));
     curl_off_t length = -1;
-    curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl().easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     response.contentLength = length;
     response.aborted = stopped || transfer.aborted;
     // libcurl refuses such an answer before the first body byte is written.
@@ -325,11 +337,11 @@ ports::HttpResponse CurlHttpClient::send(const ports::HttpRequest& request, std:
     else if (response.aborted)
         response.error = "aborted";
     else if (loopError != CURLM_OK)
-        response.error = curl_multi_strerror(loopError);
+        response.error = curl().multi_strerror(loopError);
     else if (!finished)
         response.error = "transfer did not finish";
     else if (result != CURLE_OK)
-        response.error = errorText[0] ? errorText : curl_easy_strerror(result);
+        response.error = errorText[0] ? errorText : curl().easy_strerror(result);
     else if (!response.ok)
         response.error = "HTTP status " + std::to_string(response.status);
     return response;

@@ -11,6 +11,9 @@ namespace tb::platform {
 
 class MpvLibrary {
 public:
+    // The name the library is opened by: the libmpv client API this client is built against (2.x).
+    static constexpr const char* kFileName = "libmpv.so.2";
+
     // The functions the client calls.
     decltype(&::mpv_client_api_version) clientApiVersion = nullptr;
     decltype(&::mpv_create) create = nullptr;

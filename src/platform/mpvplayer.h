@@ -75,7 +75,8 @@ public:
     void setKnownVersion(unsigned long version) { knownVersion_ = version; }
 
     // Whether a libmpv handle can be created and initialised on this machine. This opens
-    // the library in this process for good; MpvProbe asks the same from a child process.
+    // the library in this process for good; MpvProbe only finds the library file, without
+    // loading it.
     // A process about to end passes keepHandle: the handle is then left to die with it,
     // as tearing mpv down costs more than making it.
     static bool isAvailable(bool keepHandle = false);

@@ -1,64 +1,50 @@
 #include "platform/mpvprobe.h"
 
 #include "platform/mpvlibrary.h"
-#include "platform/mpvplayer.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace tb::platform {
 
 namespace {
 
-// Here, in this process: the version when a handle can be made, else 0. A child about to
-// end keeps its handle: the parent waits for the answer, not for mpv's teardown.
-unsigned long checkHere(bool ending) {
-    return MpvPlayer::isAvailable(ending) ? MpvLibrary::shared()->clientApiVersion() : 0;
+// The number at the front of `text`, which is then cut off; nothing when it holds none.
+std::optional<unsigned long> takeNumber(std::string_view& text) {
+    unsigned long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || number > 0xffff)
+        return std::nullopt;
+    text.remove_prefix(size_t(end - text.data()));
+    return number;
 }
 
 }  // namespace
 
-MpvProbe MpvProbe::start() {
-    MpvProbe probe;
-    int ends[2];
-    if (pipe(ends) != 0)
-        return probe;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        const unsigned long version = checkHere(true);
-        // _exit: the copied parent state (buffers, exit handlers) is not the child's to run,
-        // and mpv's threads end with the process.
-        const bool written = write(ends[1], &version, sizeof version) == ssize_t(sizeof version);
-        _exit(written ? 0 : 1);
+unsigned long MpvProbe::installedVersion(const LibrarySearch& search) {
+    const std::string_view name = MpvLibrary::kFileName;
+    const std::optional<std::string> found = search.find(std::string(name));
+    if (!found)
+        return 0;
+    // The loader's name carries the major version ("libmpv.so.2"); the file it links to is
+    // named for the whole client API version ("libmpv.so.2.1.0").
+    const std::string_view stem = "libmpv.so.";
+    std::string_view majorText = name.substr(stem.size());
+    const unsigned long major = takeNumber(majorText).value_or(0);
+    std::error_code error;
+    const std::string real = std::filesystem::canonical(*found, error).filename().string();
+    std::string_view rest = error ? std::string_view{} : std::string_view(real);
+    unsigned long minor = 0;
+    if (rest.substr(0, stem.size()) == stem) {
+        rest.remove_prefix(stem.size());
+        if (takeNumber(rest) == major && rest.substr(0, 1) == ".") {
+            rest.remove_prefix(1);
+            minor = takeNumber(rest).value_or(0);
+        }
     }
-    close(ends[1]);
-    if (child < 0) {
-        close(ends[0]);
-        return probe;
-    }
-    probe.child_ = child;
-    probe.answer_ = ends[0];
-    return probe;
-}
-
-unsigned long MpvProbe::wait() {
-    if (child_ < 0)
-        return checkHere(false);
-    unsigned long version = 0;
-    ssize_t got = 0;
-    do {
-        got = read(answer_, &version, sizeof version);
-    } while (got < 0 && errno == EINTR);
-    if (got != ssize_t(sizeof version))
-        version = 0;
-    close(answer_);
-    while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    child_ = -1;
-    answer_ = -1;
-    return version;
+    return (major << 16) | minor;
 }
 
 }  // namespace tb::platform

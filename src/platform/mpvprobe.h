@@ -1,26 +1,20 @@
 #pragma once
-// The start-up check that libmpv can be made, run in a child process. Asked in the client
-// itself, the check would leave libmpv and its couple of hundred libraries loaded (some
-// 40 MiB resident) long before anything plays; the child takes them with it when it ends,
-// and it runs while the client sets up its application object.
+// The start-up check that libmpv is installed, made without loading it. Loading it would
+// pull in its couple of hundred libraries (over 100 ms of dynamic loading and some 40 MiB
+// resident) before the first window, for a client that has not played anything yet. The
+// library is looked up as the dynamic loader would look it up, and its client API version
+// read from the name of the file. A library that is there but cannot be loaded is met at
+// the first play, which fails like any item that cannot be opened.
 
-#include <sys/types.h>
+#include "platform/librarysearch.h"
 
 namespace tb::platform {
 
 class MpvProbe {
 public:
-    // Forks the check off. Call before any thread is started (at the top of main): the
-    // child must be a copy of a single-threaded process.
-    static MpvProbe start();
-
-    // Waits for the child's answer: the libmpv client API version, 0 when no handle could
-    // be made. Without a child (fork failed) the check runs here.
-    unsigned long wait();
-
-private:
-    pid_t child_ = -1;  // the checking process, -1 when none
-    int answer_ = -1;   // read end of the pipe the child writes its answer to
+    // The client API version of the libmpv `search` finds, as mpv_client_api_version()
+    // gives it ((major << 16) | minor); 0 when none is found.
+    static unsigned long installedVersion(const LibrarySearch& search = LibrarySearch::ofThisProcess());
 };
 
 }  // namespace tb::platform

@@ -521,6 +521,13 @@ void Program::wireDownloads() {
     connect(tally_.get(), &downloads::TallyCheck::enough, this, &Program::addDirectDownload);
 }
 
+void Program::registerMediaPlayer(QDBusConnection bus) {
+    if (mpris_ || ended_ || !main_)
+        return;
+    ports_.sessionBus = std::move(bus);
+    createMpris();
+}
+
 void Program::createMpris() {
     if (!ports_.sessionBus || ended_)
         return;

@@ -145,6 +145,10 @@ public:
     // Nothing is saved on the way out.
     void endProgram();
 
+    // Registers the media player interface on `bus` when create() had no bus to do it on:
+    // the program's start connects to the session bus only once the first window is up.
+    void registerMediaPlayer(QDBusConnection bus);
+
     // A later start of the program handed over: show the window and bring the sound back.
     void activate();
     // "关于软件" and "关于本软件": the about box, modal.

@@ -444,5 +444,27 @@ TEST(MprisNoBus, TheProgramRunsOnAndSaysSoOnce) {
     QDBusConnection::disconnectFromBus(QStringLiteral("tonebrook-nobus"));
 }
 
+// The shipped program connects to the bus once its first window is up, not before.
+TEST(MprisStart, TheClientComesOnTheSessionBusAfterItsFirstWindow) {
+    fixtures::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.start(QStringLiteral(CLIENT), {});
+    ASSERT_TRUE(client.waitForStarted());
+    BusClient panel(bus.address(), QStringLiteral("panel"));
+    EXPECT_TRUE(waitFor([&] { return panel.nameOnBus() || client.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(panel.get(QStringLiteral("Identity"), kRoot).toString(), "Lyrafon");
+    EXPECT_EQ(client.state(), QProcess::Running) << client.readAllStandardError().toStdString();
+    client.terminate();
+    client.waitForFinished(5000);
+}
+
 }  // namespace
 }  // namespace tb::gui

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -337,6 +339,27 @@ TEST(CurlHttpClient, CookiesStayWithTheirClient) {
     EXPECT_EQ(server.last().cookie, "sid=s1");
     other.send(get(server.url("/echo")));
     EXPECT_EQ(server.last().cookie, "");
+}
+
+bool libcurlLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    return text.find("libcurl") != std::string::npos;
+}
+
+TEST(CurlHttpClient, LibcurlIsOpenedAtTheFirstRequestOfAnyThread) {
+    TestServer server;
+    CurlHttpClient client;
+    CurlHttpClient other;
+    EXPECT_FALSE(libcurlLoaded());
+    // The first requests come from two threads at once; both open it, neither sets it up twice.
+    auto first = std::async(std::launch::async, [&] { return client.send(get(server.url("/login"))); });
+    auto second = std::async(std::launch::async, [&] { return other.send(get(server.url("/echo"))); });
+    EXPECT_TRUE(first.get().ok);
+    EXPECT_TRUE(second.get().ok);
+    EXPECT_TRUE(libcurlLoaded());
+    client.send(get(server.url("/echo")));
+    EXPECT_EQ(server.last().cookie, "sid=s1");
 }
 
 TEST(CurlHttpClient, HeadGivesContentLength) {

@@ -6,7 +6,6 @@
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
-#include "platform/mpvprobe.h"
 #include "support/printcodes.h"
 
 #include <QCoreApplication>
@@ -740,18 +739,6 @@ TEST_F(MpvPlayerTest, SettingsMadeBeforeTheFirstItemReachTheCoreItOpens) {
     ASSERT_TRUE(waitFor([&] { return player->volume() == 30; })) << player->volume();
     EXPECT_TRUE(player->mute());
     ASSERT_TRUE(waitForEnd());
-}
-
-TEST(MpvProbe, TheStartUpCheckAnswersFromAChildAndLeavesLibmpvOut) {
-    tb::platform::MpvProbe probe = tb::platform::MpvProbe::start();
-    const unsigned long version = probe.wait();
-    EXPECT_GE(version >> 16, 2u);
-    EXPECT_FALSE(libmpvLoaded());
-    // The player reports the version the check found without opening the library.
-    MpvPlayer player(nullptr, QStringLiteral("null"));
-    player.setKnownVersion(version);
-    EXPECT_EQ(player.versionInfo(), QStringLiteral("%1.%2").arg(version >> 16).arg(version & 0xffff));
-    EXPECT_FALSE(libmpvLoaded());
 }
 
 }  // namespace
