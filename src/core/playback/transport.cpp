@@ -332,18 +332,25 @@ void Transport::seek(double seconds) {
 }
 
 void Transport::tick() {
-    if (player_ && !playback_.current().url.isEmpty()) {
-        const double position = player_->currentPosition();
-        positionMs_ = std::isfinite(position) ? int(position * 1000) : 0;
-        emit positionChanged(truncated(player_->duration()), truncated(position),
-                             player_->currentPositionString(), player_->durationString());
+    if (!player_ || playback_.current().url.isEmpty()) {
+        // No item, so no position and no lyric moves: no wake-ups until an item starts.
+        songTime_.stop();
+        return;
     }
+    const double position = player_->currentPosition();
+    positionMs_ = std::isfinite(position) ? int(position * 1000) : 0;
+    emit positionChanged(truncated(player_->duration()), truncated(position),
+                         player_->currentPositionString(), player_->durationString());
     if (lyricsShown_)
         emit lyricStep(positionMs_);
 }
 
 void Transport::setLyricsShown(bool shown) {
     lyricsShown_ = shown;
+}
+
+bool Transport::ticking() const {
+    return songTime_.isActive();
 }
 
 bool Transport::lyricsShown() const {
@@ -369,6 +376,9 @@ std::optional<QString> Transport::stateText(PlayState state) {
 void Transport::playStateChanged(PlayState) {
     if (!player_)
         return;
+    // Every item that starts changes the state first.
+    if (!songTime_.isActive())
+        songTime_.start();
     // The handler reads the state from the player, as it stands now.
     const PlayState state = player_->playState();
     if (const auto text = stateText(state))

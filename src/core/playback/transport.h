@@ -123,8 +123,11 @@ public:
 
     // `PositionMs`, as the position timer read it last.
     int positionMs() const { return positionMs_; }
-    // One tick of `song_time` (100 ms, running from construction).
+    // One tick of `song_time` (100 ms): runs while an item is set; without one it stops
+    // until an item changes the play state.
     void tick();
+    // Whether `song_time` runs.
+    bool ticking() const;
     // Whether `zidong_timer` is on.
     bool autoNextPending() const { return zidong_.isActive(); }
 

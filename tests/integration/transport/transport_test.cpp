@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <QSignalSpy>
 
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,21 @@ TEST_F(TransportTest, NextAndPreviousWrapRoundTheFavourites) {
     favourites.clear();
     transport.next();
     EXPECT_EQ(started.size(), std::size(steps));
+}
+
+// Logged in with nothing to play, the position timer sleeps, lyrics shown or not; an item wakes it.
+TEST_F(TransportTest, ThePositionTimerSleepsWhileNoItemIsSet) {
+    QSignalSpy moved(&transport, &Transport::positionChanged);
+    QSignalSpy stepped(&transport, &Transport::lyricStep);
+    ASSERT_TRUE(transport.lyricsShown());
+    ASSERT_TRUE(waitFor([&] { return !transport.ticking(); }));
+    EXPECT_EQ(moved.count() + stepped.count(), 0);
+
+    addRows(1, 2.0);
+    transport.next();
+    ASSERT_TRUE(waitFor([&] { return moved.count() >= 3 && stepped.count() >= 3; }))
+        << "an item started ticks again";
+    EXPECT_TRUE(transport.ticking());
 }
 
 TEST_F(TransportTest, RandomModePlaysEveryRowOnceBeforeStartingOver) {
@@ -321,8 +337,8 @@ TEST_F(TransportTest, PositionTimerFollowsThePlayer) {
         &transport, &Transport::positionChanged,
         [&](int l, int p, const QString&, const QString& t) { length = l, position = p, total = t; });
     runFor(250);
-    // Before any item: lyric steps, but no position.
-    EXPECT_FALSE(steps.empty());
+    // Before any item there is nothing to move: no lyric steps and no position.
+    EXPECT_TRUE(steps.empty());
     EXPECT_EQ(length, -1);
 
     transport.next();
