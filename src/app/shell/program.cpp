@@ -55,6 +55,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,11 +279,27 @@ void Program::createViews() {
     createDownloadsView();
 }
 
+bool Program::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && transport_ && lyricsWindow_) {
+        QWidget* main = mainWindow();
+        QWidget* lyrics = lyricsWindow_.get();
+        if (watched == main || watched == lyrics) {
+            QWidget* other = watched == main ? lyrics : main;
+            transport_->setViewsShown(type == QEvent::Show || (other && other->isVisible()));
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void Program::createWindows() {
     lyricsWindow_ = std::make_unique<MiniLyricsWindow>(
         MiniLyricsParts{lyrics_.get(), &config_, &look_, ports_.prompts.get(), ports_.desktop.get(),
                         config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"))});
     connect(transport_.get(), &playback::Transport::lyricStep, lyricsWindow_.get(), &MiniLyricsWindow::step);
+    // The position timer sleeps while neither window shows what it moves.
+    mainWindow()->installEventFilter(this);
+    lyricsWindow_->installEventFilter(this);
     connect(lyricsWindow_.get(), &MiniLyricsWindow::lyricsShownChanged, transport_.get(),
             &playback::Transport::setLyricsShown);
     connect(lyricsWindow_.get(), &MiniLyricsWindow::closed, transportView_.get(),

@@ -202,6 +202,10 @@ signals:
     // Fires once, when `EndProgram` has destroyed the player and asked the loop to end.
     void programEnded();
 
+protected:
+    // Tells the transport whether the main window or the mini lyrics window shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool loadConfiguration();
     void createCore();

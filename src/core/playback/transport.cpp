@@ -332,8 +332,9 @@ void Transport::seek(double seconds) {
 }
 
 void Transport::tick() {
-    if (!player_ || playback_.current().url.isEmpty()) {
-        // No item, so no position and no lyric moves: no wake-ups until an item starts.
+    if (!player_ || playback_.current().url.isEmpty() || !viewsShown_) {
+        // No item, so no position and no lyric moves, or nowhere to show them: no wake-ups
+        // until an item starts or a window shows again.
         songTime_.stop();
         return;
     }
@@ -347,6 +348,12 @@ void Transport::tick() {
 
 void Transport::setLyricsShown(bool shown) {
     lyricsShown_ = shown;
+}
+
+void Transport::setViewsShown(bool shown) {
+    viewsShown_ = shown;
+    if (shown && !songTime_.isActive())
+        songTime_.start();
 }
 
 bool Transport::ticking() const {
@@ -377,7 +384,7 @@ void Transport::playStateChanged(PlayState) {
     if (!player_)
         return;
     // Every item that starts changes the state first.
-    if (!songTime_.isActive())
+    if (viewsShown_ && !songTime_.isActive())
         songTime_.start();
     // The handler reads the state from the player, as it stands now.
     const PlayState state = player_->playState();

@@ -123,11 +123,14 @@ public:
 
     // `PositionMs`, as the position timer read it last.
     int positionMs() const { return positionMs_; }
-    // One tick of `song_time` (100 ms): runs while an item is set; without one it stops
-    // until an item changes the play state.
+    // One tick of `song_time` (100 ms): runs while an item is set and a window shows it;
+    // otherwise it stops until an item changes the play state or a window shows again.
     void tick();
     // Whether `song_time` runs.
     bool ticking() const;
+    // Whether a window shows the position or the lyrics (the main window or the mini lyrics
+    // window); while neither does, nothing ticks. True until told otherwise.
+    void setViewsShown(bool shown);
     // Whether `zidong_timer` is on.
     bool autoNextPending() const { return zidong_.isActive(); }
 
@@ -200,6 +203,8 @@ private:
     QStringList playedRows_;
     // `LyricsShown`: whether the mini lyrics window shows, so the ticks step the lyrics.
     bool lyricsShown_ = true;
+    // Whether any window shows what the ticks move.
+    bool viewsShown_ = true;
     // The four song lists.
     std::vector<catalogue::CatalogueListModel*> songLists_;
     // `song_time`: 100 ms, always on.

@@ -1,7 +1,10 @@
 #include "app/shell/program.h"
 #include "app/config/logindialog.h"
+#include "app/lyrics/minilyricswindow.h"
 #include "app/shell/mainwindow.h"
 #include "core/favourites/favouritesstore.h"
+#include "core/playback/playstate.h"
+#include "core/playback/transport.h"
 #include "core/ports/desktop.h"
 #include "core/ports/hotkey.h"
 #include "core/ports/httpclient.h"
@@ -126,6 +129,33 @@ TEST(ProgramWiring, TrayItemsRunTheTransport) {
     item("tray_prev")->trigger();
     EXPECT_EQ(rows.row(1).icon, 1);
     EXPECT_EQ(run.player->url(), rows.row(1).entry.mid(7));
+}
+
+// Playing with neither the main window nor the mini lyrics window shown, the position timer
+// sleeps; either window showing again wakes it.
+TEST(ProgramWiring, NothingTicksWhileNoWindowShowsThePlayingItem) {
+    tb::test::TestProgram run;
+    ASSERT_TRUE(run.create());
+    const QString file = run.dir.file(QStringLiteral("t.wav"));
+    std::ofstream(file.toStdString(), std::ios::binary) << fixtures::sineWav(30);
+    run.program->favourites().rows().appendRow({{"曲", "s", "a", "本地硬盘"}, "0000000" + file, 0});
+    playback::Transport& transport = run.program->transport();
+    QWidget& lyrics = *run.program->miniLyrics();
+    run.window().show();
+    tb::test::named<QAction>(&run.window(), "tray_next")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return run.player->playState() == playback::PlayState::Playing; }, 20000));
+    EXPECT_TRUE(transport.ticking());
+
+    run.window().hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !transport.ticking(); }, 2000)) << "hidden in the tray";
+    lyrics.show();
+    EXPECT_TRUE(transport.ticking()) << "the lyrics window alone shows";
+    lyrics.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !transport.ticking(); }, 2000));
+    run.window().show();
+    EXPECT_TRUE(transport.ticking()) << "back from the tray";
+    run.player->stop();
 }
 
 }  // namespace
