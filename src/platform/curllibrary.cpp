@@ -1,18 +1,10 @@
 #include "platform/curllibrary.h"
 
+#include "platform/dlsymbol.h"
+
 #include <dlfcn.h>
 
 namespace tb::platform {
-
-namespace {
-
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    return function != nullptr;
-}
-
-}  // namespace
 
 std::unique_ptr<CurlLibrary> CurlLibrary::open() {
     void* handle = dlopen(kFileName, RTLD_NOW | RTLD_LOCAL);

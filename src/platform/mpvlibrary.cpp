@@ -1,5 +1,6 @@
 #include "platform/mpvlibrary.h"
 
+#include "platform/dlsymbol.h"
 #include "platform/librarysearch.h"
 
 #include <dlfcn.h>
@@ -12,12 +13,6 @@
 namespace tb::platform {
 
 namespace {
-
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    return function != nullptr;
-}
 
 // Whether every part the loader maps from `path` lies inside the file. The loader maps a
 // cut-off library (a broken install, a full disk) all the same, and the first touch of a
