@@ -39,6 +39,10 @@ constexpr uint64_t kLoadTag = uint64_t(1) << 48;
 // Reply tag of an append of the queued item: this bit plus the append's serial.
 constexpr uint64_t kQueueTag = uint64_t(1) << 49;
 
+// How often, and for how long at most, the queued item is looked for in what is heard.
+constexpr int kHeardPollMs = 10;
+constexpr int kHeardLimitMs = 3000;
+
 // The protocols FFmpeg may use for the player's own streams.
 constexpr const char* kStreamWhitelist = "protocol_whitelist=[http,https,tcp,tls,httpproxy]";
 
@@ -95,7 +99,10 @@ MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput,
                      std::vector<std::pair<QByteArray, QByteArray>> extraOptions)
     : tb::ports::MediaPlayer(parent),
       audioOutput_(audioOutput),
-      extraOptions_(std::move(extraOptions)) {}
+      extraOptions_(std::move(extraOptions)) {
+    heardTimer_.setInterval(kHeardPollMs);
+    connect(&heardTimer_, &QTimer::timeout, this, &MpvPlayer::checkHeard);
+}
 
 void MpvPlayer::makeCore() {
     if (maker_.joinable() || mpv_ || coreFailed_)
@@ -204,12 +211,18 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         const bool flag =
             has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
         switch (event.reply_userdata) {
-        case Duration: duration_ = number > 0 ? number : 0; break;
+        case Duration:
+            duration_ = number > 0 ? number : 0;
+            noteLength();
+            break;
         case PausedForCache:
             pausedForCache_ = flag;
             updateState();
             break;
-        case Seekable: seekable_ = flag; break;
+        case Seekable:
+            seekable_ = flag;
+            noteLength();
+            break;
         default: break;
         }
         break;
@@ -239,7 +252,7 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
     case MPV_EVENT_START_FILE: {
         activeEntry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
         if (phase_ == Phase::Handover && activeEntry_ == nextEntry_) {
-            takeQueued(activeEntry_);
+            awaitHeard(activeEntry_);
             break;
         }
         // A playlist the item expanded into goes on with its next entry after
@@ -252,12 +265,20 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         break;
     }
     case MPV_EVENT_FILE_LOADED:
+        if (heardEntry_ >= 0 && activeEntry_ == heardEntry_) {
+            heardLoaded_ = true;
+            break;
+        }
         if (!isCurrent(activeEntry_) || phase_ != Phase::Opening)
             break;
         phase_ = Phase::Loaded;
         updateState();
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
+        if (heardEntry_ >= 0 && activeEntry_ == heardEntry_) {
+            heardRestarted_ = true;
+            break;
+        }
         if (!isCurrent(activeEntry_) || phase_ != Phase::Loaded)
             break;
         restarted_ = true;
@@ -267,6 +288,14 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         const int reason = end->reason;
         const int inserted = end->playlist_insert_num_entries;
+        // A queued item that ends before it was heard is taken first, so its end is its own.
+        if (heardEntry_ >= 0 && end->playlist_entry_id == heardEntry_) {
+            const uint64_t serial = loadSerial_;
+            QPointer<MpvPlayer> alive(this);
+            takeHeard();
+            if (!alive || serial + 1 != loadSerial_)
+                break;
+        }
         if (!isCurrent(end->playlist_entry_id) || (phase_ != Phase::Opening && phase_ != Phase::Loaded))
             break;
         restarted_ = false;
@@ -274,6 +303,7 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         case MPV_END_FILE_REASON_EOF:
             if (nextEntry_ >= 0) {
                 // mpv goes on to the queued item; its start reports this end.
+                handoverLength_ = duration();
                 phase_ = Phase::Handover;
                 break;
             }
@@ -331,10 +361,51 @@ bool MpvPlayer::reportEnd() {
     return alive && phase_ == Phase::Ended && serial == loadSerial_;
 }
 
-void MpvPlayer::takeQueued(int64_t entry) {
-    phase_ = Phase::Ended;
-    if (!reportEnd())
+void MpvPlayer::awaitHeard(int64_t entry) {
+    heardEntry_ = entry;
+    heardLoaded_ = false;
+    heardRestarted_ = false;
+    heardWaitedMs_ = 0;
+    heardTimer_.start();
+    checkHeard();
+}
+
+void MpvPlayer::checkHeard() {
+    if (heardEntry_ < 0 || phase_ != Phase::Handover || !mpv_) {
+        heardTimer_.stop();
         return;
+    }
+    // Negative until the output has played out what it held of the ending item.
+    double heard = -1;
+    const bool known = MpvLibrary::shared()->getProperty(mpv_, "audio-pts", MPV_FORMAT_DOUBLE, &heard) >= 0 &&
+                       std::isfinite(heard);
+    if (!paused_)
+        heardWaitedMs_ += kHeardPollMs;
+    // An output that tells nothing must not hold the change back for good.
+    if ((known && heard >= 0) || heardWaitedMs_ >= kHeardLimitMs)
+        takeHeard();
+}
+
+void MpvPlayer::takeHeard() {
+    heardTimer_.stop();
+    const int64_t entry = std::exchange(heardEntry_, -1);
+    if (entry >= 0 && phase_ == Phase::Handover)
+        takeQueued(entry);
+}
+
+void MpvPlayer::takeQueued(int64_t entry) {
+    const bool loaded = std::exchange(heardLoaded_, false);
+    const bool restarted = std::exchange(heardRestarted_, false);
+    QPointer<MpvPlayer> alive(this);
+    handingOver_ = true;
+    phase_ = Phase::Ended;
+    const bool ended = reportEnd();
+    if (!alive)
+        return;
+    if (!ended) {
+        handingOver_ = false;
+        return;
+    }
     url_ = std::exchange(nextUrl_, QByteArray());
     source_ = nextSource_;
     firstEntry_ = entry;
@@ -342,17 +413,28 @@ void MpvPlayer::takeQueued(int64_t entry) {
     nextEntry_ = -1;
     appended_ = false;
     queuedFloor_ = INT64_MAX;
-    restarted_ = false;
+    // What mpv told of the item while it waited to be heard.
+    restarted_ = loaded && restarted;
     position_ = 0;
-    phase_ = Phase::Opening;
+    phase_ = loaded ? Phase::Loaded : Phase::Opening;
+    const Phase taken = phase_;
     const uint64_t serial = ++loadSerial_;
-    QPointer<MpvPlayer> alive(this);
     emit queuedStarted();
-    if (alive && serial == loadSerial_ && phase_ == Phase::Opening)
+    if (!alive)
+        return;
+    if (serial == loadSerial_ && phase_ == taken)
         updateState();
+    if (!alive)
+        return;
+    // What was held back while the move was told goes out once, as it now stands.
+    handingOver_ = false;
+    toldLength_ = duration();
+    emit lengthChanged();
 }
 
 void MpvPlayer::forgetQueued() {
+    heardEntry_ = -1;
+    heardTimer_.stop();
     nextUrl_.clear();
     nextEntry_ = -1;
     ++nextSerial_;
@@ -522,6 +604,9 @@ void MpvPlayer::setCurrentPosition(double seconds) {
 }
 
 double MpvPlayer::currentPosition() const {
+    // The ending item is still heard: its last position stands.
+    if (phase_ == Phase::Handover)
+        return position_;
     if (phase_ != Phase::Loaded || !mpv_)
         return 0;
     // A read of the core's state, which takes no waiting on the stream. Once the item has
@@ -538,7 +623,24 @@ QString MpvPlayer::currentPositionString() const {
 }
 
 double MpvPlayer::duration() const {
+    if (phase_ == Phase::Handover)
+        return handoverLength_;
     return phase_ == Phase::Loaded && seekable_ ? duration_ : 0;
+}
+
+void MpvPlayer::noteLength() {
+    if (handingOver_)
+        return;
+    const double length = duration();
+    if (length == toldLength_)
+        return;
+    toldLength_ = length;
+    emit lengthChanged();
+}
+
+void MpvPlayer::updateState() {
+    setState(derivedState());
+    noteLength();
 }
 
 QString MpvPlayer::durationString() const {

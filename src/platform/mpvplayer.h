@@ -29,7 +29,11 @@
 //
 // setNextUrl() appends the queued item to mpv's playlist, which prefetches it and goes on
 // to it without a gap (gapless audio). The open item's end is then reported as usual (8,
-// then 1) only once mpv has started the queued item, followed by queuedStarted(); an end
+// then 1) only once the queued item is heard: mpv starts it while the sound output still
+// holds the end of the open one (a third of a second on a desktop sound server), so the
+// change waits until mpv's audible position ("audio-pts", which takes the output's delay
+// off) reaches the queued item's start; queuedStarted() follows at once. Meanwhile the
+// position and length stay those of the ending item. An end
 // that mpv cannot follow with the queued item (it failed, it was dropped meanwhile) stops
 // mpv, so nothing plays that was not asked for.
 //
@@ -48,6 +52,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <initializer_list>
 #include <thread>
@@ -96,6 +101,7 @@ public:
     QString durationString() const override;
 
     playback::PlayState playState() const override { return state_; }
+    bool handingOver() const override { return handingOver_; }
 
     bool mute() const override { return mute_; }
     void setMute(bool on) override;
@@ -153,11 +159,19 @@ private:
     bool reportEnd();
     // mpv has started the queued item: reports the end and takes the queued item as open.
     void takeQueued(int64_t entry);
+    // mpv has started queued entry `entry`: waits until its sound is heard.
+    void awaitHeard(int64_t entry);
+    // One look at mpv's audible position while the queued item waits to be heard.
+    void checkHeard();
+    // The queued item is heard (or must be taken now): takes it as open.
+    void takeHeard();
+    // Fires lengthChanged() when duration() differs from what was last told.
+    void noteLength();
     // The state that follows from the phase and the cached properties.
     playback::PlayState derivedState() const;
     // Sets the state and fires playStateChanged when it changed.
     void setState(playback::PlayState state);
-    void updateState() { setState(derivedState()); }
+    void updateState();
 
     // "ao" list and extra options as handed in.
     QString audioOutput_;
@@ -217,6 +231,20 @@ private:
     // the first of those on (queuedFloor_, once answered) never belong to the open item.
     bool appended_ = false;
     int64_t queuedFloor_ = INT64_MAX;
+    // The queued entry mpv has started but whose sound is not heard yet; -1 when none.
+    // What mpv told of it meanwhile (loaded, first audio ready) is applied once it is taken.
+    int64_t heardEntry_ = -1;
+    bool heardLoaded_ = false;
+    bool heardRestarted_ = false;
+    // Unpaused milliseconds waited for it; past a limit it is taken anyway.
+    int heardWaitedMs_ = 0;
+    QTimer heardTimer_;
+    // The ending item's length, shown until the queued one is heard.
+    double handoverLength_ = 0;
+    // The end of the open item is being reported in a gapless move to the queued one.
+    bool handingOver_ = false;
+    // duration() as last told by lengthChanged().
+    double toldLength_ = 0;
     // Proxy settings: mode 0 none, 2 manual; host and port of the manual proxy.
     int proxyMode_ = 0;
     QString proxyHost_;

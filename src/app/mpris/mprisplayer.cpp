@@ -62,11 +62,13 @@ MprisPlayer::MprisPlayer(QObject* owner, const QDBusConnection& bus, const Mpris
     });
     connect(transport, &Transport::modeShown, this, again);
     connect(transport, &Transport::volumeChanged, this, again);
-    // The length becomes known once the item is loaded; the position ticks notice it.
-    connect(transport, &Transport::positionChanged, this, again);
     connect(parts_.lyrics, &lyrics::Lyrics::textChanged, this, again);
-    if (player_)
+    if (player_) {
         connect(player_, &ports::MediaPlayer::playStateChanged, this, again);
+        // The length (and with it CanSeek) may come after the item plays, and the position
+        // ticks sleep while no window shows: the player says when it changes.
+        connect(player_, &ports::MediaPlayer::lengthChanged, this, again);
+    }
     if (parts_.favourites) {
         QAbstractItemModel* rows = parts_.favourites;
         connect(rows, &QAbstractItemModel::modelReset, this, again);
@@ -91,6 +93,9 @@ bool MprisPlayer::playing() const {
 QString MprisPlayer::playbackStatus() const {
     if (!player_ || !hasItem())
         return QStringLiteral("Stopped");
+    // In a gapless move the sound goes on as it was.
+    if (player_->handingOver() && announced_.contains(QStringLiteral("PlaybackStatus")))
+        return announced_.value(QStringLiteral("PlaybackStatus")).toString();
     switch (player_->playState()) {
     case PlayState::Playing:
     case PlayState::Buffering:
@@ -272,6 +277,10 @@ QVariantMap MprisPlayer::snapshot() const {
 }
 
 void MprisPlayer::refresh() {
+    // A gapless move is told as one change once it is done: the end it reports on the way
+    // (stopped, no length) never reached the listener's ears.
+    if (player_ && player_->handingOver())
+        return;
     const QVariantMap now = snapshot();
     QVariantMap changed;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {

@@ -119,6 +119,9 @@ void Transport::next() {
     dropQueued();
     favourites_.setIcon(-1, 0);
     startFavourite(current < 0 || current >= rows - 1 ? 0 : current + 1);
+    // Dropping the queued row in the moment of its hand-over ends the row before it, which
+    // arms the automatic next song: this start is the next song.
+    zidong_.stop();
 }
 
 void Transport::previous() {
@@ -129,6 +132,7 @@ void Transport::previous() {
     dropQueued();
     favourites_.setIcon(-1, 0);
     startFavourite(current <= 0 ? rows - 1 : current - 1);
+    zidong_.stop();
 }
 
 void Transport::autoNext() {
@@ -351,9 +355,15 @@ void Transport::setLyricsShown(bool shown) {
 }
 
 void Transport::setViewsShown(bool shown) {
+    const bool was = viewsShown_;
     viewsShown_ = shown;
-    if (shown && !songTime_.isActive())
+    if (!shown)
+        return;
+    if (!songTime_.isActive())
         songTime_.start();
+    // A window that shows again is brought up to date at once, not a tick later.
+    if (!was)
+        tick();
 }
 
 bool Transport::ticking() const {

@@ -129,7 +129,8 @@ public:
     // Whether `song_time` runs.
     bool ticking() const;
     // Whether a window shows the position or the lyrics (the main window or the mini lyrics
-    // window); while neither does, nothing ticks. True until told otherwise.
+    // window); while neither does, nothing ticks. True until told otherwise. Shown again, it
+    // ticks at once.
     void setViewsShown(bool shown);
     // Whether `zidong_timer` is on.
     bool autoNextPending() const { return zidong_.isActive(); }
@@ -207,7 +208,7 @@ private:
     bool viewsShown_ = true;
     // The four song lists.
     std::vector<catalogue::CatalogueListModel*> songLists_;
-    // `song_time`: 100 ms, always on.
+    // `song_time`: 100 ms, while an item is set and a window shows it.
     QTimer songTime_;
     // `zidong_timer`: 1 ms, one-shot, armed by Stopped in LoopList and ShuffleList.
     QTimer zidong_;

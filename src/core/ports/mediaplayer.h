@@ -58,6 +58,10 @@ public:
     virtual QString durationString() const = 0;
 
     virtual playback::PlayState playState() const = 0;
+    // True while the end of an item is reported that the player goes on from by itself
+    // (the 8 and 1 of a gapless move to the queued item, up to queuedStarted() and the new
+    // item's first state): the sound never stopped.
+    virtual bool handingOver() const { return false; }
 
     virtual bool mute() const = 0;
     virtual void setMute(bool on) = 0;
@@ -83,6 +87,10 @@ signals:
     // Fires on the UI thread when the player has gone on to the queued item by itself,
     // after reporting the end of the one before.
     void queuedStarted();
+    // Fires on the UI thread when duration() changes (the length learnt, lost, or another
+    // item's), which is also when a seekable item becomes one; and once at the end of a
+    // gapless move, when handingOver() has turned false.
+    void lengthChanged();
 };
 
 }  // namespace tb::ports

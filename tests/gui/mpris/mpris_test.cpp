@@ -254,6 +254,55 @@ TEST_F(MprisTest, MediaKeysDriveTheTransport) {
     EXPECT_EQ(run.player->url(), first);
 }
 
+// Playing through the favourites with the window in the tray (no position ticks): a panel
+// sees each song's own length, and the gapless moves between them never as a stop.
+TEST_F(MprisTest, APlayThroughIsOnePlayingWithEachSongsLengthWhileTheWindowIsInTheTray) {
+    logIn();
+    const double lengths[] = {1.0, 1.6, 2.2};
+    for (int i = 0; i < 3; ++i) {
+        const QString file = songs.filePath(QStringLiteral("song%1.wav").arg(i));
+        std::ofstream(file.toStdString(), std::ios::binary) << fixtures::sineWav(lengths[i]);
+        program().favourites().rows().appendRow(
+            {{QStringLiteral("曲%1").arg(i), "歌手", "专辑", "本地硬盘"}, "0000000" + file, 0});
+    }
+    program().transport().setMode(PlayMode::LoopList);
+    run.window().show();
+    run.window().hide();
+    std::vector<int> started;
+    QObject::connect(&program().transport(), &playback::Transport::favouriteStarted,
+                     [&](int row) { started.push_back(row); });
+    program().transport().next();
+    ASSERT_TRUE(waitFor([&] { return started.size() == 3; }));
+    ASSERT_TRUE(waitForState(PlayState::Playing));
+    // What the bus delivers late on a busy machine is let in.
+    ASSERT_TRUE(waitFor([&] {
+        for (auto it = client.changes.rbegin(); it != client.changes.rend(); ++it)
+            if (it->contains("Metadata"))
+                return it->value("Metadata").toMap().value("xesam:title").toString() == "曲2" &&
+                       it->value("Metadata").toMap().contains("mpris:length");
+        return false;
+    })) << announcedSince(0);
+    const std::vector<QVariantMap> seen = client.changes;
+    program().transport().stop();
+
+    bool playing = false;
+    for (const QVariantMap& change : seen) {
+        const QString state = change.value("PlaybackStatus").toString();
+        playing = playing || state == "Playing";
+        EXPECT_FALSE(playing && state == "Stopped") << announcedSince(0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        qlonglong length = -1;
+        for (const QVariantMap& change : seen) {
+            const QVariantMap data = change.value("Metadata").toMap();
+            if (data.value("xesam:title").toString() == QStringLiteral("曲%1").arg(i))
+                length = data.value("mpris:length").toLongLong();
+        }
+        EXPECT_NEAR(double(length) / 1e6, lengths[i], 0.05) << announcedSince(0);
+    }
+}
+
 TEST_F(MprisTest, WhatClientsSendWronglyIsIgnoredOrClamped) {
     addFavourites(2, 20.0);
     program().transport().next();

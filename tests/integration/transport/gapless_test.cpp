@@ -17,6 +17,7 @@
 #include "support/printcodes.h"
 #include "support/recordingvolume.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tb::playback {
@@ -246,6 +248,44 @@ TEST_F(GaplessTest, AUsersActionDropsOrReplacesTheQueuedRow) {
         EXPECT_EQ(moves, c.moves);
         EXPECT_EQ(player.url(), urlOf(c.started.back()));
     }
+}
+
+// The move to the queued song is told when that song is heard. mpv starts the queued item
+// while the sound output still holds the end of the one before (a few hundred milliseconds
+// in the null output, as in a desktop sound server); everything the move sets off (the
+// now-playing text, the play report, the lyrics) waits until then. The end reported on the
+// way is told as part of a move, so that listeners never see the player stop.
+TEST_F(GaplessTest, TheMoveIsToldWhenTheNextSongIsHeard) {
+    setLoop("8");
+    setRows({"a", "b"});
+    QElapsedTimer clock;
+    qint64 playingAt = -1, movedAt = -1;
+    std::vector<std::pair<PlayState, bool>> ends;  // each end reported, and whether in a move
+    QObject::connect(&player, &platform::MpvPlayer::playStateChanged, [&](PlayState state) {
+        if (state == PlayState::Playing && playingAt < 0)
+            playingAt = clock.elapsed();
+        if (state == PlayState::MediaEnded || state == PlayState::Stopped)
+            ends.emplace_back(state, player.handingOver());
+    });
+    QObject::connect(&transport, &Transport::favouriteStarted, [&](int row) {
+        if (row == 1 && movedAt < 0)
+            movedAt = clock.elapsed();
+    });
+    clock.start();
+    transport.next();
+    ASSERT_TRUE(waitFor([&] { return started.size() == 2; }));
+    ASSERT_EQ(moves, 1);
+    const std::vector<std::pair<PlayState, bool>> endsOfTheMove = ends;
+    transport.stop();
+    ASSERT_GE(playingAt, 0);
+    // The first song is 0.8 s from its first sound; the move came with the second's.
+    const double heardFor = double(movedAt - playingAt) / 1000.0;
+    EXPECT_GT(heardFor, 0.65);
+    EXPECT_LT(heardFor, 1.4);
+    const std::vector<std::pair<PlayState, bool>> told{{PlayState::MediaEnded, true},
+                                                       {PlayState::Stopped, true}};
+    EXPECT_EQ(endsOfTheMove, told);
+    EXPECT_FALSE(player.handingOver());
 }
 
 }  // namespace
