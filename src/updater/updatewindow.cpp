@@ -18,16 +18,18 @@
 namespace tb::updater {
 namespace {
 
-// The picture on the left: a download arrow over a disc, drawn so no image file is needed.
-QPixmap picture(int width, int height) {
-    QPixmap pixmap(width, height);
+// The picture on the left: a download arrow over a disc, drawn so no image file is needed,
+// at the screen's pixel density.
+QPixmap picture(int width, int height, qreal ratio) {
+    QPixmap pixmap(QSize(width, height) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, height);
     sky.setColorAt(0, QColor(0x3a, 0x6e, 0xa5));
     sky.setColorAt(1, QColor(0x12, 0x2b, 0x4a));
-    painter.fillRect(pixmap.rect(), sky);
+    painter.fillRect(QRect(0, 0, width, height), sky);
     const int edge = std::min(width, height) - 24;
     const QRectF disc((width - edge) / 2.0, (height - edge) / 2.0, edge, edge);
     painter.setPen(QPen(QColor(0xe8, 0xf0, 0xff), 3));
@@ -67,7 +69,7 @@ UpdateWindow::UpdateWindow(update::Updater& updater, QWidget* parent)
     frame->setGeometry(8, 4, 130, 226);
     auto* image = new QLabel(frame);
     image->setGeometry(8, 14, 114, 204);
-    image->setPixmap(picture(114, 204));
+    image->setPixmap(picture(114, 204, devicePixelRatioF()));
 
     auto* heading = new QLabel(QStringLiteral("升级信息"), this);
     heading->setGeometry(148, 8, 120, 16);

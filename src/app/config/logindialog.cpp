@@ -155,14 +155,17 @@ bool isActivationKey(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
-// The picture across the top of the dialog, drawn rather than shipped.
-QPixmap bannerPicture() {
-    QPixmap picture(LoginDialog::kWidth, 60);
+// The picture across the top of the dialog, drawn rather than shipped, at the screen's
+// pixel density so that it is as sharp as the text beside it.
+QPixmap bannerPicture(qreal ratio) {
+    QPixmap picture(QSize(LoginDialog::kWidth, 60) * ratio);
+    picture.setDevicePixelRatio(ratio);
     QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QLinearGradient gradient(0, 0, LoginDialog::kWidth, 60);
     gradient.setColorAt(0, QColor(0x1d, 0x4f, 0x91));
     gradient.setColorAt(1, QColor(0x6f, 0xa8, 0xdc));
-    painter.fillRect(picture.rect(), gradient);
+    painter.fillRect(QRect(0, 0, LoginDialog::kWidth, 60), gradient);
     const QPixmap icon(QStringLiteral(":/icons/lyrafon.png"));
     if (!icon.isNull())
         painter.drawPixmap(12, 8, 44, 44, icon);
@@ -213,7 +216,7 @@ LoginDialog::~LoginDialog() {
 
 void LoginDialog::buildUi() {
     banner = place(new QLabel(this), "banner", 0, 0, kWidth, 60);
-    banner->setPixmap(bannerPicture());
+    banner->setPixmap(bannerPicture(devicePixelRatioF()));
 
     accountGroup = place(new QGroupBox(this), "account_group", 8, 62, 332, 130);
     caption(accountGroup, QStringLiteral("用户名："), 16, 14);

@@ -85,6 +85,8 @@ MiniLyricsWindow::MiniLyricsWindow(MiniLyricsParts parts, QWidget* parent)
         connect(lyrics, &lyrics::Lyrics::windowWidthChanged, this, &MiniLyricsWindow::applyWidth);
         connect(lyrics, &lyrics::Lyrics::textChanged, this, [this](const QString& text) {
             memo_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            // New lyrics show at once, also while nothing plays to step them.
+            redraw();
         });
         memo_->setPlainText(lyrics->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         applyWidth(lyrics->windowWidth());
@@ -264,6 +266,12 @@ void MiniLyricsWindow::resizeEvent(QResizeEvent* event) {
         return;
     }
     memo_->setGeometry(rect());
+    // The position steps may sleep (nothing plays): the new size is drawn now.
+    redraw();
+}
+
+void MiniLyricsWindow::redraw() {
+    step(position_);
 }
 
 void MiniLyricsWindow::showEvent(QShowEvent* event) {

@@ -81,6 +81,8 @@ public:
 public slots:
     // One drawing step at player position `positionMs`: composes a frame and shows it.
     void step(int positionMs);
+    // A step at the last position, for a change of look that no position step may follow.
+    void redraw();
     // `FitLyricWindow`'s result: the width, and the least width the window may have.
     void applyWidth(int width);
 

@@ -1,12 +1,15 @@
 #include "app/playback/playpanel.h"
 
+#include "app/widgets/elidedlabel.h"
 #include "app/widgets/pictures.h"
 #include "app/widgets/plaintooltip.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tb::gui {
 namespace {
@@ -33,6 +36,11 @@ QToolButton* pictureButton(QWidget* parent, const QString& name, const QIcon& ic
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
+
+// The widest texts the play-state label shows: it is as wide as they are, so a change of
+// state never moves the labels and the slider beside it.
+const QString kWidestStates[] = {QStringLiteral("正在重连（30秒后）"), QStringLiteral("播放状态"),
+                                 QStringLiteral("未知错误")};
 
 }  // namespace
 
@@ -66,13 +74,14 @@ PlayPanel::PlayPanel(QWidget* parent)
     row->addSpacing(6);
 
     playState = label(this, "zhuangtai", "播放状态");
-    // As wide as its text: "正在重连（30秒后）" must not hide under the now-playing label.
-    playState->setMinimumWidth(54);
-    playState->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    // As wide as its widest text, whatever the skin's font: "正在重连（30秒后）" must not
+    // hide under the now-playing label, and a shorter one must not move what follows.
+    fitPlayState();
+    playState->installEventFilter(this);
     row->addWidget(playState);
 
-    nowPlaying = label(this, "qumuxinxi", "曲目信息...");
-    nowPlaying->setTextFormat(Qt::PlainText);
+    nowPlaying = new ElidedLabel(QStringLiteral("曲目信息..."), this);
+    nowPlaying->setObjectName(QStringLiteral("qumuxinxi"));
     nowPlaying->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nowPlaying->setMinimumWidth(90);
     row->addWidget(nowPlaying, 4);
@@ -117,6 +126,20 @@ PlayPanel::PlayPanel(QWidget* parent)
     row->addWidget(lyricsButton);
 }
 
+void PlayPanel::fitPlayState() {
+    int widest = 0;
+    for (const QString& text : kWidestStates)
+        widest = std::max(widest, playState->fontMetrics().horizontalAdvance(text));
+    const QMargins margins = playState->contentsMargins();
+    playState->setFixedWidth(widest + margins.left() + margins.right() + 2 * playState->margin() + 2);
+}
+
+bool PlayPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == playState && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitPlayState();
+    return QFrame::eventFilter(watched, event);
+}
+
 QIcon PlayPanel::loopIcon(playback::PlayMode mode) const {
     if (mode == playback::PlayMode::ShuffleList)
         return loopIcons_[1];
@@ -128,8 +151,11 @@ QIcon PlayPanel::loopIcon(playback::PlayMode mode) const {
 void PlayPanel::showNowPlaying(const QString& text) {
     // Singer and title come from the server: a huge one would be laid out whole.
     const QString shown = text.left(kMaxNowPlayingChars);
+    if (shown == nowPlaying->text())
+        return;
     nowPlaying->setText(shown);
     nowPlaying->setToolTip(plainToolTip(shown));
+    emit nowPlayingShown(shown);
 }
 
 }  // namespace tb::gui

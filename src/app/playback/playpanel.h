@@ -34,7 +34,7 @@ public:
     QToolButton* stopButton = nullptr;      // `stop_b`
     QToolButton* nextButton = nullptr;      // next favourites song (`next_b`)
     QLabel* playState = nullptr;            // "播放状态" (`zhuangtai`)
-    QLabel* nowPlaying = nullptr;           // "曲目信息..." (`qumuxinxi`)
+    QLabel* nowPlaying = nullptr;           // "曲目信息...", cut with "…" (`qumuxinxi`)
     QLabel* elapsed = nullptr;              // elapsed time, "00:00" (`yi`)
     QSlider* position = nullptr;            // position in seconds, 0-255 at start (`jindu`)
     QLabel* total = nullptr;                // total time, "00:00" (`zong`)
@@ -43,7 +43,17 @@ public:
     QToolButton* loopButton = nullptr;      // play mode, LoopList at start (`xunhuan_b`)
     QToolButton* lyricsButton = nullptr;    // lyrics switch, "显示Mini歌词秀" (`geci_button`)
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // Fires when showNowPlaying() has put a new text in the now-playing label, with that text.
+    void nowPlayingShown(const QString& text);
+
 private:
+    // Makes the play-state label as wide as the widest state text in its font.
+    void fitPlayState();
+
     QIcon muteIcons_[2];  // sound on, muted
     QIcon loopIcons_[3];  // LoopList, ShuffleList, RepeatOne
 };

@@ -52,6 +52,9 @@ TransportView::TransportView(PlayPanel& panel, playback::Transport& transport, Q
     connect(&transport_, &Transport::muteChanged, this,
             [this](bool muted) { panel_.muteButton->setIcon(panel_.muteIcon(muted)); });
     connect(&transport_, &Transport::positionChanged, this, &TransportView::showPosition);
+    // The tray follows the song itself, not the position ticks: they sleep while the main
+    // window is in the tray, which is when its tooltip is all there is to see.
+    connect(&panel_, &PlayPanel::nowPlayingShown, this, &TransportView::trayHintChanged);
 
     showMode(transport_.loopMode(), transport_.modeHint(), transport_.modeStatus());
     panel_.muteButton->setIcon(panel_.muteIcon(transport_.muted()));
@@ -94,11 +97,6 @@ void TransportView::showPosition(int lengthSeconds, int positionSeconds, const Q
     const QString words = positionWords(panel_.elapsed->text(), shownTotal);
     if (panel_.position->accessibleDescription() != words)
         panel_.position->setAccessibleDescription(words);
-    const QString hint = panel_.nowPlaying->text();
-    if (hint != trayHint_) {
-        trayHint_ = hint;
-        emit trayHintChanged(hint);
-    }
 }
 
 void TransportView::switchLyrics() {

@@ -33,7 +33,7 @@ signals:
     void miniLyricsRequested(bool show);
     // Fires when the play mode changes: the status bar's mode pane shows `status`.
     void modeStatusChanged(const QString& status);
-    // Fires on a position step that finds a new now-playing text: the tray's tooltip shows it.
+    // Fires when the now-playing label shows a new text: the tray's tooltip shows it.
     void trayHintChanged(const QString& hint);
 
 protected:
@@ -47,7 +47,6 @@ private:
 
     PlayPanel& panel_;
     playback::Transport& transport_;
-    QString trayHint_;  // the now-playing text last handed to the tray
 };
 
 }  // namespace tb::gui

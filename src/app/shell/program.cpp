@@ -459,8 +459,9 @@ void Program::chooseSkin(const QString& name) {
     skinName_ = name;
     qApp->setStyleSheet(*sheet);
     skins_.choose(config_, name, look_);
-    // The mini lyrics window marks its colour scheme again.
+    // The mini lyrics window marks its colour scheme again, and shows the new colours.
     lyricsWindow_->showSchemeCheck();
+    lyricsWindow_->redraw();
 }
 
 void Program::showLogin() {

@@ -73,7 +73,7 @@ QList<Column> columnsOf(const QString& list) {
                 {"歌曲名称", 300, kLeft, Fit::Absorb},
                 {"歌曲大小", 80, kRight, Fit::Interactive, kSize},
                 {"完成数", 80, kRight, Fit::Interactive, kSize},
-                {"速度", 60, kRight, Fit::Interactive, QStringLiteral("99999.99KB")},
+                {"速度", 60, kRight, Fit::Interactive, QStringLiteral("9999999.99KB")},
                 {"进度", 60, kRight, Fit::Interactive, QStringLiteral("100%")}};
     }
     if (list == "man_lv") {

@@ -37,6 +37,9 @@ const QString kRenameCaption = QStringLiteral("修改收藏夹名称");
 const QString kNewCaption = QStringLiteral("新建收藏夹");
 // The answer to a name the list files cannot take.
 const QString kRefusedName = QStringLiteral("新建收藏夹失败：收藏夹名称包含不允许字符!");
+// The answers to a name that is only too long for a file name.
+const QString kLongNewName = QStringLiteral("新建收藏夹失败：收藏夹名称太长!");
+const QString kLongRename = QStringLiteral("重命名失败：收藏夹名称太长!");
 const QString kFolderCaption = QStringLiteral("打开本地歌曲所在目录");
 const QString kExportTitle = QStringLiteral("导出Lyrafon收藏夹(*.Mls)");
 const QString kImportTitle = QStringLiteral("导入Lyrafon收藏列表(*.mls)");
@@ -185,8 +188,8 @@ void FavouriteCommands::newList() {
     switch (problemOf(*name)) {
     case NameProblem::Duplicate:
         return inform(QStringLiteral("新建收藏夹失败：已经有此收藏夹!"), kNewCaption);
-    case NameProblem::Forbidden:
-    case NameProblem::TooLong: return inform(kRefusedName, kNewCaption);
+    case NameProblem::Forbidden: return inform(kRefusedName, kNewCaption);
+    case NameProblem::TooLong: return inform(kLongNewName, kNewCaption);
     case NameProblem::None: break;
     }
     store_.setCurrentList(*name);
@@ -207,8 +210,8 @@ void FavouriteCommands::renameList() {
         return;
     switch (problemOf(*name)) {
     case NameProblem::Duplicate: return inform(QStringLiteral("重命名失败：存在重名收藏夹!"), kRenameCaption);
-    case NameProblem::Forbidden:
-    case NameProblem::TooLong: return inform(kRefusedName, kNewCaption);
+    case NameProblem::Forbidden: return inform(kRefusedName, kNewCaption);
+    case NameProblem::TooLong: return inform(kLongRename, kRenameCaption);
     case NameProblem::None: break;
     }
     const fs::path from = store_.folder().file(old);

@@ -406,6 +406,8 @@ TEST_F(Layout, UsualCellTextsFitTheirColumnsInTheFontInUse) {
         {"zazhi_lv", {"", "民歌之旅", "2006年第11期", "小荷", "86000", "2006-05-20"}, {2, 4, 5}},
         {"shoucang_lv", {"", "茉莉花", "林晓月", "江南小调", "本地硬盘"}, {4}},
         {"download_lv", {"", "林晓月-茉莉花.wma", "43.94MB", "12.38MB", "2891.25KB", "100%"}, {2, 3, 4, 5}},
+        // A song from a fast network: over 100 MB a second.
+        {"download_lv", {"", "林晓月-茉莉花.wma", "43.94MB", "43.94MB", "264508.12KB", "100%"}, {4}},
     };
     for (int pixels : {0, 17}) {
         for (const auto& l : lists) {

@@ -1,19 +1,25 @@
 // The mini lyrics window on a 2× screen (QT_SCALE_FACTOR=2, set by main below): its frames are composed at the
 // screen's resolution and reach the screen unscaled, as sharp as the rest of the program.
 
+#include "app/config/logindialog.h"
 #include "app/lyrics/minilyricswindow.h"
+#include "app/shell/program.h"
 #include "base/files.h"
 #include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
 #include "core/config/skins.h"
 #include "core/lyrics/lyrics.h"
 #include "core/shell/workers.h"
+#include "core/update/updater.h"
 #include "platform/curlhttpclient.h"
 #include "support/quietdesktop.h"
 #include "support/recordingprompts.h"
+#include "support/testprogram.h"
+#include "updater/updatewindow.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -57,6 +63,40 @@ TEST(MiniLyricsHighDpi, FramesAreDrawnAtTheDevicePixelRatio) {
         EXPECT_EQ(shown.size(), frame.size());
         EXPECT_TRUE(shown == frame);
         window.close();
+    }
+    workers.shutdown();
+}
+
+// The pictures the program draws itself (the login dialog's banner, the updater's picture)
+// are drawn at the screen's density, not stretched beside sharp text.
+TEST(DrawnPicturesHighDpi, AreAsSharpAsTheTextBesideThem) {
+    {
+        test::TestProgram run;
+        ASSERT_TRUE(run.create());
+        LoginDialog& login = *run.program->loginDialog();
+        login.show();
+        const QPixmap banner = login.banner->pixmap();
+        EXPECT_EQ(banner.devicePixelRatio(), 2.0);
+        EXPECT_EQ(banner.size(), login.banner->size() * 2);
+        login.hide();
+        run.program->workers().shutdown();
+    }
+    QTemporaryDir dir;
+    platform::CurlHttpClient http;
+    shell::Workers workers;
+    test::QuietDesktop desktop;
+    {
+        update::Updater updater(http, workers, desktop, dir.path());
+        updater::UpdateWindow window(updater);
+        window.show();
+        const QLabel* picture = nullptr;
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            if (!label->pixmap().isNull())
+                picture = label;
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->pixmap().devicePixelRatio(), 2.0);
+        EXPECT_EQ(picture->pixmap().size(), picture->size() * 2);
+        window.hide();
     }
     workers.shutdown();
 }

@@ -215,6 +215,25 @@ TEST_F(MiniLyricsWindowTest, ANewTimelineOrNewColoursAtTheSamePositionDrawANewFr
     window->close();
 }
 
+// Before anything plays no position step comes: what changes the picture draws it at once
+// (a skin's new colours: the skin tests).
+TEST_F(MiniLyricsWindowTest, WithNothingPlayingAChangeOfLookOrLyricsIsDrawnAtOnce) {
+    window->show();
+    const QImage welcome = window->frame();
+    ASSERT_EQ(welcome.size(), window->size());
+
+    window->resize(window->width() + 80, window->height() + 40);
+    EXPECT_EQ(window->frame().size(), window->size()) << "a resize";
+
+    // New lyrics for the same song (from the server again): drawn when they arrive.
+    const QImage old = window->frame();
+    lyricFileWith("[00:00.00]HHHHHHHHHHHHHHHHHHHH\r\n[00:03.00]HHHHHH");
+    lyrics.prepare();
+    EXPECT_NE(window->frame(), old) << "new lyrics";
+    EXPECT_EQ(window->frame().size(), window->size()) << "the width the new lyrics need";
+    window->close();
+}
+
 TEST_F(MiniLyricsWindowTest, CopyPutsTheTextOnTheClipboard) {
     item("N4")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Lyrafon欢迎您\nhttp://site/"));

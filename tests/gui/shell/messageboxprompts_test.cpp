@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -91,6 +92,60 @@ TEST(MessageBoxPrompts, InputBoxGivesTheTextOrNothingForCancel) {
         box->reject();
     });
     EXPECT_EQ(prompts.inputText(QStringLiteral("请输入收藏夹新名称"), {}, {}), std::nullopt);
+}
+
+// The input box says what to type inside it, whole: a title bar cuts a long title short.
+TEST(MessageBoxPrompts, AnInputBoxWithoutPromptShowsItsTitleWholeInside) {
+    MessageBoxPrompts prompts;
+    const QString caption = QStringLiteral("请输入新建收藏夹名称");
+    QString label;
+    int width = 0, needed = 0;
+    onDialog<QInputDialog>([&](QInputDialog* box) {
+        label = box->labelText();
+        width = box->width();
+        needed = box->fontMetrics().horizontalAdvance(caption);
+        box->reject();
+    });
+    prompts.inputText(caption, {}, {});
+    EXPECT_EQ(label, caption);
+    EXPECT_GT(width, needed + 60);
+}
+
+// A box opened while the client's own always-on-top window shows (the mini lyrics window)
+// belongs to that window, so it opens above it and not hidden underneath.
+TEST(MessageBoxPrompts, ABoxBelongsToTheAlwaysOnTopWindowThatShows) {
+    QWidget main;
+    main.show();
+    QWidget strip(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    strip.show();
+    // A notice popup is on top too, but takes no focus and owns nothing.
+    QWidget toast(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    toast.show();
+    MessageBoxPrompts prompts;
+    for (QWidget* owner : {&strip, &main}) {
+        QWidget* parent = nullptr;
+        QWindow* transient = nullptr;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            parent = box->parentWidget();
+            transient = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll->start(0);
+        if (owner == &main) {
+            strip.hide();
+            QApplication::setActiveWindow(&main);
+        }
+        prompts.message(QStringLiteral("复制成功"), QStringLiteral("复制歌词到剪贴板"),
+                        ports::Prompts::Icon::Information, ports::Prompts::Buttons::Ok);
+        EXPECT_EQ(parent, owner);
+        EXPECT_EQ(transient, owner->windowHandle());
+    }
 }
 
 TEST(MessageBoxPrompts, FileDialogsShowTheirTitleAndFilterAndLeaveReplacingToTheCaller) {

@@ -1,7 +1,9 @@
 #include "app/shell/program.h"
 #include "app/config/logindialog.h"
 #include "app/lyrics/minilyricswindow.h"
+#include "app/playback/playpanel.h"
 #include "app/shell/mainwindow.h"
+#include "app/widgets/elidedlabel.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/playback/playstate.h"
 #include "core/playback/transport.h"
@@ -30,6 +32,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <fstream>
@@ -156,6 +160,79 @@ TEST(ProgramWiring, NothingTicksWhileNoWindowShowsThePlayingItem) {
     run.window().show();
     EXPECT_TRUE(transport.ticking()) << "back from the tray";
     run.player->stop();
+}
+
+// With the main window in the tray the tooltip is all the user sees: it follows every
+// change of song at once, though no position tick runs.
+TEST(ProgramWiring, TheTrayTooltipFollowsTheSongWhileTheWindowIsInTheTray) {
+    tb::test::TestProgram run;
+    ASSERT_TRUE(run.create());
+    auto& rows = run.program->favourites().rows();
+    for (int i = 0; i < 2; ++i) {
+        const QString file = run.dir.file(QStringLiteral("t%1.wav").arg(i));
+        std::ofstream(file.toStdString(), std::ios::binary) << fixtures::sineWav(30);
+        rows.appendRow({{QStringLiteral("曲%1").arg(i), "歌手", "a", "本地硬盘"}, "0000000" + file, 0});
+    }
+    auto* tray = tb::test::named<QSystemTrayIcon>(&run.window(), "tray");
+    ASSERT_NE(tray, nullptr);
+    run.window().show();
+    run.window().hide();
+    for (const char* item : {"tray_next", "tray_next", "tray_prev"}) {
+        tb::test::named<QAction>(&run.window(), item)->trigger();
+        const int row = rows.row(0).icon == 1 ? 0 : 1;
+        EXPECT_EQ(tray->toolTip(), QStringLiteral("歌手-曲%1").arg(row)) << item;
+    }
+    run.player->stop();
+}
+
+// Back from the tray, the position shows as it stands now, not as it stood when the window
+// went: the first frame after showing is already right.
+TEST(ProgramWiring, RestoredFromTheTrayTheWindowShowsTheCurrentPosition) {
+    tb::test::TestProgram run;
+    ASSERT_TRUE(run.create());
+    const QString file = run.dir.file(QStringLiteral("t.wav"));
+    std::ofstream(file.toStdString(), std::ios::binary) << fixtures::sineWav(30);
+    run.program->favourites().rows().appendRow({{"曲", "s", "a", "本地硬盘"}, "0000000" + file, 0});
+    run.window().show();
+    tb::test::named<QAction>(&run.window(), "tray_next")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return run.player->playState() == playback::PlayState::Playing; }, 20000));
+    auto* elapsed = tb::test::named<QLabel>(&run.window(), "yi");
+    auto* position = tb::test::named<QSlider>(&run.window(), "jindu");
+    ASSERT_TRUE(elapsed && position);
+    run.window().hide();
+    const QString hiddenAt = elapsed->text();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.player->currentPositionString() != hiddenAt; }, 5000));
+    run.window().show();
+    EXPECT_EQ(elapsed->text(), run.player->currentPositionString());
+    EXPECT_EQ(position->value(), int(run.player->currentPosition()));
+    run.player->stop();
+}
+
+// A now-playing text longer than the label ends in "…", never in half a character; the
+// play-state label beside it never moves the position slider, whatever it says.
+TEST(ProgramWiring, TheNowPlayingTextIsElidedAndTheSliderStaysPut) {
+    tb::test::TestProgram run;
+    ASSERT_TRUE(run.create());
+    run.window().resize(796, 595);
+    run.window().show();
+    auto* panel = tb::test::named<PlayPanel>(&run.window(), "playp");
+    ASSERT_NE(panel, nullptr);
+    panel->showNowPlaying(QStringLiteral("陈子航-奇异恩典 (风中的旋律) 现场版 2006 北京演唱会"));
+    QCoreApplication::processEvents();
+    auto* label = static_cast<ElidedLabel*>(panel->nowPlaying);
+    const QString shown = label->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_EQ(label->text(), QStringLiteral("陈子航-奇异恩典 (风中的旋律) 现场版 2006 北京演唱会"));
+
+    const QRect slider = panel->position->geometry();
+    for (const char* state :
+         {"正在重连（30秒后）", "正在重连（1秒后）", "重连失败", "连接失败", "正在播放"}) {
+        panel->playState->setText(QString::fromUtf8(state));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->position->geometry(), slider) << state;
+    }
 }
 
 }  // namespace

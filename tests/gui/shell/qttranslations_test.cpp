@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTranslator>
 
 namespace tb::gui {
@@ -39,6 +43,14 @@ TEST(QtTranslations, QtsOwnButtonsAndDialogsSpeakChinese) {
     EXPECT_TRUE(box->button(QDialogButtonBox::Cancel)->text().startsWith(QStringLiteral("取消")));
     EXPECT_EQ(dialog.labelText(QFileDialog::FileType).contains(QStringLiteral("文件")), true)
         << dialog.labelText(QFileDialog::FileType).toStdString();
+
+    // The file dialog's type column names a folder in Chinese too.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("歌曲")));
+    QFileSystemModel files;
+    const QModelIndex root = files.setRootPath(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files.rowCount(root) == 1; }, 5000));
+    EXPECT_EQ(files.index(0, 2, root).data().toString(), QStringLiteral("文件夹"));
 
     // The other tests of this program expect Qt's texts as they come.
     QCoreApplication::removeTranslator(translator);

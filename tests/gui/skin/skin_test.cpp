@@ -4,6 +4,7 @@
 // dialog of each skin are saved there as pictures to look at.
 
 #include "app/config/logindialog.h"
+#include "app/lyrics/minilyricswindow.h"
 #include "app/shell/aboutbox.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/program.h"
@@ -128,6 +129,25 @@ TEST(Skins, EveryShippedSkinParsesAppliesAndBringsItsColours) {
     }
     login.hide();
     window.hide();
+}
+
+// Nothing plays, so no position step follows: the open lyrics window takes the skin's
+// lyric colours at once.
+TEST(Skins, TheOpenLyricsWindowShowsTheNewSkinsColoursAtOnce) {
+    TestProgram run;
+    ASSERT_TRUE(run.create());
+    MiniLyricsWindow& lyrics = *run.program->miniLyrics();
+    lyrics.show();
+    QAction* other = skinItem(run.window(), QStringLiteral("夜幕"));
+    ASSERT_TRUE(other);
+    const QImage before = lyrics.frame();
+    const QString coloursBefore =
+        run.program->lyricLook().normal.text() + run.program->lyricLook().current.text();
+    other->trigger();
+    ASSERT_NE(run.program->lyricLook().normal.text() + run.program->lyricLook().current.text(),
+              coloursBefore);
+    EXPECT_NE(lyrics.frame(), before);
+    lyrics.close();
 }
 
 TEST(Skins, TheChoiceSurvivesARestart) {

@@ -347,9 +347,9 @@ TEST_F(FavouriteCommandsTest, NewListChecksTheNameThenStartsAnEmptyList) {
         {QString("a.b"), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
         {QString("a/b"), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
         {QString("億"), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
-        // A file name past what the file system takes is refused like a bad character.
-        {QString(200, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
-        {QString(84, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称包含不允许字符!"},
+        // A name whose file name would pass what the file system takes is told so.
+        {QString(200, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称太长!"},
+        {QString(84, QChar(0x6B4C)), "新建收藏夹失败：收藏夹名称太长!"},
     };
     for (const auto& c : refused) {
         prompts.shown.clear();
@@ -418,6 +418,9 @@ TEST_F(FavouriteCommandsTest, RenameMovesTheFileAndStoresTheIndex) {
         {"ROCK", "重命名失败：存在重名收藏夹!", "修改收藏夹名称"},
         {"a:b", "新建收藏夹失败：收藏夹名称包含不允许字符!", "新建收藏夹"},
         {"乗", "新建收藏夹失败：收藏夹名称包含不允许字符!", "新建收藏夹"},
+        {"长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长"
+         "长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长长",
+         "重命名失败：收藏夹名称太长!", "修改收藏夹名称"},
     };
     for (const auto& c : refused) {
         prompts.shown.clear();
