@@ -1,5 +1,7 @@
 # Run as a script: lays the files of dist/ into AppDir. Config.xml is replaced only when
 # the shipped one changed since the last copy, so settings saved by a run survive rebuilds.
+# It holds the account and the protected password: it is owner-only from its first byte,
+# put together in a private folder and renamed into place.
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*)
 foreach(f IN LISTS files)
   if(f STREQUAL "CMakeLists.txt")
@@ -13,10 +15,23 @@ foreach(f IN LISTS files)
       file(SHA256 ${SRC}/${f} new)
       file(SHA256 ${stamp} old)
       if(new STREQUAL old)
+        # An AppDir laid out by an older build may have it readable by all.
+        if(NOT IS_SYMLINK ${DST}/Config.xml)
+          file(CHMOD ${DST}/Config.xml PERMISSIONS OWNER_READ OWNER_WRITE)
+        endif()
         continue()
       endif()
     endif()
     file(COPY_FILE ${SRC}/${f} ${stamp})
+    set(private ${DST}/.Config.xml.dist)
+    file(REMOVE_RECURSE ${private})
+    file(MAKE_DIRECTORY ${private})
+    file(CHMOD ${private} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    file(COPY_FILE ${SRC}/${f} ${private}/Config.xml)
+    file(CHMOD ${private}/Config.xml PERMISSIONS OWNER_READ OWNER_WRITE)
+    file(RENAME ${private}/Config.xml ${DST}/Config.xml)
+    file(REMOVE_RECURSE ${private})
+    continue()
   endif()
   file(COPY_FILE ${SRC}/${f} ${DST}/${f} ONLY_IF_DIFFERENT)
 endforeach()

@@ -30,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::check(update::compareVersions(local, answer.version) == 0 <=> *order,
                         "the order turns round");
             fuzz::check(update::isNewer(answer.version, local) == (*order > 0), "newer means greater");
+            // The plain form, as update.failed keeps it, is the same version.
+            const QString plain = update::normalVersion(answer.version);
+            fuzz::check(update::compareVersions(plain, answer.version) == std::strong_ordering::equal,
+                        "the plain form is the same version");
+            fuzz::check(update::normalVersion(plain) == plain, "the plain form is its own plain form");
+            for (const QChar c : plain)
+                fuzz::check(c == u'.' || (c >= u'0' && c <= u'9'), "the plain form is digits and dots");
+        } else {
+            fuzz::check(update::normalVersion(answer.version).isEmpty(), "only a version has a plain form");
         }
     } else {
         fuzz::check(answer.version.isEmpty() && answer.installerUrl == whole,

@@ -27,17 +27,21 @@ namespace fs = std::filesystem;
 // the program file whose version record (base/versionrecord.h) holds `parts`, and `version`
 // in Config.xml. Both are written beside the old files and renamed over them, so the program
 // file is never written in place and a failed step leaves the old installation whole.
+// Config.xml comes out owner-only, as the client keeps it.
 std::string installer(const std::string& version, const tb::base::VersionRecord::Parts& parts) {
     const std::string packed = std::to_string(parts[0]) + ", " + std::to_string(parts[1]) + ", " +
                                std::to_string(parts[2]) + ", " + std::to_string(parts[3]);
     return "#!/bin/sh\n"
            "# Lyrafon demo installer: puts version " +
            version + " in place in the program folder it lies in.\n" + R"SH(set -eu
+# Config.xml holds the account and the protected password: nothing this writes is for
+# other users to read, not even for a moment. The program file gets its old mode back.
+umask 077
 dir=$(dirname "$(readlink -f "$0")")
 config="$dir/Config.xml"
 program="$dir/Tonebrook"
 [ -f "$config" ] && [ -f "$program" ] || exit 1
-tmp="$config.setup.$$"
+tmp="$dir/.Config.xml.setup.$$"
 new="$dir/.Tonebrook.setup.$$"
 trap 'rm -f "$tmp" "$new"' EXIT
 # The program file's version record is the whole of its ELF section ".tonebrook_version":

@@ -11,7 +11,12 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <sys/stat.h>
+
 int main(int argc, char* argv[]) {
+    // Whatever the installer writes into the program folder (Config.xml holds the account
+    // and the protected password) is the user's alone from its first byte.
+    ::umask(077);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("在线升级"));
     const QString appDir = QCoreApplication::applicationDirPath() + u'/';

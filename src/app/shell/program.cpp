@@ -46,7 +46,6 @@
 #include "core/shell/banner.h"
 #include "core/shell/httpclients.h"
 #include "core/shell/weblinks.h"
-#include "core/update/failedinstall.h"
 #include "core/update/updatecheck.h"
 // Keeping songs.
 #include "core/favourites/favouritecommands.h"
@@ -332,17 +331,21 @@ void Program::createWindows() {
         // first start: a stale copy would hand over to the updater at every login.
         const QString programDir = ports_.programDir.isEmpty() ? appDir_ : ports_.programDir;
         updateCheck_->setLocalVersion(update::UpdateCheck::installedVersion(programDir));
-        updateCheck_->setFailedVersion(update::FailedInstall::version(programDir));
+        updateCheck_->setProgramDir(programDir);
         updateCheck_->setSiteBase(hosts_.siteBase);
         updateCheck_->start();
     });
     if (updateCheck_) {
-        // A copy that cannot update itself says what is out, and runs on.
+        // A copy that cannot update itself, or whose updater could not, says what is out and
+        // runs on; a click on the popup opens the download page.
         connect(updateCheck_.get(), &update::UpdateCheck::newerVersionAnnounced, this,
                 [this](const QString& version) {
-                    noticeView_->toasts().show(
+                    ToastPopup* toast = noticeView_->toasts().show(
                         QStringLiteral("自动检查更新"),
                         QStringLiteral("侦测到服务器有更新版本发布：%1，请手动下载最新版本。").arg(version));
+                    toast->setCursor(Qt::PointingHandCursor);
+                    connect(toast, &ToastPopup::clicked, this,
+                            [this] { links_->open(shell::LinkCode::DownloadPage); });
                 });
     }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
@@ -173,6 +174,11 @@ void ToastPopup::slideOut() {
     slide_->setStartValue(0);
     slide_->setEndValue(kHeight);
     slide_->start();
+}
+
+void ToastPopup::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    emit clicked();
 }
 
 }  // namespace tb::gui

@@ -58,6 +58,13 @@ public:
     QString title() const;
     QString text() const;
 
+signals:
+    // Fires when the user clicks the popup.
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     // Shows the part of the popup that has slid in: `hidden` pixels are still below.
     void setHiddenRows(int hidden);

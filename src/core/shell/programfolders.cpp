@@ -1,5 +1,7 @@
 #include "core/shell/programfolders.h"
 
+#include "base/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,14 +66,16 @@ bool prepareDataFolder(const ProgramFolders& folders) {
         const QFileInfo present(target);
         if (present.exists() || (present.isSymLink() && !QFile::remove(target)))
             continue;
-        if (name == kConfig)
-            QFile::copy(item.absoluteFilePath(), target);
-        else if (item.isFile() || item.isDir())
+        if (name == kConfig) {
+            // The user's settings and account: owner-only from the first byte.
+            if (const auto bytes = base::readFile(QFile::encodeName(item.absoluteFilePath()).toStdString()))
+                base::replaceFile(QFile::encodeName(target).toStdString(), *bytes, true);
+        } else if (item.isFile() || item.isDir())
             QFile::link(item.absoluteFilePath(), target);
     }
     const QString config = folders.data + kConfig;
-    // The copy keeps the installed file's read-only mode; the program must save into it,
-    // and nobody else may read it.
+    // A copy an older version made kept the installed file's mode; the program must save
+    // into it, and nobody else may read it.
     if (!QFileInfo(config).isSymLink())
         QFile::setPermissions(config, QFile::WriteOwner | QFile::ReadOwner);
     return QFileInfo::exists(config);

@@ -5,6 +5,7 @@
 #include "core/ports/httpclient.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
+#include "core/update/failedinstall.h"
 #include "core/update/updateanswer.h"
 #include "core/update/versionorder.h"
 
@@ -32,21 +33,17 @@ QString UpdateCheck::installedVersion(const QString& programDir) {
     return config.read(config::General, QStringLiteral("Version"));
 }
 
-bool UpdateCheck::isDue(std::string_view body, const QString& localVersion, const QString& failedVersion) {
+bool UpdateCheck::isDue(std::string_view body, const QString& localVersion) {
     const UpdateAnswer answer = UpdateAnswer::parse(body);
-    // A version whose installation failed, or an address the updater would refuse, would
-    // only end the client at every login.
-    const bool failedBefore = !failedVersion.isEmpty() &&
-                              compareVersions(answer.version, failedVersion) == std::strong_ordering::equal;
-    return answer.hasBar && isNewer(answer.version, localVersion) && !failedBefore &&
-           isInstallerAddress(answer.installerUrl);
+    // An address the updater would refuse would only end the client at every login.
+    return answer.hasBar && isNewer(answer.version, localVersion) && isInstallerAddress(answer.installerUrl);
 }
 
 void UpdateCheck::start() {
     ports::HttpClient* http = &http_;
     shell::Notices* notices = &notices_;
     const std::string url = siteBase_.toStdString() + "update.htm";
-    workers_.start([link = link_, http, notices, url, local = localVersion_, failed = failedVersion_,
+    workers_.start([link = link_, http, notices, url, local = localVersion_, programDir = programDir_,
                     handOver = handOver_](std::stop_token stop) {
         ports::HttpRequest request;
         request.url = url;
@@ -54,14 +51,27 @@ void UpdateCheck::start() {
         const ports::HttpResponse response = http->send(request, stop);
         if (stop.stop_requested())
             return;
-        const bool due = response.ok && isDue(response.body, local, failed);
-        if (due && handOver)
-            notices->raise(shell::Notice::UpdateAvailable);
+        const bool due = response.ok && isDue(response.body, local);
         const QString version = due ? UpdateAnswer::parse(response.body).version : QString();
-        link->handOver([due, handOver, version](UpdateCheck& check) {
-            if (due && !handOver)
+        bool handsOver = false;
+        bool announces = due && !handOver;
+        if (due && handOver) {
+            // What `update` could not do before is not tried again at every login: the
+            // user hears of it once instead. A record that cannot be read hands over for
+            // nothing.
+            const FailedInstall::Record record =
+                programDir.isEmpty() ? FailedInstall::Record() : FailedInstall::read(programDir);
+            handsOver = record.handsOverFor(version);
+            announces = !handsOver && !record.toldOf(version);
+            if (announces)
+                FailedInstall::told(programDir, version);
+        }
+        if (handsOver)
+            notices->raise(shell::Notice::UpdateAvailable);
+        link->handOver([handsOver, announces, version](UpdateCheck& check) {
+            if (announces)
                 emit check.newerVersionAnnounced(version);
-            emit check.finished(due);
+            emit check.finished(handsOver || announces);
         });
     });
 }

@@ -1,7 +1,9 @@
 #pragma once
 // `update_check_thread`: once per login the client asks the site for the published
 // version; when it is newer than the local one, UpdateAvailable is raised and the notice
-// hands over to the updater. Every failure ends the check silently.
+// hands over to the updater, unless `update` already failed at that version
+// (FailedInstall): then the user is told once instead. Every failure ends the check
+// silently.
 
 #include "core/shell/uilink.h"
 
@@ -32,9 +34,9 @@ public:
     // `SiteBase`, ending with "/", and the local version (`Version` of Config.xml).
     void setSiteBase(const QString& base) { siteBase_ = base; }
     void setLocalVersion(const QString& version) { localVersion_ = version; }
-    // The version whose installation last failed (FailedInstall); the updater is not
-    // started again for it.
-    void setFailedVersion(const QString& version) { failedVersion_ = version; }
+    // The program folder (ending with "/"), where `update` records what it could not do
+    // (FailedInstall): the updater is not started again for that, the user is told once.
+    void setProgramDir(const QString& dir) { programDir_ = dir; }
     // Whether a due update hands over to the updater (UpdateAvailable); otherwise it is
     // only announced. On by default.
     void setHandOver(bool on) { handOver_ = on; }
@@ -46,16 +48,17 @@ public:
     // Starts the check on a worker.
     void start();
 
-    // Whether an answer calls for the updater: a "|", a version part newer than
-    // `localVersion` (isNewer) and not the one whose installation failed, and an installer
-    // address the updater would fetch.
-    static bool isDue(std::string_view body, const QString& localVersion, const QString& failedVersion = {});
+    // Whether an answer tells of an update: a "|", a version part newer than `localVersion`
+    // (isNewer), and an installer address the updater would fetch.
+    static bool isDue(std::string_view body, const QString& localVersion);
 
 signals:
-    // Fires on the UI thread when a check has ended, due or not (for the tests' sake).
+    // Fires on the UI thread when a check has ended: `due` when it handed over or announced
+    // a newer version (for the tests' sake).
     void finished(bool due);
-    // Fires on the UI thread when an update is due but not handed over for, with the
-    // published version.
+    // Fires on the UI thread when a newer version is out but not handed over for, with the
+    // published version: a copy that cannot update itself, at every login; one whose
+    // updater failed for that version, once.
     void newerVersionAnnounced(const QString& version);
 
 private:
@@ -66,7 +69,7 @@ private:
     shell::Notices& notices_;     // UpdateAvailable
     QString siteBase_;            // `SiteBase`
     QString localVersion_;        // `Version` of Config.xml
-    QString failedVersion_;       // the version whose installation failed, or empty
+    QString programDir_;          // where `update` keeps FailedInstall
     bool handOver_ = true;        // a due update raises UpdateAvailable
     std::shared_ptr<Link> link_;  // how the worker reaches this object while it lives
 };

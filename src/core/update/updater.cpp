@@ -10,6 +10,7 @@
 #include "core/shell/workers.h"
 #include "core/update/failedinstall.h"
 #include "core/update/installerfile.h"
+#include "core/update/installerleftovers.h"
 #include "core/update/updateanswer.h"
 #include "core/update/versionorder.h"
 
@@ -69,6 +70,8 @@ QString Updater::progressText(int64_t received, int64_t total) {
 
 void Updater::load() {
     addLine(kWelcome);
+    // An installer killed earlier, with this program, left its files here.
+    removeInstallerLeftovers(QFile::encodeName(appDir_).toStdString());
     config::ConfigDocument config;
     if (!config.load(std::filesystem::path((appDir_ + QStringLiteral("Config.xml")).toStdString())))
         return;
@@ -157,15 +160,17 @@ void Updater::fetchFailed() {
 }
 
 void Updater::downloadFailed() {
-    // The client would otherwise hand over for this version at every login.
-    FailedInstall::record(appDir_, latestVersion_);
+    // Perhaps a passing fault: the client hands over once more at the next login, and
+    // after that only tells the user.
+    FailedInstall::downloadFailed(appDir_, latestVersion_);
     addLine(kDownloadFailed);
     addLine(kTryManually);
     setBusy(false);
 }
 
 void Updater::installFailed(const QString& why) {
-    FailedInstall::record(appDir_, latestVersion_);
+    // The client would otherwise hand over for this version at every login.
+    FailedInstall::installerFailed(appDir_, latestVersion_);
     addLine(why);
     addLine(kOldVersionKept);
     addLine(kTryManually);
@@ -258,6 +263,8 @@ void Updater::download() {
         const InstallerFile::Outcome outcome = InstallerFile::wait(child, stop);
         if (stop.stop_requested())
             return;
+        // A killed installer could not tidy up after itself.
+        removeInstallerLeftovers(dir);
         link->handOver([outcome](Updater& updater) {
             using Kind = InstallerFile::Outcome::Kind;
             if (outcome.succeeded()) {

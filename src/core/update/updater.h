@@ -9,8 +9,9 @@
 // installer's bytes (base::installerMessage), and must verify against `PublisherKey`. Only
 // then is the file made executable, named "setup" and run, through the descriptor it was
 // verified by; `update` waits for it and reports how it ended. A version that is not newer
-// than the local one is never installed. Anything else is deleted and never started; a
-// failed installation is recorded (FailedInstall) so the client does not hand over again.
+// than the local one is never installed. Anything else is deleted and never started. What
+// failed is recorded (FailedInstall): an installer that ran and failed, or a download or
+// signature that failed, so the client does not hand over for it at every login.
 
 #include "core/shell/uilink.h"
 

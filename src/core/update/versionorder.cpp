@@ -45,6 +45,21 @@ bool isVersion(const QString& text) {
     return numbers(text).has_value();
 }
 
+QString normalVersion(const QString& text) {
+    const auto parts = numbers(text);
+    if (!parts)
+        return {};
+    if (parts->empty())
+        return QStringLiteral("0");
+    QString plain;
+    for (const QString& part : *parts) {
+        if (!plain.isEmpty())
+            plain += u'.';
+        plain += part;
+    }
+    return plain;
+}
+
 std::optional<std::strong_ordering> compareVersions(const QString& a, const QString& b) {
     const auto left = numbers(a);
     const auto right = numbers(b);

@@ -15,6 +15,11 @@ namespace tb::update {
 // Whether `text` is a version at all.
 bool isVersion(const QString& text);
 
+// The one plain form of a version: ASCII digits and dots, no leading zeros, no trailing ".0"
+// parts ("03.0.1.0" and "３.０.１" are "3.0.1", "3.0.0" is "3"); empty when `text` is not a
+// version. It compares equal to `text`.
+QString normalVersion(const QString& text);
+
 // The order of `a` and `b`; nullopt when either is not a version.
 std::optional<std::strong_ordering> compareVersions(const QString& a, const QString& b);
 

@@ -14,6 +14,7 @@
 #include "core/update/updater.h"
 #include "fixtures/elffile.h"
 #include "fixtures/waitfor.h"
+#include "installerprobe.h"
 #include "platform/curlhttpclient.h"
 #include "service/src/catalogue.h"
 #include "service/src/scripts.h"
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -40,6 +42,12 @@ namespace {
 std::string version(const QString& config) {
     auto doc = base::XmlDocument::load(config.toStdString());
     return doc ? doc->attribute(0, "Version").value_or("") : "";
+}
+
+// The permission bits of the file itself.
+mode_t mode(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 std::string programVersion(const QString& program) {
@@ -108,7 +116,12 @@ TEST(DemoUpdate, TheShippedClientIsUpdatedOnceAndThenLeftAlone) {
             first.desktop->requests.contains(QStringLiteral("start ") + dir + QStringLiteral("update|")));
     }
 
-    // `update`: "开始升级", the download, the check of the signature, the installer's run.
+    // `update`: "开始升级", the download, the check of the signature, the installer's run,
+    // under the umask a desktop session usually has. What the installer moves into place is
+    // noted, with its mode.
+    const mode_t programMode = mode(program);
+    const mode_t umaskBefore = ::umask(022);
+    test::InstallerProbe probe;
     {
         platform::CurlHttpClient http;
         shell::Workers workers;
@@ -121,7 +134,16 @@ TEST(DemoUpdate, TheShippedClientIsUpdatedOnceAndThenLeftAlone) {
         EXPECT_EQ(updater.latestVersion(), QStringLiteral("3.0.1"));
         EXPECT_EQ(installed.count(), 1) << updater.lines().join(u'\n').toStdString();
     }
+    ::umask(umaskBefore);
     EXPECT_EQ(version(config), "3.0.1");
+    // Config.xml holds the account and the protected password: nobody else may read it,
+    // neither once installed nor while the installer puts it together.
+    EXPECT_EQ(mode(config), 0600);
+    const QStringList moves = probe.moves();
+    EXPECT_EQ(moves.filter(QStringLiteral("Config.xml")).size(), 1) << moves.join(u'\n').toStdString();
+    for (const QString& move : moves.filter(QStringLiteral("Config.xml")))
+        EXPECT_TRUE(move.startsWith(QStringLiteral("600 "))) << move.toStdString();
+    EXPECT_EQ(mode(program), programMode);
     // The program file was replaced by one carrying the new version, still runnable, and
     // differing from the shipped one in the record's version bytes alone.
     EXPECT_EQ(programVersion(program), "3.0.1.0");
@@ -136,7 +158,7 @@ TEST(DemoUpdate, TheShippedClientIsUpdatedOnceAndThenLeftAlone) {
     EXPECT_LE(changed, 16);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".setup.")),
               QStringList());
-    EXPECT_TRUE(FailedInstall::version(dir).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir + QLatin1String(FailedInstall::kName)));
     // The rest of Config.xml is untouched and still reads.
     auto after = base::XmlDocument::load(config.toStdString());
     ASSERT_TRUE(after);

@@ -8,7 +8,6 @@
 #include "core/config/proxy.h"
 #include "core/shell/notices.h"
 #include "core/shell/workers.h"
-#include "core/update/failedinstall.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
@@ -172,29 +171,6 @@ TEST(UpdateCheck, ProgramReadsTheVersionOfItsProgramFolder) {
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
     EXPECT_FALSE(finished.value(0).value(0).toBool());
     EXPECT_FALSE(t.program->ended());
-}
-
-// After `update` failed to install a version, the client does not end again for it at
-// every login; a later version is handed over for again.
-TEST(UpdateCheck, ProgramDoesNotHandOverAgainForAVersionThatFailedToInstall) {
-    for (const auto& [published, due] : {std::pair{"3.0.1", false}, std::pair{"3.0.2", true}}) {
-        SCOPED_TRACE(published);
-        Site site;
-        site.answer = std::string(published) + "|http://127.0.0.1/setup";
-        test::TestProgram t;
-        ASSERT_TRUE(FailedInstall::record(t.dir.path(), QStringLiteral("3.0.1")));
-        ASSERT_TRUE(t.create());
-        t.program->hosts().siteBase = site.base();
-        QSignalSpy finished(&t.program->updateCheck(), &UpdateCheck::finished);
-        t.program->notices().raise(shell::Notice::LoggedIn);
-        ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
-        EXPECT_EQ(finished.value(0).value(0).toBool(), due);
-        if (!due) {
-            fixtures::runFor(200);
-            EXPECT_FALSE(t.program->ended());
-            EXPECT_TRUE(t.desktop->requests.filter(QStringLiteral("start ")).isEmpty());
-        }
-    }
 }
 
 // A portable copy in a folder it may not write cannot be updated in place: it says a newer

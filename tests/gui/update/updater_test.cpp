@@ -210,7 +210,7 @@ TEST(Updater, SignedInstallerIsPutInPlaceAndRuns) {
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last().value(0).toLongLong(), qint64(kInstaller.size()));
     EXPECT_EQ(progress.last().value(1).toLongLong(), qint64(kInstaller.size()));
-    EXPECT_TRUE(FailedInstall::version(rig.dir.path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(rig.dir.file(QLatin1String(FailedInstall::kName))));
 }
 
 // Installers that must never run: each is deleted and the failed-download lines follow.
@@ -310,7 +310,9 @@ TEST(Updater, AFailedInstallerIsShownAndRecorded) {
         EXPECT_EQ(installed.count(), 0);
         // The window stays, so the user can read why.
         EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(FailedInstall::version(rig.dir.path()), QStringLiteral("3.0.1"));
+        QFile record(rig.dir.file(QLatin1String(FailedInstall::kName)));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(record.readAll().contains("3.0.1"));
     }
 }
 

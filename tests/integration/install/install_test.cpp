@@ -367,5 +367,54 @@ TEST(ProgramFolders, OnlyAWritableCopyWithItsUpdaterUpdatesItself) {
     EXPECT_FALSE(updatesItself(folder, nullptr));
 }
 
+// The build lays dist/ into AppDir: Config.xml, which will hold the account and the
+// protected password, is the user's alone from the first build on, also in an AppDir an
+// older build laid out, and still when the shipped one changes.
+TEST(AppDirLayout, ConfigXmlIsOwnerOnly) {
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const mode_t umaskBefore = ::umask(022);
+    QTemporaryDir top;
+    const QString dist = top.filePath("dist"), appDir = top.filePath("AppDir");
+    ASSERT_TRUE(QDir().mkpath(dist));
+    write(dist + "/Config.xml", "<shipped/>");
+    write(dist + "/alert.wav", "RIFF");
+    const auto layOut = [&] {
+        return runTool(CMAKE_COMMAND, {"-DSRC=" + dist, "-DDST=" + appDir, "-P",
+                                       QStringLiteral(TONEBROOK_SOURCE_DIR "/cmake/copy_dist.cmake")});
+    };
+    const ToolRun first = layOut();
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    EXPECT_EQ(read(appDir + "/Config.xml"), "<shipped/>");
+    EXPECT_EQ(mode(appDir + "/Config.xml"), 0600u);
+    EXPECT_EQ(mode(appDir + "/alert.wav"), 0644u);
+
+    // Saved by a run, readable by all as an older build left it: kept, and made private.
+    write(appDir + "/Config.xml", "<mine/>");
+    ::chmod(QFile::encodeName(appDir + "/Config.xml").constData(), 0644);
+    ASSERT_EQ(layOut().exitCode, 0);
+    EXPECT_EQ(read(appDir + "/Config.xml"), "<mine/>");
+    EXPECT_EQ(mode(appDir + "/Config.xml"), 0600u);
+
+    // A new shipped file replaces it, private too.
+    write(dist + "/Config.xml", "<shipped again/>");
+    ASSERT_EQ(layOut().exitCode, 0);
+    EXPECT_EQ(read(appDir + "/Config.xml"), "<shipped again/>");
+    EXPECT_EQ(mode(appDir + "/Config.xml"), 0600u);
+    ::umask(umaskBefore);
+    EXPECT_EQ(listing(appDir), (QStringList{".shipped-Config.xml", "Config.xml", "alert.wav"}));
+}
+
 }  // namespace
 }  // namespace tb::shell

@@ -90,15 +90,6 @@ TEST(UpdateCheck, WhenTheClientHandsOver) {
         EXPECT_EQ(UpdateCheck::isDue(body, QStringLiteral("3.0.0")), due) << body;
 }
 
-// A version whose installation failed is not handed over for again; a later one is.
-TEST(UpdateCheck, AVersionThatFailedToInstallIsNotHandedOverForAgain) {
-    const QString local = QStringLiteral("3.0.0");
-    EXPECT_FALSE(UpdateCheck::isDue("3.0.1|http://h/setup", local, QStringLiteral("3.0.1")));
-    EXPECT_FALSE(UpdateCheck::isDue("3.0.1.0|http://h/setup", local, QStringLiteral("3.0.1")));
-    EXPECT_TRUE(UpdateCheck::isDue("3.0.2|http://h/setup", local, QStringLiteral("3.0.1")));
-    EXPECT_TRUE(UpdateCheck::isDue("3.0.1|http://h/setup", local, QString()));
-}
-
 TEST(Updater, ProgressText) {
     EXPECT_EQ(Updater::progressText(0, 0), QStringLiteral("0KB/0KB"));
     EXPECT_EQ(Updater::progressText(1023, 4096), QStringLiteral("0KB/4KB"));

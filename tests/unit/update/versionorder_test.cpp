@@ -78,5 +78,29 @@ TEST(VersionOrder, OnlyANewerVersionIsInstalled) {
             << row.published << " over " << row.local;
 }
 
+// The one plain form update.failed keeps, so a long way of writing a version is that version.
+TEST(VersionOrder, PlainForm) {
+    std::string longForm = "3.0.1";
+    for (int i = 0; i < 130; ++i)
+        longForm += ".0";
+    const std::pair<std::string, const char*> rows[] = {
+        {"3.0.1", "3.0.1"},
+        {" 03.00.01.0 ", "3.0.1"},
+        {"\uff13.\uff10.\uff11", "3.0.1"},
+        {longForm, "3.0.1"},
+        {"3.0.0", "3"},
+        {"0.0", "0"},
+        {"99999999999999999999.0", "99999999999999999999"},
+        {"3.0.1-beta", ""},
+        {"", ""},
+    };
+    for (const auto& [text, plain] : rows) {
+        EXPECT_EQ(normalVersion(QString::fromStdString(text)), QString::fromUtf8(plain)) << text;
+        if (*plain)
+            EXPECT_EQ(compareVersions(QString::fromStdString(text), QString::fromUtf8(plain)),
+                      std::strong_ordering::equal);
+    }
+}
+
 }  // namespace
 }  // namespace tb::update
