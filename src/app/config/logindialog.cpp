@@ -467,6 +467,11 @@ void LoginDialog::setCollapsed(bool collapsed) {
     advancedButton->setText(collapsed ? kCollapsedCaption : kExpandedCaption);
     advancedButton->setProperty("tag", collapsed ? 0 : 1);
     setFixedSize(kWidth, collapsed ? kCollapsedHeight : kExpandedHeight);
+    // Below the collapsed edge the advanced part is out of sight: out of reach of Tab and of
+    // screen readers too.
+    for (QWidget* group : {static_cast<QWidget*>(generalGroup), static_cast<QWidget*>(networkGroup),
+                           static_cast<QWidget*>(hotKeyGroup)})
+        group->setVisible(!collapsed);
 }
 
 void LoginDialog::applyProxyMode(int mode, bool focusAddress) {

@@ -248,6 +248,23 @@ TEST_F(Keyboard, TabReachesEveryCommandOfEachWindow) {
     }
 }
 
+// Collapsed, the login dialog's advanced part lies below its edge: Tab goes only where the
+// user can see.
+TEST_F(Keyboard, TheCollapsedLoginDialogKeepsTabToWhatShows) {
+    LoginDialog* d = run.program->loginDialog();
+    d->show();
+    if (d->advancedButton->property("tag").toInt() == 1)
+        d->advancedButton->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    bool closed = false;
+    const QList<QWidget*> stops = tabStops(d, closed);
+    EXPECT_TRUE(closed);
+    for (QWidget* stop : stops)
+        EXPECT_TRUE(d->rect().contains(stop->mapTo(d, stop->rect().center())))
+            << "reached below the edge: " << names({stop}).join("").toStdString();
+    d->hide();
+}
+
 TEST_F(Keyboard, MenuKeyOpensTheListMenuOnTheCurrentRow) {
     Program& program = *run.program;
     struct Case {

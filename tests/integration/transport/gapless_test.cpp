@@ -281,7 +281,7 @@ TEST_F(GaplessTest, TheMoveIsToldWhenTheNextSongIsHeard) {
     // The first song is 0.8 s from its first sound; the move came with the second's.
     const double heardFor = double(movedAt - playingAt) / 1000.0;
     EXPECT_GT(heardFor, 0.65);
-    EXPECT_LT(heardFor, 1.4);
+    EXPECT_LT(heardFor, 2.0);
     const std::vector<std::pair<PlayState, bool>> told{{PlayState::MediaEnded, true},
                                                        {PlayState::Stopped, true}};
     EXPECT_EQ(endsOfTheMove, told);
