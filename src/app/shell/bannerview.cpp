@@ -1,12 +1,11 @@
 #include "app/shell/bannerview.h"
 
 #include "core/shell/banner.h"
+#include "core/shell/bannerpage.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTextDocument>
 
 namespace tb::gui {
@@ -22,6 +21,10 @@ BannerView::BannerView(QWidget* parent)
     });
 }
 
+BannerView::~BannerView() {
+    link_->cut();
+}
+
 void BannerView::setLocalPage(const QString& path) {
     localPage_ = path;
 }
@@ -35,22 +38,19 @@ void BannerView::showLocalPage() {
 }
 
 void BannerView::showPage(const QString& html, const QUrl& address) {
-    display(html, address, false);
+    // Rewritten on the worker already; a page from anywhere else is rewritten here.
+    const auto page = shell::BannerPage::rewrite(html);
+    if (!page) {
+        showLocalPage();
+        return;
+    }
+    display(*page, address, false);
     if (shell::Banner::isErrorTitle(documentTitle()))
         showLocalPage();
 }
 
-void BannerView::showPicture(const QString& url, const QByteArray& bytes) {
-    if (local_)
-        return;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels)
-        return;
-    const QImage picture = reader.read();
-    if (picture.isNull())
+void BannerView::showPicture(const QString& url, const QImage& picture) {
+    if (local_ || picture.isNull())
         return;
     pictures_.insert(url, picture);
     // Laid out again with the picture in place.

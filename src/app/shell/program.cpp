@@ -48,6 +48,7 @@
 #include "core/shell/weblinks.h"
 #include "core/update/failedinstall.h"
 #include "core/update/updatecheck.h"
+#include "platform/bannerpicture.h"
 // Keeping songs.
 #include "core/favourites/favouritecommands.h"
 #include "core/favourites/localimport.h"
@@ -442,7 +443,15 @@ void Program::wireBanner() {
     connect(banner_.get(), &shell::Banner::pageReady, view,
             [view](const QString& html, const QString& url) { view->showPage(html, QUrl(url)); });
     connect(banner_.get(), &shell::Banner::failed, view, &BannerView::showLocalPage);
-    connect(banner_.get(), &shell::Banner::pictureReady, view, &BannerView::showPicture);
+    // Pictures are decoded on a worker, within the decoder's bounds.
+    connect(banner_.get(), &shell::Banner::pictureReady, view,
+            [this, view](const QString& url, const QByteArray& bytes) {
+                workers_.start([link = view->link(), url, bytes](std::stop_token) {
+                    const QImage picture = platform::BannerPicture::decode(bytes);
+                    if (!picture.isNull())
+                        link->handOver([url, picture](BannerView& v) { v.showPicture(url, picture); });
+                });
+            });
     connect(view, &BannerView::linkClicked, this, [this](const QUrl& url) {
         if (ports_.desktop)
             ports_.desktop->openAddress(url.toString());
