@@ -166,7 +166,7 @@ QString keptValue(Attribute attribute, QStringView value) {
                 continue;
             out += c;
         }
-        return out;
+        return out.trimmed();
     }
     case Color:
     case BgColor: {
@@ -230,7 +230,8 @@ private:
     int innermost(std::initializer_list<QStringView> names,
                   std::initializer_list<QStringView> stops = {}) const;
     int count(std::initializer_list<QStringView> names) const;
-    bool open(const ElementRule& rule, const QString& attributes);
+    // `cost` counts a cell by its spans.
+    bool open(const ElementRule& rule, const QString& attributes, int cost);
     // Skips past the next '>' (or to the end).
     void skipTag();
 
@@ -240,6 +241,7 @@ private:
     std::vector<Open> stack_;
     int elements_ = 0;
     int cells_ = 0;
+    int images_ = 0;
     int text_ = 0;
 };
 
@@ -346,6 +348,7 @@ bool Rewriter::startTag() {
     // The attributes up to the tag's end, quotes honoured.
     QString attributes;
     unsigned seen = 0;
+    int cost = 1;  // a cell's share of the table's grid
     for (;;) {
         while (p < in_.size() && (isSpace(in_[p]) || in_[p] == u'/'))
             ++p;
@@ -384,9 +387,15 @@ bool Rewriter::startTag() {
                 attributeName.compare(a.name, Qt::CaseInsensitive) != 0)
                 continue;
             seen |= a.attribute;
-            const QString kept = keptValue(a.attribute, value);
-            if (!kept.isEmpty())
-                attributes += u' ' + a.name.toString() + QStringLiteral("=\"") + kept + u'"';
+            QString kept = keptValue(a.attribute, value);
+            if (kept.isEmpty())
+                continue;
+            // A picture scaled up is drawn at that size: a placeholder as much as a picture.
+            if (a.attribute == Height && rule->name == u"img" && !kept.endsWith(u'%'))
+                kept = QString::number(std::min(kept.toInt(), BannerPage::kMaxPictureHeight));
+            attributes += u' ' + a.name.toString() + QStringLiteral("=\"") + kept + u'"';
+            if (a.attribute == ColSpan || a.attribute == RowSpan)
+                cost *= kept.toInt();
         }
     }
     at_ = p < in_.size() ? p + 1 : in_.size();
@@ -399,10 +408,10 @@ bool Rewriter::startTag() {
         at_ = close < 0 ? in_.size() : close;
         return true;
     }
-    return open(*rule, attributes);
+    return open(*rule, attributes, cost);
 }
 
-bool Rewriter::open(const ElementRule& rule, const QString& attributes) {
+bool Rewriter::open(const ElementRule& rule, const QString& attributes, int cost) {
     const QStringView name = rule.name;
     // Rows only in tables, cells only in rows, items only in lists; an open cell, row or
     // item ends where its like begins.
@@ -416,13 +425,18 @@ bool Rewriter::open(const ElementRule& rule, const QString& attributes) {
         if (row < 0)
             return true;
         closeTo(size_t(row) + 1);
-        if (++cells_ > BannerPage::kMaxCells)
+        cells_ += cost;
+        if (cells_ > BannerPage::kMaxCells)
             return false;
     } else if (name == u"li") {
         const int list = innermost({u"ul", u"ol"});
         if (list < 0)
             return true;
         closeTo(size_t(list) + 1);
+    } else if (name == u"img") {
+        // No more pictures than the banner fetches; the rest are left out.
+        if (++images_ > BannerPage::kMaxImages)
+            return true;
     } else if (name == u"p") {
         const int paragraph = innermost({u"p"}, {u"table", u"td", u"th", u"li", u"div"});
         if (paragraph >= 0)

@@ -17,16 +17,18 @@ namespace tb::shell {
 class BannerPage {
 public:
     // The bounds of a rewritten page: a strip 60 pixels high needs a fraction of each.
-    static constexpr int kMaxElements = 256;  // elements and runs of text
-    static constexpr int kMaxDepth = 16;      // elements open inside each other
-    static constexpr int kMaxTableDepth = 3;  // tables inside tables
-    static constexpr int kMaxListDepth = 3;   // lists inside lists
-    static constexpr int kMaxCells = 64;      // table cells of the whole page
-    static constexpr int kMaxText = 4096;     // characters of text, markup not counted
-    static constexpr int kMaxSpan = 8;        // colspan and rowspan
-    static constexpr int kMaxLength = 2048;   // pixels of a width or height
-    static constexpr int kMaxSpacing = 16;    // cellpadding, cellspacing, border
-    static constexpr int kMaxAddress = 2048;  // characters of a link or picture address
+    static constexpr int kMaxElements = 256;       // elements and runs of text
+    static constexpr int kMaxDepth = 16;           // elements open inside each other
+    static constexpr int kMaxTableDepth = 3;       // tables inside tables
+    static constexpr int kMaxListDepth = 3;        // lists inside lists
+    static constexpr int kMaxCells = 64;           // table cells of the whole page, each counted by its spans
+    static constexpr int kMaxImages = 16;          // pictures, as many as the banner fetches
+    static constexpr int kMaxText = 4096;          // characters of text, markup not counted
+    static constexpr int kMaxSpan = 4;             // colspan and rowspan
+    static constexpr int kMaxLength = 1024;        // pixels of a width or height
+    static constexpr int kMaxPictureHeight = 120;  // pixels of a picture's height: twice the strip
+    static constexpr int kMaxSpacing = 16;         // cellpadding, cellspacing, border
+    static constexpr int kMaxAddress = 2048;       // characters of a link or picture address
 
     // The page rewritten within the bounds; nullopt when it passes one of them. A
     // rewritten page rewrites to itself.

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <string>
 
 namespace tb::hostile {
@@ -72,6 +73,10 @@ struct BannerCase {
     std::string page;  // what the service sends as the banner page
     bool local;        // the local page shows for it
 };
+
+void PrintTo(const BannerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<BannerCase> cases() {
     return {

@@ -40,6 +40,9 @@ TEST(BannerPage, PagesPastTheBoundsAreRefused) {
         {"many lists", repeated(QStringLiteral("<ul><li>"), 3000) + u'x'},
         {"many cells", QStringLiteral("<table><tr>") + repeated(QStringLiteral("<td>x"), 65) + "</table>"},
         {"many elements", repeated(QStringLiteral("<b>x</b>"), 200)},
+        // A cell counts by the grid its spans take.
+        {"spans", QStringLiteral("<table><tr>") + repeated(QStringLiteral("<td rowspan=9 colspan=9>x"), 5) +
+                      "</table>"},
         {"long text", QString(BannerPage::kMaxText + 1, u'x')},
         {"text in runs", repeated(QStringLiteral("<br>") + QString(100, u'y'), 41)},
     };
@@ -53,11 +56,12 @@ TEST(BannerPage, WhatSetsTheCostIsClampedAndTheRestLeftOut) {
         const char* rewritten;
     } cases[] = {
         {"<table><tr><td colspan=30000 rowspan=\"100000\">x</td></tr></table>",
-         "<table><tr><td colspan=\"8\" rowspan=\"8\">x</td></tr></table>"},
+         "<table><tr><td colspan=\"4\" rowspan=\"4\">x</td></tr></table>"},
         {"<img width=60000 height='60000%' src=\"a.png\" onerror=alert(1)>",
-         "<img width=\"2048\" height=\"100%\" src=\"a.png\">"},
+         "<img width=\"1024\" height=\"100%\" src=\"a.png\">"},
+        {"<img height=9999 src=a.png><td height=9999>", "<img height=\"120\" src=\"a.png\">"},
         {"<table cellpadding=50000 width=100000 border=3><tr><td>x",
-         "<table cellpadding=\"16\" width=\"2048\" border=\"3\"><tr><td>x</td></tr></table>"},
+         "<table cellpadding=\"16\" width=\"1024\" border=\"3\"><tr><td>x</td></tr></table>"},
         {"<p style='font-size:5000px;letter-spacing:9999px'>x</p>", "<p>x</p>"},
         {"<style>p{font-size:5000px}</style><script>document.write('<table>')</script>x", "x"},
         {"<!-- <table> -->a<!doctype html><?xml x?>b", "ab"},
@@ -71,6 +75,8 @@ TEST(BannerPage, WhatSetsTheCostIsClampedAndTheRestLeftOut) {
         {"<div><table><tr><td></div>x</table>y</div>", "<div><table><tr><td>x</td></tr></table>y</div>"},
         {"a < b > c", "a &lt; b > c"},
         {"<iframe src=x><b>hidden</b></iframe><object>o</object>shown", "shown"},
+        // Found by the fuzzer: a quote never closed takes the rest of the page.
+        {"\xDB<a href=\"/x >", "\xDB<a href=\"/x\"></a>"},
     };
     for (const auto& c : cases) {
         const auto rewritten = BannerPage::rewrite(QString::fromUtf8(c.html));
@@ -98,6 +104,9 @@ TEST(BannerPage, TheServicesPagesKeepTheirLookAndTitle) {
                   "color=\"#e8eef8\">《晴天》周杰伦</font></td><td align=\"right\"><a "
                   "href=\"http://127.0.0.1/\"><font color=\"#9cc3ff\">访问Lyrafon网站</font></a></td>"
                   "</tr></table></body></html>\r\n"));
+    // Pictures past those the banner fetches are left out.
+    EXPECT_EQ(BannerPage::rewrite(repeated(QStringLiteral("<img src=a.png>"), 40)),
+              repeated(QStringLiteral("<img src=\"a.png\">"), BannerPage::kMaxImages));
     // At the bounds, not past them.
     EXPECT_TRUE(BannerPage::rewrite(nestedTables(BannerPage::kMaxTableDepth)));
     EXPECT_TRUE(BannerPage::rewrite(QString(BannerPage::kMaxText, u'x')));
