@@ -11,9 +11,10 @@ namespace tb::platform {
 
 class BannerPicture {
 public:
-    // The most pixels of either side: far beyond a 60-pixel strip. Each side on its own, so a
+    // The most pixels of either side: far beyond a 60-pixel strip, and few enough that the
+    // window makes one ready to draw in a few milliseconds. Each side on its own, so a
     // picture one pixel high cannot be millions wide.
-    static constexpr int kMaxSide = 2048;
+    static constexpr int kMaxSide = 1024;
     // The most scans of a JPEG: a progressive one has about ten.
     static constexpr int kMaxScans = 64;
 

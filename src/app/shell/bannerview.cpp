@@ -7,11 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace tb::gui {
 
 BannerView::BannerView(QWidget* parent)
-    : QTextBrowser(parent) {
+    : QTextBrowser(parent),
+      placing_(new QTimer(this)) {
+    placing_->setSingleShot(true);
+    placing_->setInterval(0);
+    connect(placing_, &QTimer::timeout, this, &BannerView::placeNextPicture);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
@@ -52,10 +57,21 @@ void BannerView::showPage(const QString& html, const QUrl& address) {
 void BannerView::showPicture(const QString& url, const QImage& picture) {
     if (local_ || picture.isNull())
         return;
-    pictures_.insert(url, picture);
+    waiting_.append({url, picture});
+    if (!placing_->isActive())
+        placing_->start();
+}
+
+void BannerView::placeNextPicture() {
+    if (waiting_.isEmpty() || local_)
+        return;
+    const auto [url, picture] = waiting_.takeFirst();
+    pictures_.insert(url, QPixmap::fromImage(picture));
     // Laid out again with the picture in place.
     setHtml(html_);
     document()->setDocumentMargin(0);
+    if (!waiting_.isEmpty())
+        placing_->start();
 }
 
 void BannerView::display(const QString& html, const QUrl& address, bool local) {
@@ -63,6 +79,7 @@ void BannerView::display(const QString& html, const QUrl& address, bool local) {
     address_ = address;
     html_ = html;
     pictures_.clear();
+    waiting_.clear();
     setHtml(html);
     // The page sits flush with the strip's left and top edges.
     document()->setDocumentMargin(0);

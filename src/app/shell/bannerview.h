@@ -2,8 +2,13 @@
 
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPixmap>
 #include <QTextBrowser>
 #include <QUrl>
+
+class QTimer;
 
 #include "core/shell/uilink.h"
 
@@ -47,12 +52,20 @@ protected:
 
 private:
     void display(const QString& html, const QUrl& address, bool local);
+    // Puts the next picture waiting in place and lays the page out again.
+    void placeNextPicture();
 
-    QString localPage_;                // path of load_top.vsh
-    QString html_;                     // the page on show
-    QUrl address_;                     // the page on show, against which its links resolve
-    bool local_ = false;               // the page on show is the local one
-    QHash<QString, QImage> pictures_;  // the service page's pictures by address
+    QString localPage_;   // path of load_top.vsh
+    QString html_;        // the page on show
+    QUrl address_;        // the page on show, against which its links resolve
+    bool local_ = false;  // the page on show is the local one
+    // The service page's pictures by address, made pixmaps once: each layout of the page
+    // (it is laid out anew as each picture comes) then draws them as they are.
+    QHash<QString, QPixmap> pictures_;
+    // Pictures come in bursts (decoded side by side); each is put in place in a turn of
+    // the event loop of its own, so the window never waits for a burst as a whole.
+    QList<QPair<QString, QImage>> waiting_;
+    QTimer* placing_ = nullptr;
     std::shared_ptr<shell::UiLink<BannerView>> link_ = shell::UiLink<BannerView>::to(this);  // to decoders
 };
 

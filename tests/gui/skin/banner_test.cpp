@@ -221,9 +221,10 @@ TEST(BannerPictures, TheDecoderCountsAJpegsScansFirst) {
     EXPECT_EQ(BannerPicture::jpegScans(pngOf(image)), -1);
     EXPECT_EQ(BannerPicture::jpegScans(QByteArray("\xFF\xD8\xFF\xDA\xFF\xFF", 6)), -1);
     // Each side on its own.
-    EXPECT_FALSE(BannerPicture::decode(pngOf(QImage(2048, 2048, QImage::Format_Mono))).isNull());
-    EXPECT_TRUE(BannerPicture::decode(pngOf(QImage(2049, 1, QImage::Format_Mono))).isNull());
-    EXPECT_TRUE(BannerPicture::decode(pngOf(QImage(1, 2049, QImage::Format_Mono))).isNull());
+    constexpr int side = BannerPicture::kMaxSide;
+    EXPECT_FALSE(BannerPicture::decode(pngOf(QImage(side, side, QImage::Format_Mono))).isNull());
+    EXPECT_TRUE(BannerPicture::decode(pngOf(QImage(side + 1, 1, QImage::Format_Mono))).isNull());
+    EXPECT_TRUE(BannerPicture::decode(pngOf(QImage(1, side + 1, QImage::Format_Mono))).isNull());
     EXPECT_TRUE(BannerPicture::decode("not a picture").isNull());
 }
 

@@ -11,6 +11,7 @@
 #include "app/shell/mainwindowui.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
+#include "platform/bannerpicture.h"
 #include "support/testprogram.h"
 
 #include <QBuffer>
@@ -38,10 +39,10 @@ std::string repeated(const std::string& text, int n) {
     return out;
 }
 
-// A 2048 by 2048 progressive JPEG followed by empty scans up to `size` bytes: each scan one
-// more pass of the decoder over four million pixels.
+// A progressive JPEG as large as the decoder takes followed by empty scans up to `size`
+// bytes: each scan one more pass of the decoder over the whole picture.
 std::string manyScans(qsizetype size) {
-    QImage image(2048, 2048, QImage::Format_RGB32);
+    QImage image(platform::BannerPicture::kMaxSide, platform::BannerPicture::kMaxSide, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -54,6 +55,17 @@ std::string manyScans(qsizetype size) {
     const int length = (uchar(bytes[scan + 2]) << 8) | uchar(bytes[scan + 3]);
     const QByteArray header = bytes.mid(scan, 2 + length);
     bytes.insert(bytes.size() - 2, header.repeated((size - bytes.size()) / header.size()));
+    return bytes.toStdString();
+}
+
+// A picture at the decoder's bound, small as a file: one colour.
+std::string bigPng() {
+    QImage image(platform::BannerPicture::kMaxSide, platform::BannerPicture::kMaxSide, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
     return bytes.toStdString();
 }
 
@@ -72,10 +84,19 @@ struct BannerCase {
     const char* name;
     std::string page;  // what the service sends as the banner page
     bool local;        // the local page shows for it
+    int pictures = 0;  // the pictures it names that the service has
 };
 
 void PrintTo(const BannerCase& c, std::ostream* out) {
     *out << c.name;
+}
+
+// Sixteen addresses of the same picture.
+std::string largestPictures() {
+    std::string page;
+    for (int i = 0; i < 16; ++i)
+        page += "<img src=\"big.png?" + std::to_string(i) + "\">";
+    return page;
 }
 
 std::vector<BannerCase> cases() {
@@ -91,7 +112,10 @@ std::vector<BannerCase> cases() {
         {"Pictures",
          "<title>p</title><img src=\"scans1.jpg\"><img src=\"scans2.jpg\"><img src=\"scans3.jpg\">"
          "<img src=\"tall.png\">图",
-         false},
+         false, 4},
+        // As many pictures as the banner fetches, each as large as the decoder takes: each
+        // one laid out and drawn in its own turn of the UI thread.
+        {"LargestPictures", "<title>b</title>" + largestPictures() + "图", false, 16},
     };
 }
 
@@ -104,6 +128,10 @@ protected:
         site.server().Get(R"(/scans\d\.jpg)", [this](const httplib::Request&, httplib::Response& res) {
             ++pictures;
             res.set_content(scans, "image/jpeg");
+        });
+        site.server().Get("/big.png", [this](const httplib::Request&, httplib::Response& res) {
+            ++pictures;
+            res.set_content(big, "image/png");
         });
         site.server().Get("/tall.png", [this](const httplib::Request&, httplib::Response& res) {
             ++pictures;
@@ -124,6 +152,7 @@ protected:
 
     const std::string scans = manyScans(262142);
     const std::string tall = tallPng();
+    const std::string big = bigPng();
     fixtures::LoopbackServer site;
     test::TestProgram run;
     gui::BannerView* view = nullptr;
@@ -147,8 +176,8 @@ TEST_P(BannerFaults, TheWindowKeepsTickingAndAFailedPageGivesTheLocalOne) {
     emit run.program->loginDialog()->bannerRequested(QString::fromStdString(site.base() + "page"));
     ASSERT_TRUE(fixtures::waitFor([&] { return !view->toPlainText().contains(QStringLiteral("marker")); }));
     // The pictures come and are decoded, or refused, meanwhile.
-    if (c.page.find("<img") != std::string::npos)
-        ASSERT_TRUE(fixtures::waitFor([&] { return pictures.load() == 4; }));
+    if (c.pictures > 0)
+        ASSERT_TRUE(fixtures::waitFor([&] { return pictures.load() == c.pictures; }));
     fixtures::runFor(1500);
     ticker.stop();
 
