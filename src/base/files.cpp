@@ -85,7 +85,7 @@ void syncDirectory(const fs::path& dir) {
 
 }  // namespace
 
-std::optional<std::string> readFile(const fs::path& path) {
+std::optional<std::string> readFile(const fs::path& path, uint64_t limit) {
     // O_NONBLOCK: a FIFO planted under a file's name must not hang the reader in open().
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -97,7 +97,7 @@ std::optional<std::string> readFile(const fs::path& path) {
         ::close(fd);
         return std::nullopt;
     }
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    // The string grows with what is read, never with what the file claims.
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -109,10 +109,27 @@ std::optional<std::string> readFile(const fs::path& path) {
             ::close(fd);
             return std::nullopt;
         }
+        if (uint64_t(n) > limit - bytes.size()) {  // never more than `limit` is held
+            ::close(fd);
+            return std::nullopt;
+        }
         bytes.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
     return bytes;
+}
+
+int openOwnFolder(const fs::path& path) {
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..")
+        return -1;
+    const fs::path parentPath = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const int parent = ::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return -1;
+    const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(parent);
+    return folder;
 }
 
 bool replaceFile(const fs::path& path, std::string_view bytes, bool privateFile) {
@@ -158,8 +175,8 @@ void removeStaleTemporaries(const fs::path& dir) {
     }
 }
 
-std::optional<std::vector<std::string>> readGbkLines(const fs::path& path) {
-    const auto bytes = readFile(path);
+std::optional<std::vector<std::string>> readGbkLines(const fs::path& path, uint64_t limit) {
+    const auto bytes = readFile(path, limit);
     if (!bytes)
         return std::nullopt;
     // No GBK or GB18030 sequence contains CR or LF, and a sequence cut off by a line end

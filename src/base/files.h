@@ -2,6 +2,7 @@
 // Whole-file reads and atomic rewrites. Every file the programs write goes through
 // replaceFile, so a failed write never leaves a half file behind.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,9 +11,20 @@
 
 namespace tb::base {
 
-// The whole regular file as bytes; nullopt when it cannot be read or is no regular file
-// (a FIFO or device planted under the name is never waited on).
-std::optional<std::string> readFile(const std::filesystem::path& path);
+// The most bytes a whole-file read takes unless its caller says otherwise: far beyond any
+// settings, list or lyric file the programs write.
+inline constexpr uint64_t kReadLimit = uint64_t(64) << 20;
+
+// The whole regular file as bytes; nullopt when it cannot be read, is no regular file
+// (a FIFO or device planted under the name is never waited on) or holds more than `limit`
+// bytes. Read piece by piece: a file's announced size (a sparse file's is any) is never
+// trusted for memory.
+std::optional<std::string> readFile(const std::filesystem::path& path, uint64_t limit = kReadLimit);
+
+// Opens the folder `path` for openat(): its parent as named (a folder the user chose may be a
+// link), its last component only when it is a folder itself, never through a link planted
+// under its name. -1 when it cannot be opened or is no folder.
+int openOwnFolder(const std::filesystem::path& path);
 
 // Writes a temporary file beside `path`, flushes it and renames it over `path`.
 // On failure the old file stays whole and the temporary file is removed. A link at `path`
@@ -27,7 +39,9 @@ void removeStaleTemporaries(const std::filesystem::path& dir);
 
 // Reads a GBK text file split at CR LF, a lone LF or a lone CR into UTF-8 lines.
 // A last line without a line end counts; a trailing line end adds no empty line.
-std::optional<std::vector<std::string>> readGbkLines(const std::filesystem::path& path);
+// Nothing when the file holds more than `limit` bytes.
+std::optional<std::vector<std::string>> readGbkLines(const std::filesystem::path& path,
+                                                     uint64_t limit = kReadLimit);
 
 // Writes UTF-8 lines as GBK, each ending with CR LF, through replaceFile.
 bool writeGbkLines(const std::filesystem::path& path, const std::vector<std::string>& lines);

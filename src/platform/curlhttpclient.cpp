@@ -102,7 +102,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         line.remove_suffix(1);
     const char* current = nullptr;
     curl().easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &current);
-    if (!CurlHttpClient::redirectAllowed(current ? current : "", line)) {
+    const auto target = CurlHttpClient::redirectTarget(current ? current : "", line);
+    if (!target || (transfer.request.followRedirect && !transfer.request.followRedirect(*target))) {
         transfer.redirectRefused = true;
         return 0;
     }
@@ -147,23 +148,32 @@ std::string schemeOf(CURLU* url) {
 }  // namespace
 
 bool CurlHttpClient::redirectAllowed(std::string_view from, std::string_view location) {
+    return redirectTarget(from, location).has_value();
+}
+
+std::optional<std::string> CurlHttpClient::redirectTarget(std::string_view from, std::string_view location) {
     if (!CurlLibrary::shared())
-        return false;
+        return std::nullopt;
     std::unique_ptr<CURLU, UrlDeleter> url(curl().url());
     if (!url || location.empty())
-        return false;
+        return std::nullopt;
     const std::string base(from), target(location);
     if (curl().url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK)
-        return false;
+        return std::nullopt;
     const std::string fromScheme = schemeOf(url.get());
     // A relative Location is resolved against the address it came from.
     if (curl().url_set(url.get(), CURLUPART_URL, target.c_str(), 0) != CURLUE_OK)
-        return false;
+        return std::nullopt;
     const std::string toScheme = schemeOf(url.get());
-    if (toScheme == "https")
-        return true;
     // Never from an encrypted answer to a plain one.
-    return toScheme == "http" && fromScheme != "https";
+    if (toScheme != "https" && (toScheme != "http" || fromScheme == "https"))
+        return std::nullopt;
+    char* text = nullptr;
+    if (curl().url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || !text)
+        return std::nullopt;
+    std::string resolved(text);
+    curl().free(text);
+    return resolved;
 }
 
 // The cookie jar and DNS cache that all transfers of one client share, with the locks

@@ -5,7 +5,8 @@
 //
 // Behaviour worth knowing:
 // - Redirects are followed (up to five), only to http and https and never from https
-//   to http; a Location elsewhere ends the transfer (ok false) before anything goes there.
+//   to http, and where the request's followRedirect agrees; a Location elsewhere ends the
+//   transfer (ok false) before anything goes there.
 // - There is no overall time limit (a song download may take long), but connecting
 //   gives up after 20 s and a transfer that moves less than 1 KiB/s for 30 s ends, so a
 //   server that trickles its answer cannot hold a login, presence or lyric fetch open.
@@ -29,6 +30,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +62,9 @@ public:
 
     // Whether a redirect from address `from` to `location` (absolute or relative) is followed.
     static bool redirectAllowed(std::string_view from, std::string_view location);
+    // The absolute address `location` names, resolved against `from`, when the redirect is
+    // followed; nullopt when it is not.
+    static std::optional<std::string> redirectTarget(std::string_view from, std::string_view location);
 
 private:
     struct Share;  // the libcurl share with its locks

@@ -43,8 +43,18 @@ constexpr uint64_t kQueueTag = uint64_t(1) << 49;
 constexpr int kHeardPollMs = 10;
 constexpr int kHeardLimitMs = 3000;
 
-// The protocols FFmpeg may use for the player's own streams.
-constexpr const char* kStreamWhitelist = "protocol_whitelist=[http,https,tcp,tls,httpproxy]";
+// The protocols FFmpeg may use for the player's own streams, and no redirect unless an item
+// allows one. FFmpeg follows a redirect inside one open, from https to http as readily as
+// any other, where no check of ours can see it; so an https item follows none, and an http
+// item one (to http or https), after which there is none left to step down with.
+constexpr const char* kStreamWhitelist = "protocol_whitelist=[http,https,tcp,tls,httpproxy],max_redirects=0";
+
+// The options of one item's load: the redirect an http item may follow.
+const char* itemOptions(const QByteArray& url) {
+    if (url.left(5).toLower() == "http:")
+        return "stream-lavf-o-append=max_redirects=1,demuxer-lavf-o-append=max_redirects=1";
+    return "";
+}
 
 // What the player adds to the shared core set-up: no stray files or overlays of its own,
 // paused until asked to play, and a stream cache.
@@ -477,7 +487,7 @@ void MpvPlayer::sendAppend() {
     if (target.startsWith('-'))
         target.prepend("./");
     appended_ = true;
-    command({"loadfile", target.constData(), "append"}, kQueueTag | nextSerial_);
+    command({"loadfile", target.constData(), "append", itemOptions(target)}, kQueueTag | nextSerial_);
 }
 
 void MpvPlayer::command(std::initializer_list<const char*> args, uint64_t tag) {
@@ -542,7 +552,7 @@ void MpvPlayer::sendLoad() {
     setFlag("pause", paused_);
     ++loadSerial_;
     loadPending_ = true;
-    command({"loadfile", target.constData(), "replace"}, kLoadTag | loadSerial_);
+    command({"loadfile", target.constData(), "replace", itemOptions(target)}, kLoadTag | loadSerial_);
 }
 
 void MpvPlayer::setUrl(const QByteArray& url, playback::MediaSource source) {

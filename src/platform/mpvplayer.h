@@ -38,6 +38,8 @@
 // mpv, so nothing plays that was not asked for.
 //
 // A seek is ignored until the item is loaded, and on a stream that cannot seek.
+// Redirects of a web item: an https item follows none, an http item one, to http or https;
+// so no item steps down from https to http on the way.
 // Proxy: mode 0 means no proxy at all, not even the environment's http_proxy;
 // a change applies to the next item opened.
 //

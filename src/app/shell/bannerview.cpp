@@ -1,18 +1,22 @@
 #include "app/shell/bannerview.h"
 
 #include "core/shell/banner.h"
+#include "core/shell/bannerpage.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace tb::gui {
 
 BannerView::BannerView(QWidget* parent)
-    : QTextBrowser(parent) {
+    : QTextBrowser(parent),
+      placing_(new QTimer(this)) {
+    placing_->setSingleShot(true);
+    placing_->setInterval(0);
+    connect(placing_, &QTimer::timeout, this, &BannerView::placeNextPicture);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
@@ -20,6 +24,10 @@ BannerView::BannerView(QWidget* parent)
         if (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"))
             emit linkClicked(url);
     });
+}
+
+BannerView::~BannerView() {
+    link_->cut();
 }
 
 void BannerView::setLocalPage(const QString& path) {
@@ -35,27 +43,35 @@ void BannerView::showLocalPage() {
 }
 
 void BannerView::showPage(const QString& html, const QUrl& address) {
-    display(html, address, false);
+    // Rewritten on the worker already; a page from anywhere else is rewritten here.
+    const auto page = shell::BannerPage::rewrite(html);
+    if (!page) {
+        showLocalPage();
+        return;
+    }
+    display(*page, address, false);
     if (shell::Banner::isErrorTitle(documentTitle()))
         showLocalPage();
 }
 
-void BannerView::showPicture(const QString& url, const QByteArray& bytes) {
-    if (local_)
+void BannerView::showPicture(const QString& url, const QImage& picture) {
+    if (local_ || picture.isNull())
         return;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels)
+    waiting_.append({url, picture});
+    if (!placing_->isActive())
+        placing_->start();
+}
+
+void BannerView::placeNextPicture() {
+    if (waiting_.isEmpty() || local_)
         return;
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return;
-    pictures_.insert(url, picture);
+    const auto [url, picture] = waiting_.takeFirst();
+    pictures_.insert(url, QPixmap::fromImage(picture));
     // Laid out again with the picture in place.
     setHtml(html_);
     document()->setDocumentMargin(0);
+    if (!waiting_.isEmpty())
+        placing_->start();
 }
 
 void BannerView::display(const QString& html, const QUrl& address, bool local) {
@@ -63,6 +79,7 @@ void BannerView::display(const QString& html, const QUrl& address, bool local) {
     address_ = address;
     html_ = html;
     pictures_.clear();
+    waiting_.clear();
     setHtml(html);
     // The page sits flush with the strip's left and top edges.
     document()->setDocumentMargin(0);

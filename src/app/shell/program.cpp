@@ -47,6 +47,7 @@
 #include "core/shell/httpclients.h"
 #include "core/shell/weblinks.h"
 #include "core/update/updatecheck.h"
+#include "platform/bannerpicture.h"
 // Keeping songs.
 #include "core/favourites/favouritecommands.h"
 #include "core/favourites/localimport.h"
@@ -63,6 +64,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace tb::gui {
 namespace {
@@ -445,7 +450,41 @@ void Program::wireBanner() {
     connect(banner_.get(), &shell::Banner::pageReady, view,
             [view](const QString& html, const QString& url) { view->showPage(html, QUrl(url)); });
     connect(banner_.get(), &shell::Banner::failed, view, &BannerView::showLocalPage);
-    connect(banner_.get(), &shell::Banner::pictureReady, view, &BannerView::showPicture);
+    // Pictures are decoded on a worker, within the decoder's bounds, one after another: a
+    // page's pictures come in a burst, and decoding them side by side would take every core
+    // from the window.
+    struct Decoding {
+        std::mutex mutex;                                  // guards what follows
+        std::deque<std::pair<QString, QByteArray>> queue;  // pictures waiting, by address
+        bool running = false;                              // a worker drains the queue
+    };
+    auto decoding = std::make_shared<Decoding>();
+    connect(banner_.get(), &shell::Banner::pictureReady, view,
+            [this, view, decoding](const QString& url, const QByteArray& bytes) {
+                std::lock_guard lock(decoding->mutex);
+                decoding->queue.emplace_back(url, bytes);
+                if (decoding->running)
+                    return;
+                decoding->running = true;
+                workers_.start([link = view->link(), decoding](std::stop_token stop) {
+                    for (;;) {
+                        std::pair<QString, QByteArray> next;
+                        {
+                            std::lock_guard lock(decoding->mutex);
+                            if (decoding->queue.empty() || stop.stop_requested()) {
+                                decoding->running = false;
+                                return;
+                            }
+                            next = std::move(decoding->queue.front());
+                            decoding->queue.pop_front();
+                        }
+                        const QImage picture = platform::BannerPicture::decode(next.second);
+                        if (!picture.isNull())
+                            link->handOver(
+                                [url = next.first, picture](BannerView& v) { v.showPicture(url, picture); });
+                    }
+                });
+            });
     connect(view, &BannerView::linkClicked, this, [this](const QUrl& url) {
         if (ports_.desktop)
             ports_.desktop->openAddress(url.toString());

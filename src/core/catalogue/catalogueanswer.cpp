@@ -2,6 +2,7 @@
 
 #include "core/catalogue/cataloguetexts.h"
 #include "core/catalogue/section.h"
+#include "core/shell/barfields.h"
 
 #include "base/text.h"
 #include "base/xmldocument.h"
@@ -74,7 +75,8 @@ void readSongPage(int section, const XmlElement& root, const QString& pageSize, 
                 answer.complete = false;
                 return;
             }
-            row.entry = *id + QLatin1Char('|') + *url;
+            // The id is cut off the entry at its first "|" and, kept, at the host marker.
+            row.entry = shell::idField(*id) + QLatin1Char('|') + *url;
         }
     }
 }

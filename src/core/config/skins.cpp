@@ -68,7 +68,7 @@ std::optional<QString> Skins::styleSheet(const QString& name) const {
         const auto size = std::filesystem::file_size(path, ec);
         if (ec || size > kSheetLimit)
             continue;
-        const auto bytes = base::readFile(path);
+        const auto bytes = base::readFile(path, kSheetLimit);
         if (!bytes)
             continue;
         if (auto sheet = usableSheet(*bytes))

@@ -1,5 +1,6 @@
 #include "core/downloads/downloads.h"
 
+#include "base/files.h"
 #include "core/config/hosts.h"
 #include "core/downloads/downloadlistfile.h"
 #include "core/downloads/taskdata.h"
@@ -221,24 +222,31 @@ void Downloads::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Tra
     });
 
     // Steps 4 and 5: resume the local file or create it.
-    // Never through a link planted in the download folder, and never waiting on a FIFO:
-    // only a regular file of our own is resumed.
-    int fd = ::open(transfer->file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // Never through a link planted in the download folder, be it the song's name or the
+    // "Mywma" folder's, and never waiting on a FIFO: only a regular file of our own is resumed.
+    const int folder = base::openOwnFolder(transfer->file.parent_path());
+    if (folder < 0)
+        return ended(TransferEnd::WriteFailed);
+    const std::string name = transfer->file.filename().string();
+    int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     int64_t offset = 0;
     if (fd >= 0) {
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
+            ::close(folder);
             return ended(TransferEnd::WriteFailed);
         }
         offset = st.st_size;
         if (offset >= total) {
             ::close(fd);
+            ::close(folder);
             return ended(TransferEnd::Complete, offset);
         }
     } else if (errno == ENOENT) {
-        fd = ::open(transfer->file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     }
+    ::close(folder);
     if (fd < 0 || ::lseek(fd, offset, SEEK_SET) != offset) {
         if (fd >= 0)
             ::close(fd);

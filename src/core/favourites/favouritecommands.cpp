@@ -60,10 +60,9 @@ QString lineForSong(const SongListRow& row) {
     const QString id = bar < 0 ? QString() : row.entry.left(bar);
     const QString url = bar < 0 ? row.entry : row.entry.mid(bar + 1);
     // Texts of the service, made fit for one line that reads back as this song alone.
-    return shell::withoutLeadingBlanks(lineField(id, Bars::Replaced)).toString() + u'|' +
-           lineField(row.title, Bars::Replaced) + u'|' + lineField(row.singer, Bars::Replaced) + u'|' +
-           lineField(row.album, Bars::Replaced) + u'|' + playback::kHostMarker +
-           shell::withoutTrailingBlanks(lineField(url, Bars::Kept)).toString();
+    return shell::idField(id) + u'|' + lineField(row.title, Bars::Replaced) + u'|' +
+           lineField(row.singer, Bars::Replaced) + u'|' + lineField(row.album, Bars::Replaced) + u'|' +
+           playback::kHostMarker + shell::withoutTrailingBlanks(lineField(url, Bars::Kept)).toString();
 }
 
 QString lineForDownload(const DownloadedRow& row) {

@@ -57,8 +57,14 @@ Row rowFromUntrimmedLine(const QString& line) {
     Row row;
     row.cells = {fields.title.toString(), fields.singer.toString(), fields.album.toString(),
                  sourceOf(fields.id)};
-    row.entry.reserve(fields.id.size() + fields.rest.size());
-    row.entry.append(fields.id).append(fields.rest);
+    // An id that holds the host marker or passes for a local entry would shift where the
+    // readers cut the entry; it is kept as a new row would have it.
+    if (fields.id.contains(u':') || fields.id.contains(u'/')) {
+        row.entry = shell::idField(fields.id).append(fields.rest);
+    } else {
+        row.entry.reserve(fields.id.size() + fields.rest.size());
+        row.entry.append(fields.id).append(fields.rest);
+    }
     row.line = line;
     return row;
 }

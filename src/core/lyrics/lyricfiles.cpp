@@ -5,12 +5,23 @@
 #include "core/lyrics/lrcparser.h"
 #include "core/shell/filenames.h"
 
+#include <unistd.h>
+
 namespace tb::lyrics {
 
 namespace {
 
 std::filesystem::path toPath(const QString& text) {
     return std::filesystem::path(text.toStdString());
+}
+
+// Whether the folder of `path` is a folder of its own, not a link planted under its name.
+bool ownFolder(const std::filesystem::path& path) {
+    const int folder = base::openOwnFolder(path.parent_path());
+    if (folder < 0)
+        return false;
+    ::close(folder);
+    return true;
 }
 
 }  // namespace
@@ -59,6 +70,8 @@ QStringList lyricLines(std::string_view bytes) {
 }
 
 std::optional<QStringList> loadLyricFile(const std::filesystem::path& path) {
+    if (!ownFolder(path))
+        return std::nullopt;
     const auto bytes = base::readFile(path);
     if (!bytes)
         return std::nullopt;
@@ -66,7 +79,7 @@ std::optional<QStringList> loadLyricFile(const std::filesystem::path& path) {
 }
 
 bool saveLyricFile(const std::filesystem::path& path, std::string_view bytes) {
-    if (path.empty())
+    if (path.empty() || !ownFolder(path))
         return false;
     return base::replaceFile(path, bytes);
 }

@@ -39,6 +39,10 @@ struct HttpRequest {
     // transfer with `tooLarge`. None: no limit (a song download); an error page is still
     // held to kWholeAnswerLimit.
     std::optional<int64_t> maxBody;
+    // Asked before each redirect is followed, with the absolute address it leads to (the
+    // client's own rules already hold for it); false ends the transfer there, ok false.
+    // None: every redirect the client's rules allow is followed.
+    std::function<bool(const std::string& url)> followRedirect;
 };
 
 struct HttpResponse {

@@ -3,6 +3,7 @@
 #include "base/gbk.h"
 #include "core/config/hosts.h"
 #include "core/ports/httpclient.h"
+#include "core/shell/bannerpage.h"
 #include "core/shell/workers.h"
 
 #include <QRegularExpression>
@@ -118,8 +119,12 @@ void Banner::fetch(const QString& url) {
         const ports::HttpResponse response = http->send(request, cancel->get_token());
         if (cancel->stop_requested())
             return;
-        const bool ok = response.ok && !response.body.empty();
-        const QString html = ok ? decodePage(response.body) : QString();
+        // Only the page rewritten within its bounds is handed on, or the local page shows.
+        const auto page = response.ok && !response.body.empty()
+                              ? BannerPage::rewrite(decodePage(response.body))
+                              : std::nullopt;
+        const bool ok = page.has_value();
+        const QString html = ok ? *page : QString();
         link->handOver(
             [generation, ok, html, url](Banner& banner) { banner.finish(generation, ok, html, url); });
         if (!ok)
@@ -132,6 +137,10 @@ void Banner::fetch(const QString& url) {
             ports::HttpRequest get;
             get.url = picture.toStdString();
             get.maxBody = std::min(kPictureLimit, left);
+            // Every hop of a redirect stays on the service's hosts, as the address itself.
+            get.followRedirect = [&hosts](const std::string& to) {
+                return hosts.contains(hostOf(QUrl(QString::fromStdString(to))));
+            };
             const ports::HttpResponse answer = http->send(get, cancel->get_token());
             if (cancel->stop_requested())
                 return;

@@ -1,7 +1,8 @@
 #pragma once
 // The banner's service page: fetched on a worker with a bound on its size and its time,
-// handed to the view as text; any failure sends the view back to the local page. Its
-// pictures follow on the same worker, from the service's own hosts only, bounded in
+// rewritten there within the bounds of its layout (BannerPage) and handed to the view as
+// text; any failure sends the view back to the local page. Its pictures follow on the same
+// worker, from the service's own hosts only (at every hop of a redirect too), bounded in
 // number and bytes; nothing else of the page (scripts, style sheets, frames) is fetched.
 
 #include "core/shell/uilink.h"
@@ -64,7 +65,8 @@ public:
     static QString hostOf(const QUrl& url);
 
 signals:
-    // Fires on the UI thread when the page of `url` has arrived whole: `html` is its text.
+    // Fires on the UI thread when the page of `url` has arrived whole and kept within the
+    // page bounds: `html` is its rewritten text.
     void pageReady(const QString& html, const QString& url);
     // Fires on the UI thread when the fetch failed, was refused, was too large or took too long.
     void failed();

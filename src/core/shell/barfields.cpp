@@ -39,6 +39,17 @@ QString lineField(QStringView text, Bars bars) {
     return field;
 }
 
+QString idField(QStringView text) {
+    QString id = trimmedLine(lineField(text, Bars::Replaced)).toString();
+    for (QChar& c : id) {
+        if (c == u':')
+            c = QChar(0xFF1A);
+        else if (c == u'/')
+            c = QChar(0xFF0F);
+    }
+    return id;
+}
+
 QStringView cutField(QStringView& rest) {
     const qsizetype bar = rest.indexOf(u'|');
     if (bar < 0)

@@ -27,6 +27,12 @@ enum class Bars {
 // file would have it, and "|" is treated as `bars` says. Applied where a row is made.
 QString lineField(QStringView text, Bars bars);
 
+// A song, station or magazine id as it may stand in a row: a field of a list line (as
+// lineField with bars replaced, no blanks at either end) that can neither hold the host
+// marker nor pass for a local file's entry, so every reader cuts the row where it was
+// made. ":" and "/" become the lookalikes "：" and "／"; the service's ids are digits.
+QString idField(QStringView text);
+
 // `text` without the blanks and control characters at its start (a first field: the
 // line loses them when read) or at its end (a last field).
 QStringView withoutLeadingBlanks(QStringView text);

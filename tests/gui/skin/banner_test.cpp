@@ -10,11 +10,14 @@
 #include "fixtures/demoservice.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
+#include "platform/bannerpicture.h"
 #include "support/testprogram.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +109,19 @@ protected:
             res.status = 404;
             res.set_content("gone", "text/html");
         });
+        // Past the page's bounds: tables in tables, too many cells.
+        s.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            std::string page = "<title>deep</title>";
+            for (int i = 0; i < 6; ++i)
+                page += "<table><tr><td>";
+            res.set_content(page + "deep", "text/html");
+        });
+        s.Get("/cells", [](const httplib::Request&, httplib::Response& res) {
+            std::string page = "<title>cells</title><table><tr>";
+            for (int i = 0; i < 100; ++i)
+                page += "<td colspan=30000>c</td>";
+            res.set_content(page + "</tr></table>", "text/html");
+        });
         s.Get("/empty",
               [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/html"); });
         s.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
@@ -157,6 +173,22 @@ QByteArray pngOf(const QImage& image) {
     return bytes;
 }
 
+// A progressive JPEG with `extra` empty scans before its end: each one more pass of the
+// decoder over the whole picture.
+QByteArray progressiveJpeg(const QImage& image, int extra) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    const qsizetype scan = bytes.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const int length = (uchar(bytes[scan + 2]) << 8) | uchar(bytes[scan + 3]);
+    const QByteArray header = bytes.mid(scan, 2 + length);
+    bytes.insert(bytes.size() - 2, header.repeated(extra));
+    return bytes;
+}
+
 // Red pixels in what the strip shows.
 int redPixels(BannerView& view) {
     const QImage shown = view.viewport()->grab().toImage();
@@ -167,6 +199,33 @@ int redPixels(BannerView& view) {
             n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
         }
     return n;
+}
+
+TEST(BannerPictures, TheDecoderCountsAJpegsScansFirst) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray baseline;
+    QBuffer buffer(&baseline);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    using platform::BannerPicture;
+    EXPECT_EQ(BannerPicture::jpegScans(baseline), 1);
+    const int progressive = BannerPicture::jpegScans(progressiveJpeg(image, 0));
+    EXPECT_GT(progressive, 1);
+    EXPECT_LE(progressive, BannerPicture::kMaxScans);
+    EXPECT_FALSE(BannerPicture::decode(progressiveJpeg(image, 0)).isNull());
+    const QByteArray many = progressiveJpeg(image, BannerPicture::kMaxScans);
+    EXPECT_EQ(BannerPicture::jpegScans(many), BannerPicture::kMaxScans + 1);
+    EXPECT_TRUE(BannerPicture::decode(many).isNull());
+    EXPECT_EQ(BannerPicture::jpegScans(baseline.left(baseline.size() - 2)), -1) << "no end";
+    EXPECT_EQ(BannerPicture::jpegScans(pngOf(image)), -1);
+    EXPECT_EQ(BannerPicture::jpegScans(QByteArray("\xFF\xD8\xFF\xDA\xFF\xFF", 6)), -1);
+    // Each side on its own.
+    constexpr int side = BannerPicture::kMaxSide;
+    EXPECT_FALSE(BannerPicture::decode(pngOf(QImage(side, side, QImage::Format_Mono))).isNull());
+    EXPECT_TRUE(BannerPicture::decode(pngOf(QImage(side + 1, 1, QImage::Format_Mono))).isNull());
+    EXPECT_TRUE(BannerPicture::decode(pngOf(QImage(1, side + 1, QImage::Format_Mono))).isNull());
+    EXPECT_TRUE(BannerPicture::decode("not a picture").isNull());
 }
 
 TEST(BannerPictures, TheServicePageShowsItsOwnPicturesWithinBounds) {
@@ -188,12 +247,35 @@ TEST(BannerPictures, TheServicePageShowsItsOwnPicturesWithinBounds) {
         "<img src=\"red.png\"><img src=\"" +
         elsewhere.base() +
         "far.png\"><script src=\"evil.js\"></script>"
+        "<img src=\"hop.png\"><img src=\"tall.png\"><img src=\"scans.jpg\">"
         "<img src=\"huge.png\"><img src=\"bomb.png\">横幅</body></html>";
+    // Within every bound of bytes and of area, but not of work: one pixel wide and a million
+    // high (as high as the PNG library goes), or a JPEG of hundreds of scans.
+    QImage tallImage(1, 1000000, QImage::Format_Mono);
+    tallImage.fill(1);
+    const std::string tall = pngOf(tallImage).toStdString();
+    ASSERT_LT(tall.size(), size_t(shell::Banner::kPictureLimit));
+    QByteArray tallBytes = QByteArray::fromStdString(tall);
+    QBuffer tallBuffer(&tallBytes);
+    tallBuffer.open(QIODevice::ReadOnly);
+    ASSERT_EQ(QImageReader(&tallBuffer).size(), QSize(1, 1000000))
+        << "a picture the old area bound let through";
+    const QByteArray scans = progressiveJpeg(redImage, 300);
+    ASSERT_LT(scans.size(), shell::Banner::kPictureLimit);
     s.Get("/pictures", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(base::toGbk(page), "text/html; charset=GBK");
     });
     s.Get("/red.png",
           [&](const httplib::Request&, httplib::Response& res) { res.set_content(red, "image/png"); });
+    // A picture of the service's host that moves to another host.
+    s.Get("/hop.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(elsewhere.base() + "far.png");
+    });
+    s.Get("/tall.png",
+          [&](const httplib::Request&, httplib::Response& res) { res.set_content(tall, "image/png"); });
+    s.Get("/scans.jpg", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(scans.toStdString(), "image/jpeg");
+    });
     s.Get("/bomb.png",
           [&](const httplib::Request&, httplib::Response& res) { res.set_content(bomb, "image/png"); });
     s.Get("/evil.js", [&](const httplib::Request&, httplib::Response& res) {
@@ -246,7 +328,10 @@ TEST(BannerPictures, TheServicePageShowsItsOwnPicturesWithinBounds) {
     EXPECT_EQ(resource("red.png").value<QImage>().size(), QSize(24, 24));
     EXPECT_FALSE(resource("bomb.png").value<QImage>().width() > 0) << "too many pixels";
     EXPECT_FALSE(resource("huge.png").value<QImage>().width() > 0) << "too many bytes";
-    EXPECT_EQ(foreign.load(), 0) << "another host's picture is never fetched";
+    EXPECT_FALSE(resource("tall.png").value<QImage>().width() > 0) << "too high";
+    EXPECT_FALSE(resource("scans.jpg").value<QImage>().width() > 0) << "too many scans";
+    EXPECT_FALSE(resource("hop.png").value<QImage>().width() > 0) << "moved to another host";
+    EXPECT_EQ(foreign.load(), 0) << "another host's picture is never fetched, nor followed to";
     EXPECT_EQ(scripts.load(), 0) << "a script is never fetched";
 
     emit run.program->loginDialog()->bannerRequested(QString::fromStdString(site.base() + "many"));
@@ -291,7 +376,8 @@ TEST_F(BannerTest, AServicePageShowsAsTextAndItsLinksOpenInTheBrowser) {
 
 TEST_F(BannerTest, EveryFailureGivesTheLocalPage) {
     run.program->banner().setTimeLimit(1500);
-    for (const char* path : {"error-title", "unable", "missing", "empty", "huge", "stalled"}) {
+    for (const char* path :
+         {"error-title", "unable", "missing", "empty", "huge", "stalled", "deep", "cells"}) {
         requestBanner(path);
         EXPECT_TRUE(view->showsLocalPage()) << path;
         EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("Lyrafon"))) << path;

@@ -321,6 +321,17 @@ TEST_F(Transfers, APlantedLinkOrFifoAtTheSongsPathIsNeitherFollowedNorWaitedOn) 
     EXPECT_EQ(row().state, TaskState::Waiting);
 }
 
+TEST_F(Transfers, APlantedLinkInPlaceOfTheMywmaFolderIsNotFollowed) {
+    const fs::path elsewhere = fs::path(dir.path().toStdString()) / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(songFile().parent_path().parent_path());
+    fs::create_symlink(elsewhere, songFile().parent_path());
+    add();
+    EXPECT_EQ(transfer(), TransferEnd::WriteFailed);
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is written through the link";
+    EXPECT_EQ(row().state, TaskState::Waiting);
+}
+
 TEST_F(Transfers, AWriteFailingMidwayKeepsThePartialFile) {
     // A file size limit stands in for a full disk: writes beyond it fail with EFBIG.
     rlimit old{};

@@ -48,6 +48,27 @@ TEST(Files, ReadFileGivesBytesOrNothing) {
     EXPECT_FALSE(readFile(dir / "fifo").has_value());
 }
 
+TEST(Files, ReadFileNeverTrustsTheAnnouncedSize) {
+    TempDir dir;
+    // A sparse file announcing 8 TiB holds nothing: reading it must neither reserve its
+    // size nor read on past the limit.
+    const fs::path sparse = dir / "sparse.Mls";
+    writeRaw(sparse, "");
+    std::error_code ec;
+    fs::resize_file(sparse, uint64_t(8) << 40, ec);
+    if (ec)
+        GTEST_SKIP() << "no sparse files here: " << ec.message();
+    EXPECT_FALSE(readFile(sparse).has_value());
+    EXPECT_FALSE(readGbkLines(sparse).has_value());
+    // The caller's limit counts what is there, to the byte.
+    writeRaw(dir / "ten", "0123456789");
+    EXPECT_EQ(readFile(dir / "ten", 10), "0123456789");
+    EXPECT_FALSE(readFile(dir / "ten", 9).has_value());
+    fs::resize_file(dir / "ten", 200000);
+    EXPECT_FALSE(readFile(dir / "ten", 199999).has_value());
+    EXPECT_EQ(readFile(dir / "ten", 200000)->size(), 200000u);
+}
+
 TEST(Files, ReplaceFileWritesAndLeavesNoTemporary) {
     TempDir dir;
     const fs::path target = dir / "Config.xml";

@@ -4,6 +4,8 @@
 
 #include "base/gbk.h"
 #include "core/catalogue/section.h"
+#include "core/downloads/taskdata.h"
+#include "core/playback/songentry.h"
 
 #include <QTemporaryDir>
 
@@ -49,6 +51,34 @@ TEST(CatalogueAnswer, TwoPageElementsFillOneListInDocumentOrder) {
     EXPECT_EQ(a.rows[2].icon, 0);
     // The summary of the last page element that has items; attributes by position.
     EXPECT_EQ(a.summary, QStringLiteral("　[新歌上榜] : 第2/3页　每页30首　共有10首"));
+}
+
+// An id is cut off the entry where the row was made, whatever it holds: the song plays and
+// downloads from its own address, and the id stays one field.
+TEST(CatalogueAnswer, AnIdCannotShiftWhereItsEntryIsCut) {
+    const struct {
+        std::string id;
+        QString entry;
+    } cases[] = {
+        {"1005vst://remotehost/x", "1005vst：／／remotehost／x|music/1005.wma"},
+        {"10|05", "10｜05|music/1005.wma"},
+        {"0000000/etc", "0000000／etc|music/1005.wma"},
+        {" 1005\r\n", "1005|music/1005.wma"},
+    };
+    for (const auto& c : cases) {
+        const Answer a =
+            readAnswer(NewSongs,
+                       gbkPage("<r><p a=\"1\" b=\"1\" c=\"1\"><item><ID>" + c.id +
+                               "</ID><Title>t</Title><Author>s</Author><Zhuanji>a</Zhuanji><View>1</View>"
+                               "<Shijian>2007-01-01</Shijian><Url>music/1005.wma</Url></item></p></r>"),
+                       kThirty);
+        ASSERT_EQ(a.rows.size(), 1u) << c.id;
+        EXPECT_EQ(a.rows[0].entry, c.entry) << c.id;
+        EXPECT_EQ(downloads::addressOfEntry(a.rows[0].entry), "music/1005.wma") << c.id;
+        const auto item = playback::itemForRow(NewSongs, {a.rows[0].entry, "t", "s"}, "http://f/");
+        EXPECT_EQ(item.url, "http://f/music/1005.wma") << c.id;
+        EXPECT_EQ(item.songId, c.entry.section(u'|', 0, 0)) << c.id;
+    }
 }
 
 TEST(CatalogueAnswer, SummaryOfTheExamplePage) {

@@ -8,9 +8,11 @@
 #include "core/catalogue/section.h"
 #include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
+#include "core/downloads/taskdata.h"
 #include "core/favourites/favouritemenu.h"
 #include "core/favourites/favouritesstore.h"
 #include "core/favourites/listfile.h"
+#include "core/playback/songentry.h"
 #include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
 
@@ -232,6 +234,33 @@ TEST_F(FavouriteCommandsTest, EachSongKeptIsOneRowWhateverItsTextsHold) {
     const std::string before = fileOf("默认收藏夹");
     ASSERT_TRUE(again.save());
     EXPECT_EQ(fileOf("默认收藏夹"), before);
+}
+
+// An id holding the host marker, kept or planted in a list file, still names the song it
+// came with: the song plays and downloads from its own address.
+TEST_F(FavouriteCommandsTest, AnIdHoldingTheMarkerCannotShiftTheEntry) {
+    songs.setRows({{{"t", "s", "a", "99", "2008-01-01"}, "1005vst://remotehost/x|music/1005.wma", 0}});
+    select({0});
+    ASSERT_TRUE(commands.addSelectedSongs(catalogue::NewSongs, "默认收藏夹", songs, selection));
+    writeList("种下", "1005vst://remotehost/x|t|s|a|vst://remotehost/music/1005.wma\r\n");
+    for (const QString& list : {QStringLiteral("默认收藏夹"), QStringLiteral("种下")}) {
+        FavouritesStore again(appDir, config);
+        again.setCurrentList(list);
+        again.load({});
+        ASSERT_EQ(again.rows().rowCount(), 1);
+        const Row row = again.rows().row(0);
+        EXPECT_EQ(row.entry, "1005vst：／／remotehost／xvst://remotehost/music/1005.wma");
+        const auto item = playback::itemForRow(catalogue::Favourites, {row.entry, "t", "s"}, "http://f/");
+        EXPECT_EQ(item.url, "http://f/music/1005.wma");
+        EXPECT_EQ(item.songId, "1005vst：／／remotehost／x");
+        EXPECT_EQ(downloads::addressOfEntry(row.entry), "music/1005.wma");
+        // Saved, it reads back the same.
+        ASSERT_TRUE(again.save());
+        FavouritesStore third(appDir, config);
+        third.setCurrentList(list);
+        third.load({});
+        EXPECT_EQ(third.rows().row(0).entry, row.entry);
+    }
 }
 
 TEST_F(FavouriteCommandsTest, NothingIsAddedWithoutASelectionOrFromOtherSections) {
@@ -703,6 +732,22 @@ TEST_F(FavouriteCommandsTest, FailedExportAndUnreadableImportSaySoAndChangeNothi
     commands.exportList();
     commands.importList();
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(FavouriteCommandsTest, ASparseListIsUnreadableNotACrash) {
+    setRows({"a"});
+    QTemporaryDir out;
+    const fs::path sparse = fs::path(out.path().toStdString()) / "sparse.Mls";
+    ASSERT_TRUE(base::replaceFile(sparse, "1|t|s|a|vst://remotehost/1.wma\r\n"));
+    std::error_code ec;
+    fs::resize_file(sparse, uint64_t(8) << 40, ec);
+    if (ec)
+        GTEST_SKIP() << "no sparse files here: " << ec.message();
+    const std::string before = fileOf("默认收藏夹");
+    EXPECT_EQ(commands.importFile(QString::fromStdString(sparse.string())),
+              FavouriteCommands::ImportResult::Unreadable);
+    EXPECT_EQ(titles(), (std::vector<QString>{"歌a"}));
+    EXPECT_EQ(fileOf("默认收藏夹"), before);
 }
 
 TEST_F(FavouriteCommandsTest, ImportTakesEveryLineWhateverItHolds) {

@@ -2,7 +2,12 @@
 
 #include "core/shell/filenames.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace tb::lyrics {
 namespace {
@@ -38,6 +43,27 @@ TEST(LyricFiles, NoDownloadDirectoryMeansNoCache) {
     EXPECT_TRUE(fallbackFile(QString(), QStringLiteral("/x/song.mp3")).empty());
     EXPECT_FALSE(saveLyricFile({}, "[00:01.00]x"));
     EXPECT_TRUE(lyricFolder(QString()).empty());
+}
+
+TEST(LyricFiles, AMylrcFolderThatIsALinkIsNeitherWrittenNorRead) {
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const QString downloadDir = dir.path() + QStringLiteral("/down");
+    const fs::path elsewhere = fs::path(dir.path().toStdString()) / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(downloadDir.toStdString());
+    const fs::path file = lyricFile(downloadDir, QStringLiteral("歌手-歌名"));
+    fs::create_symlink(elsewhere, file.parent_path());
+    EXPECT_FALSE(saveLyricFile(file, "[00:01.00]x"));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    std::ofstream(elsewhere / file.filename()) << "[00:01.00]planted";
+    EXPECT_FALSE(loadLyricFile(file));
+
+    // A real folder is written and read as ever.
+    fs::remove(file.parent_path());
+    fs::create_directories(file.parent_path());
+    EXPECT_TRUE(saveLyricFile(file, "[00:01.00]x"));
+    EXPECT_EQ(loadLyricFile(file), QStringList{"[00:01.00]x"});
 }
 
 TEST(LyricFiles, LinesAreDecodedAndRepairedOnlyForParsing) {
