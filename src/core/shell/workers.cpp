@@ -5,17 +5,18 @@ namespace tb::shell {
 Workers::Workers()
     : launcher_([this] { launch(); }) {}
 
-void Workers::start(std::function<void(std::stop_token)> job) {
+bool Workers::start(std::function<void(std::stop_token)> job) {
     {
         std::lock_guard lock(mutex_);
         if (closing_)
-            return;
+            return false;
         reap();
         Job& slot = jobs_.emplace_back();
         slot.work = std::move(job);
         unlaunched_.push_back(&slot);
     }
     waiting_.notify_one();
+    return true;
 }
 
 void Workers::launch() {

@@ -25,8 +25,8 @@ public:
 
     // Runs `job` on a thread of its own and returns without waiting for that thread to be
     // made; jobs start in the order they were handed in. The job polls its stop token (a
-    // transfer aborts through it). Ignored once shutdown() has begun.
-    void start(std::function<void(std::stop_token)> job);
+    // transfer aborts through it). Ignored once shutdown() has begun: false then.
+    bool start(std::function<void(std::stop_token)> job);
 
     // Asks every job handed in to stop and waits for all of them; a job not started yet
     // still runs, with its stop already asked for.
