@@ -62,9 +62,12 @@ TEST(Workers, AJobHandedInBeforeShutdownRunsWithItsStopAsked) {
 // a long while; starting a job meanwhile must not wait for it.
 TEST(Workers, StartingAJobDoesNotWaitForALibraryBeingLoaded) {
     int gate[2];
+    int begun[2];
     ASSERT_EQ(pipe(gate), 0);
-    // The library reads its gate from this descriptor.
+    ASSERT_EQ(pipe(begun), 0);
+    // The library says it has begun on 214 and waits for its gate on 213.
     ASSERT_EQ(dup2(gate[0], 213), 213);
+    ASSERT_EQ(dup2(begun[1], 214), 214);
     Workers workers;
     // Every thread the test needs is made before the load begins: making one waits for it.
     std::atomic<bool> jobRan{false};
@@ -75,13 +78,14 @@ TEST(Workers, StartingAJobDoesNotWaitForALibraryBeingLoaded) {
         workers.start([&](std::stop_token) { jobRan = true; });
         returned.set_value();
     });
+    void* library = nullptr;
     std::thread loader([&] {
-        void* library = dlopen(TB_LOADER_GATE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        library = dlopen(TB_LOADER_GATE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE(library, nullptr) << dlerror();
     });
-    // The loader is inside the library's relocation once it reads the gate; give it the
-    // time to get there (waiting longer only makes the check stricter).
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // From here the loader holds its lock until the gate opens.
+    char byte = 0;
+    ASSERT_EQ(read(begun[0], &byte, 1), 1);
 
     go.set_value();
     auto started = returned.get_future();
@@ -95,9 +99,10 @@ TEST(Workers, StartingAJobDoesNotWaitForALibraryBeingLoaded) {
     caller.join();
     workers.shutdown();
     EXPECT_TRUE(jobRan.load());
-    close(213);
-    close(gate[0]);
-    close(gate[1]);
+    if (library)
+        dlclose(library);
+    for (const int fd : {213, 214, gate[0], gate[1], begun[0], begun[1]})
+        close(fd);
 }
 
 }  // namespace
