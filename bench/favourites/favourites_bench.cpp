@@ -4,11 +4,13 @@
 // can happen meanwhile) from the press until the login has settled (its notice and first
 // section page included), and again while the list is shown; then the wall and CPU time
 // of loading the list once more, as a switch to it does. Goal: no stall over 50 ms for any
-// list up to 10,000 rows. The first run of a process also pays for the first notice sound,
-// which loads the player library on the UI thread (a few hundred ms, whatever the list);
-// later runs show the list's own share. Wall times count every other process on the
-// machine: run it on an idle one.
-// Run by hand: bench_favourites [ROWS…]   (default 600 2000 10000)
+// list up to 10,000 rows. The first run of a process is the one a user meets: its first
+// notice sound loads the player library on a thread of its own meanwhile (a few hundred ms,
+// during which no thread can be made; the UI thread must not wait for that). Wall times
+// count every other process on the machine: note the load average beside them.
+// With --import=N, after the last login: importing a `.Mls` file of N rows and a folder of
+// N song files into the list on show, the longest stall of each (goal <= 50 ms).
+// Run by hand: bench_favourites [ROWS…] [--import=N]   (default 600 2000 10000; 0 is an empty list)
 
 #include "app/config/logindialog.h"
 #include "app/favourites/favouritesview.h"
@@ -16,9 +18,12 @@
 #include "base/files.h"
 #include "base/gbk.h"
 #include "base/xmldocument.h"
+#include "core/favourites/favouritecommands.h"
 #include "core/favourites/favouritesstore.h"
+#include "core/favourites/localimport.h"
 #include "fixtures/demoservice.h"
 #include "platform/mpvprobe.h"
+#include "support/recordingprompts.h"
 #include "support/testprogram.h"
 
 #include <QApplication>
@@ -33,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,7 +96,56 @@ std::string listOf(int rows) {
     return bytes;
 }
 
-bool run(int rows, const tb::fixtures::DemoService& service, unsigned long playerVersion) {
+// A folder of `files` empty song files, made once for the folder import.
+fs::path songFolder(const fs::path& root, int files) {
+    const fs::path folder = root / "歌曲";
+    fs::create_directories(folder);
+    for (int i = 0; i < files; ++i) {
+        const fs::path sub = folder / ("专辑" + std::to_string(i / 1000));
+        if (i % 1000 == 0)
+            fs::create_directories(sub);
+        std::FILE* f = std::fopen((sub / ("歌手 - 第" + std::to_string(i) + "首.mp3")).c_str(), "wb");
+        if (f)
+            std::fclose(f);
+    }
+    return folder;
+}
+
+// The imports of the favourites menu into the list on show: a `.Mls` file of `rows` rows
+// ("导入当前收藏夹") and a folder of `rows` song files ("添加本地歌曲目录").
+void runImports(tb::test::TestProgram& program, int rows) {
+    tb::gui::Program& p = *program.program;
+    QTemporaryDir files;
+    const fs::path root = files.path().toStdString();
+    const fs::path mls = root / "导入.Mls";
+    if (!tb::base::replaceFile(mls, listOf(rows)))
+        return;
+    const fs::path folder = songFolder(root, rows);
+    StallWatch watch;
+
+    const int before = p.favourites().rows().rowCount();
+    program.prompts->file = QString::fromStdString(mls.string());
+    watch.start();
+    QTimer::singleShot(5, &p.favouriteCommands(), &tb::favourites::FavouriteCommands::importList);
+    const bool mlsDone =
+        QTest::qWaitFor([&] { return p.favourites().rows().rowCount() == before + rows; }, 30000);
+    QTest::qWait(1000);
+    const double atMls = watch.stop();
+
+    const int beforeFolder = p.favourites().rows().rowCount();
+    program.prompts->folder = QString::fromStdString(folder.string());
+    watch.start();
+    QTimer::singleShot(5, &p.localImport(), &tb::favourites::LocalImport::chooseFolder);
+    const bool folderDone =
+        QTest::qWaitFor([&] { return p.favourites().rows().rowCount() == beforeFolder + rows; }, 120000);
+    QTest::qWait(1000);
+    const double atFolder = watch.stop();
+    std::printf("import rows=%d: longest_stall_ms: mls_file=%.1f%s song_folder=%.1f%s (goal <= 50)\n", rows,
+                atMls, mlsDone ? "" : " (not finished)", atFolder, folderDone ? "" : " (not finished)");
+    std::fflush(stdout);
+}
+
+bool run(int rows, const tb::fixtures::DemoService& service, unsigned long playerVersion, int importRows) {
     tb::test::TestProgram program;
     if (!tb::fixtures::pointConfigAt(program.dir.path(), service))
         return false;
@@ -157,6 +212,8 @@ bool run(int rows, const tb::fixtures::DemoService& service, unsigned long playe
         rows, loggedIn ? "yes" : "no", p.favourites().rows().rowCount(), double(pressNs) / 1e6, atLogin,
         atShow, loadMs, loadCpu);
     std::fflush(stdout);
+    if (importRows > 0)
+        runImports(program, importRows);
     p.workers().shutdown();
     return true;
 }
@@ -168,15 +225,21 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    int importRows = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--import=", 9) == 0)
+            importRows = std::max(0, std::atoi(argv[i] + 9));
+        else
+            sizes.push_back(std::max(0, std::atoi(argv[i])));
+    }
     if (sizes.empty())
         sizes = {600, 2000, 10000};
     // The client's start-up check of the player.
     const unsigned long playerVersion = tb::platform::MpvProbe::installedVersion();
     tb::fixtures::DemoService service;
-    for (const int rows : sizes) {
-        if (!run(rows, service, playerVersion)) {
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const int rows = sizes[i];
+        if (!run(rows, service, playerVersion, i + 1 == sizes.size() ? importRows : 0)) {
             std::fprintf(stderr, "rows=%d: the run could not be set up\n", rows);
             return 1;
         }

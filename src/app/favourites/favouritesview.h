@@ -51,8 +51,8 @@ public:
     // Switch list to `name` (the "切换当前收藏夹为" items), then the status refresh.
     void switchList(const QString& name);
 
-    // The favourites part of the login step: collects the list names, then loads the
-    // current list with the now-playing row marked.
+    // Collects the list names (login step); loads the current list at once with the
+    // now-playing row marked (the login itself has the store read it on a worker).
     void collectNames();
     void loadCurrentList();
 

@@ -374,8 +374,9 @@ void Program::createWindows() {
             [this](shell::LinkCode code) { links_->open(code); });
     connect(login_.get(), &LoginDialog::favouriteNamesRequested, favouritesView_.get(),
             &FavouritesView::collectNames);
-    connect(login_.get(), &LoginDialog::currentListRequested, favouritesView_.get(),
-            &FavouritesView::loadCurrentList);
+    // Read on a worker: a long list must not hold the window at login.
+    connect(login_.get(), &LoginDialog::currentListRequested, this,
+            [this] { favourites_->loadInBackground(playback_->current().entry, workers_); });
     connect(login_.get(), &LoginDialog::loggedIn, this, [this] { openSection(catalogue::NewSongs); });
     wireBanner();
     main_->setLoginDialog(login_.get());
@@ -396,8 +397,9 @@ void Program::createWindows() {
 void Program::createFavouriteCommands() {
     using favourites::FavouriteCommands;
     using favourites::LocalImport;
-    favouriteCommands_ = std::make_unique<FavouriteCommands>(*favourites_, *ports_.prompts, *ports_.desktop,
-                                                             [this] { return playback_->current().entry; });
+    favouriteCommands_ =
+        std::make_unique<FavouriteCommands>(*favourites_, *ports_.prompts, *ports_.desktop, workers_,
+                                            [this] { return playback_->current().entry; });
     localImport_ = std::make_unique<LocalImport>(*favourites_, *ports_.tags, *ports_.prompts, workers_);
     favouritesView_->setCommands(*favouriteCommands_, *localImport_, *links_);
     catalogueView_->setFavourites(favourites_.get(), favouriteCommands_.get());

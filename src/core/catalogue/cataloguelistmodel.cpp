@@ -95,6 +95,14 @@ void CatalogueListModel::setRows(std::vector<Row> rows) {
     endResetModel();
 }
 
+void CatalogueListModel::spliceRows(int at, std::vector<Row> rows) {
+    at = std::clamp(at, 0, rowCount());
+    beginResetModel();
+    rows_.insert(rows_.begin() + at, std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
+    endResetModel();
+}
+
 void CatalogueListModel::appendRow(Row row) {
     const int at = rowCount();
     beginInsertRows({}, at, at);

@@ -57,6 +57,9 @@ public:
 
     // Replaces every row at once.
     void setRows(std::vector<Row> rows);
+    // Puts `rows` before position `at` (clamped to the list) in one reset, as setRows() with
+    // the whole list would, without copying the rows already there.
+    void spliceRows(int at, std::vector<Row> rows);
     void appendRow(Row row);
     // Inserts `row` before position `at` (clamped to the list); returns where it went.
     int insertRow(int at, Row row);

@@ -11,6 +11,7 @@
 #include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
 #include "core/shell/barfields.h"
+#include "core/shell/workers.h"
 
 #include <QItemSelectionModel>
 
@@ -84,12 +85,19 @@ QString lineForDownload(const DownloadedRow& row) {
 }
 
 FavouriteCommands::FavouriteCommands(FavouritesStore& store, ports::Prompts& prompts, ports::Desktop& desktop,
-                                     std::function<QString()> currentEntry, QObject* parent)
+                                     shell::Workers& workers, std::function<QString()> currentEntry,
+                                     QObject* parent)
     : QObject(parent),
       store_(store),
       prompts_(prompts),
       desktop_(desktop),
-      currentEntry_(std::move(currentEntry)) {}
+      workers_(workers),
+      currentEntry_(std::move(currentEntry)),
+      link_(Link::to(this)) {}
+
+FavouriteCommands::~FavouriteCommands() {
+    link_->cut();
+}
 
 bool FavouriteCommands::addSelectedSongs(int section, const QString& target, const CatalogueListModel& list,
                                          QItemSelectionModel& selection) {
@@ -287,33 +295,71 @@ void FavouriteCommands::importList() {
     const QString chosen = prompts_.openFileName(kImportTitle, kImportFilter);
     if (chosen.isEmpty())
         return;
-    switch (importFile(chosen)) {
+    importFile(chosen);
+}
+
+void FavouriteCommands::importFile(const QString& file) {
+    // The rows go to the list that was current when the command was given, under the
+    // name it has when they arrive.
+    const QString list = store_.currentList();
+    const qsizetype mark = store_.changeMark();
+    workers_.start([link = link_, file, list, mark](std::stop_token) {
+        std::optional<Rows> read;
+        if (const auto lines = base::readGbkLines(toPath(file))) {
+            read.emplace();
+            read->reserve(lines->size());
+            for (const std::string& line : *lines)
+                read->push_back(rowFromUntrimmedLine(QString::fromStdString(line)));
+        }
+        // Shared so the step stays copyable for the hand-over.
+        auto rows = std::make_shared<std::optional<Rows>>(std::move(read));
+        link->handOver([file, list, mark, rows](FavouriteCommands& commands) {
+            commands.deliverImport(file, list, mark, std::move(*rows));
+        });
+    });
+}
+
+void FavouriteCommands::deliverImport(const QString& file, const QString& sentTo, qsizetype mark,
+                                      std::optional<Rows> read) {
+    if (!read)
+        return endImport(file, sentTo, ImportResult::Unreadable);
+    const std::optional<QString> target = store_.followList(sentTo, mark);
+    // The list was deleted meanwhile: its file is not made again for these rows.
+    if (!target)
+        return endImport(file, sentTo, ImportResult::Imported);
+    const QString list = *target;
+    if (list.compare(store_.currentList(), Qt::CaseInsensitive) != 0) {
+        // The user switched lists meanwhile: the rows still go where they were sent.
+        const fs::path path = store_.folder().file(list);
+        std::error_code ec;
+        if (fs::exists(path, ec) && !base::readFile(path))
+            return endImport(file, list, ImportResult::NotSaved);
+        Rows rows = readRows(path);
+        rows.insert(rows.end(), std::make_move_iterator(read->begin()), std::make_move_iterator(read->end()));
+        return endImport(file, list, writeRows(path, rows) ? ImportResult::Imported : ImportResult::NotSaved);
+    }
+    CatalogueListModel& model = store_.rows();
+    model.spliceRows(model.rowCount(), std::move(*read));
+    store_.saveInBackground([link = link_, file, list](bool saved) {
+        link->handOver([file, list, saved](FavouriteCommands& commands) {
+            commands.endImport(file, list, saved ? ImportResult::Imported : ImportResult::NotSaved);
+        });
+    });
+}
+
+void FavouriteCommands::endImport(const QString& file, const QString& list, ImportResult result) {
+    switch (result) {
     case ImportResult::Imported: break;
     case ImportResult::Unreadable:
-        prompts_.message(QStringLiteral("导入失败：无法读取文件 ") + chosen, kImportTitle, Icon::Warning,
+        prompts_.message(QStringLiteral("导入失败：无法读取文件 ") + file, kImportTitle, Icon::Warning,
                          Buttons::Ok);
         break;
     case ImportResult::NotSaved:
-        prompts_.message(
-            QStringLiteral("导入失败：无法保存收藏夹 【") + store_.currentList() + QStringLiteral("】"),
-            kImportTitle, Icon::Warning, Buttons::Ok);
+        prompts_.message(QStringLiteral("导入失败：无法保存收藏夹 【") + list + QStringLiteral("】"),
+                         kImportTitle, Icon::Warning, Buttons::Ok);
         break;
     }
-}
-
-FavouriteCommands::ImportResult FavouriteCommands::importFile(const QString& file) {
-    const auto lines = base::readGbkLines(toPath(file));
-    if (!lines)
-        return ImportResult::Unreadable;
-    CatalogueListModel& model = store_.rows();
-    std::vector<Row> rows;
-    rows.reserve(size_t(model.rowCount()) + lines->size());
-    for (int i = 0; i < model.rowCount(); ++i)
-        rows.push_back(model.row(i));
-    for (const std::string& line : *lines)
-        rows.push_back(rowFromUntrimmedLine(QString::fromStdString(line)));
-    model.setRows(std::move(rows));
-    return store_.save() ? ImportResult::Imported : ImportResult::NotSaved;
+    emit importFinished(file, result);
 }
 
 void FavouriteCommands::openFolder(std::optional<int> row) {

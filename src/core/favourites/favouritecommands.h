@@ -6,12 +6,14 @@
 
 #include "core/catalogue/cataloguelistmodel.h"
 #include "core/favourites/listname.h"
+#include "core/shell/uilink.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +23,9 @@ namespace tb::ports {
 class Desktop;
 class Prompts;
 }  // namespace tb::ports
+namespace tb::shell {
+class Workers;
+}
 
 namespace tb::favourites {
 
@@ -49,8 +54,11 @@ class FavouriteCommands : public QObject {
     Q_OBJECT
 public:
     // `currentEntry` gives `CurrentEntry`, for marking the playing row when a list loads.
+    // `workers` read imported files; they must be shut down before this object goes.
     FavouriteCommands(FavouritesStore& store, ports::Prompts& prompts, ports::Desktop& desktop,
-                      std::function<QString()> currentEntry, QObject* parent = nullptr);
+                      shell::Workers& workers, std::function<QString()> currentEntry,
+                      QObject* parent = nullptr);
+    ~FavouriteCommands() override;
 
     // Adds the rows selected in song list `section` (1, 2, 4, 5), top to bottom, to list
     // `target`, then clears the selection. Nothing without a selected row or in another section.
@@ -86,9 +94,11 @@ public:
         Unreadable,  // the file could not be read: nothing changed
         NotSaved,    // the rows are in the list, but the list's file could not be written
     };
+    Q_ENUM(ImportResult)
     // Appends the lines of `file` to the bottom of the current list, first line first, and
-    // saves.
-    ImportResult importFile(const QString& file);
+    // saves. The file is read on a worker and the list saved on the store's saver thread;
+    // importFinished() tells the end, after the warning of a failed import.
+    void importFile(const QString& file);
     // "打开歌曲所在目录" for `row`.
     void openFolder(std::optional<int> row);
 
@@ -99,8 +109,17 @@ signals:
     void sectionStatusChanged(const QString& text);
     // Fires at the start of the commands that first close the mini lyrics window.
     void lyricsWindowCloseRequested();
+    // Fires when the import of `file` has ended with `result`, after its warning if any.
+    void importFinished(const QString& file, tb::favourites::FavouriteCommands::ImportResult result);
 
 private:
+    using Link = shell::UiLink<FavouriteCommands>;
+    using Rows = std::vector<catalogue::CatalogueListModel::Row>;
+    // On the UI thread: the rows read from `file` (none: it could not be read) go to the
+    // bottom of the list sent to as `sentTo` when the store's change mark was `mark`.
+    void deliverImport(const QString& file, const QString& sentTo, qsizetype mark, std::optional<Rows> read);
+    // An import has ended: the warning for `result`, then importFinished().
+    void endImport(const QString& file, const QString& list, ImportResult result);
     // What keeps a typed name from naming a new list: a listed name, a file already on
     // disk under it, or a name the list files cannot take.
     NameProblem problemOf(const QString& name) const;
@@ -116,7 +135,9 @@ private:
     FavouritesStore& store_;                 // the current list and the names
     ports::Prompts& prompts_;                // message boxes, the input box, file dialogs
     ports::Desktop& desktop_;                // reveals a local song's file
+    shell::Workers& workers_;                // read imported files
     std::function<QString()> currentEntry_;  // `CurrentEntry`
+    std::shared_ptr<Link> link_;             // how workers reach this object; cut when it goes
 };
 
 }  // namespace tb::favourites

@@ -4,6 +4,7 @@
 #include "core/config/configkeys.h"
 #include "core/favourites/listfile.h"
 #include "core/favourites/listname.h"
+#include "core/shell/workers.h"
 
 #include <algorithm>
 
@@ -14,18 +15,37 @@ using catalogue::CatalogueListModel;
 FavouritesStore::FavouritesStore(std::filesystem::path appDir, config::ConfigDocument& config)
     : folder_(std::move(appDir)),
       config_(config),
-      rows_(std::make_unique<CatalogueListModel>(CatalogueListModel::favouriteColumns())) {
+      rows_(std::make_unique<CatalogueListModel>(CatalogueListModel::favouriteColumns())),
+      link_(shell::UiLink<CatalogueListModel>::to(rows_.get())) {
     if (config_.isLoaded())
         indexOnDisk_ = config_.read(config::Favourites, QStringLiteral("Index"));
 }
 
-FavouritesStore::~FavouritesStore() = default;
+FavouritesStore::~FavouritesStore() {
+    link_->cut();
+}
+
+CatalogueListModel& FavouritesStore::rows() {
+    settle();
+    return *rows_;
+}
+
+const CatalogueListModel& FavouritesStore::rows() const {
+    settle();
+    return *rows_;
+}
+
+const ListFolder& FavouritesStore::folder() const {
+    saver_.flush();
+    return folder_;
+}
 
 QString FavouritesStore::currentList() const {
     return currentList_;
 }
 
 void FavouritesStore::setCurrentList(const QString& name) {
+    settle();
     currentList_ = name;
 }
 
@@ -70,34 +90,116 @@ std::optional<QString> FavouritesStore::followList(const QString& name, qsizetyp
 }
 
 void FavouritesStore::collectNames() {
-    folder_.ensure();
+    folder().ensure();
     names_ = folder_.names();
 }
 
+void FavouritesStore::markPlaying(std::vector<Row>& rows, const QString& currentEntry) {
+    if (currentEntry.isEmpty())
+        return;
+    for (Row& row : rows) {
+        const bool holds = row.entry.compare(currentEntry, Qt::CaseInsensitive) == 0 ||
+                           row.cells.contains(currentEntry, Qt::CaseInsensitive);
+        row.icon = holds ? 1 : 0;
+    }
+}
+
 void FavouritesStore::load(const QString& currentEntry) {
+    // A load still under way read what this one reads again.
+    pendingLoad_.reset();
     // Empty, or a name from `Config.xml` that would lead out of the folder: the default list.
     currentList_ = safeListName(currentList_);
-    std::vector<Row> rows = readRows(folder_.file(currentList_));
-    if (!currentEntry.isEmpty()) {
-        for (Row& row : rows) {
-            const bool holds = row.entry.compare(currentEntry, Qt::CaseInsensitive) == 0 ||
-                               row.cells.contains(currentEntry, Qt::CaseInsensitive);
-            row.icon = holds ? 1 : 0;
-        }
-    }
+    std::vector<Row> rows = readRows(folder().file(currentList_));
+    markPlaying(rows, currentEntry);
     rows_->setRows(std::move(rows));
     storeIndex();
 }
 
-bool FavouritesStore::save() const {
-    if (!folder_.ensure())
-        return false;
+void FavouritesStore::loadInBackground(const QString& currentEntry, shell::Workers& workers) {
+    currentList_ = safeListName(currentList_);
+    auto pending = std::make_shared<PendingLoad>();
+    pendingLoad_ = pending;
+    const bool started = workers.start(
+        [this, pending, link = link_, file = folder().file(currentList_), currentEntry](std::stop_token) {
+            std::vector<Row> rows = readRows(file);
+            markPlaying(rows, currentEntry);
+            {
+                std::lock_guard lock(pending->mutex);
+                pending->rows = std::move(rows);
+                pending->ready = true;
+            }
+            pending->arrived.notify_all();
+            // The link is cut before the store goes: `this` is alive while the step can run.
+            link->handOver([this, pending](CatalogueListModel&) {
+                if (pendingLoad_ == pending)
+                    settle();
+            });
+        });
+    // Ending the program: no worker takes it any more.
+    if (!started)
+        load(currentEntry);
+}
+
+void FavouritesStore::settle() const {
+    if (!pendingLoad_)
+        return;
+    const std::shared_ptr<PendingLoad> pending = std::move(pendingLoad_);
+    pendingLoad_.reset();
+    std::unique_lock lock(pending->mutex);
+    pending->arrived.wait(lock, [&] { return pending->ready; });
+    std::vector<Row> rows = std::move(pending->rows);
+    lock.unlock();
+    // Only ever made on the UI thread as a plain object: the rows that arrived are put in
+    // wherever they are first needed, const readers included.
+    auto* self = const_cast<FavouritesStore*>(this);
+    self->rows_->setRows(std::move(rows));
+    self->storeIndex();
+}
+
+std::vector<Row> FavouritesStore::snapshot() const {
     std::vector<Row> rows;
     rows.reserve(size_t(rows_->rowCount()));
     for (int i = 0; i < rows_->rowCount(); ++i)
         rows.push_back(rows_->row(i));
+    return rows;
+}
+
+bool FavouritesStore::save() const {
+    settle();
+    // Not overtaken by an older background save.
+    saver_.flush();
+    if (!folder_.ensure())
+        return false;
     const QString name = currentList_.isEmpty() ? kDefaultList : currentList_;
-    return writeRows(folder_.file(name), rows);
+    return writeRows(folder_.file(name), snapshot());
+}
+
+void FavouritesStore::saveInBackground(std::function<void(bool saved)> done) {
+    settle();
+    const quint64 number = ++saves_;
+    if (done) {
+        std::lock_guard lock(doneMutex_);
+        done_.emplace_back(number, std::move(done));
+    }
+    const QString name = currentList_.isEmpty() ? kDefaultList : currentList_;
+    // A newer save replaces one still waiting; it then answers for both.
+    saver_.save([this, folder = folder_, name, rows = snapshot(), number] {
+        const bool saved = folder.ensure() && writeRows(folder.file(name), rows);
+        std::vector<std::function<void(bool)>> answered;
+        {
+            std::lock_guard lock(doneMutex_);
+            for (auto it = done_.begin(); it != done_.end();) {
+                if (it->first <= number) {
+                    answered.push_back(std::move(it->second));
+                    it = done_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (const auto& answer : answered)
+            answer(saved);
+    });
 }
 
 void FavouritesStore::switchTo(const QString& name, const QString& currentEntry) {
@@ -106,6 +208,7 @@ void FavouritesStore::switchTo(const QString& name, const QString& currentEntry)
 }
 
 QString FavouritesStore::statusText() const {
+    settle();
     return QStringLiteral("　[我的收藏] : 当前收藏夹 【") + currentList_ + QStringLiteral("】 共有") +
            QString::number(rows_->rowCount()) + QStringLiteral("首");
 }

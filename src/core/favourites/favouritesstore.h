@@ -1,15 +1,23 @@
 #pragma once
 // The current favourites list: its rows as the favourites section shows them, the list
-// names, and loading, saving and switching lists. Used on the UI thread only.
+// names, and loading, saving and switching lists. Used on the UI thread only; a long list
+// can be read on a worker and saved on a saver thread, so that the window never waits on
+// its file.
 
 #include "core/catalogue/cataloguelistmodel.h"
 #include "core/favourites/listfolder.h"
+#include "core/shell/backgroundsaver.h"
+#include "core/shell/uilink.h"
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,8 +25,13 @@
 namespace tb::config {
 class ConfigDocument;
 }
+namespace tb::shell {
+class Workers;
+}
 
 namespace tb::favourites {
+
+using Row = catalogue::CatalogueListModel::Row;
 
 class FavouritesStore {
 public:
@@ -27,14 +40,15 @@ public:
     ~FavouritesStore();
 
     // The rows of the favourites page's list: title, singer, album, source; the entry as data.
-    catalogue::CatalogueListModel& rows() { return *rows_; }
-    const catalogue::CatalogueListModel& rows() const { return *rows_; }
+    // Rows still being read in the background are put in first.
+    catalogue::CatalogueListModel& rows();
+    const catalogue::CatalogueListModel& rows() const;
 
     // `FavouriteNames`, as collected last.
     const QStringList& names() const { return names_; }
     // `CurrentList`.
     QString currentList() const;
-    // `CurrentList` := `name`, nothing loaded or stored.
+    // `CurrentList` := `name`, nothing loaded or stored (rows still being read are put in first).
     void setCurrentList(const QString& name);
     // Appends `name` to `FavouriteNames`.
     void addName(const QString& name);
@@ -61,10 +75,21 @@ public:
     // empty), marks every row holding a cell equal to `currentEntry` (letter case ignored)
     // and stores and saves `Index`.
     void load(const QString& currentEntry);
+    // As load(), but the file is read on one of `workers`; the rows are put in, and `Index`
+    // stored, on the UI thread when they arrive. Whatever uses the rows before then (rows(),
+    // statusText(), a save, a switch) waits for them; another load drops them.
+    void loadInBackground(const QString& currentEntry, shell::Workers& workers);
+    // Whether rows read in the background are still to be put in.
+    bool loading() const { return bool(pendingLoad_); }
 
     // Save current list: writes the rows to the file of `CurrentList`, creating the folder
     // when needed. False when it failed; nobody is told, the rows stay as they are.
     bool save() const;
+    // Save current list on the saver thread: the rows as they stand now are written there,
+    // and `done` is called on that thread with whether the file was written (by this save
+    // or a newer one that took its place). A save, read or file change of the lists made
+    // through this store afterwards waits for the write.
+    void saveInBackground(std::function<void(bool saved)> done = {});
 
     // Switch list: `CurrentList` := `name`, then load it. The caller refreshes the status.
     void switchTo(const QString& name, const QString& currentEntry);
@@ -72,9 +97,26 @@ public:
     // The favourites section's status text for the list as it stands.
     QString statusText() const;
 
-    const ListFolder& folder() const { return folder_; }
+    // The `Mls` folder; a background save under way is finished first, so whoever reads or
+    // changes a file sees the rows last saved.
+    const ListFolder& folder() const;
+
+    // Marks every row holding a cell equal to `currentEntry` (letter case ignored).
+    static void markPlaying(std::vector<Row>& rows, const QString& currentEntry);
 
 private:
+    // Rows being read on a worker, and whether they have been read.
+    struct PendingLoad {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        bool ready = false;
+        std::vector<Row> rows;
+    };
+    // Puts in the rows of a background load, waiting for them if need be.
+    void settle() const;
+    // A copy of the rows, for writing.
+    std::vector<Row> snapshot() const;
+
     // The `Mls` folder.
     ListFolder folder_;
     // `ConfigDocument`, for `Index`.
@@ -90,6 +132,16 @@ private:
     std::optional<QString> indexOnDisk_;
     // Every rename (from, to) and deletion (from, empty) of this run, in order.
     std::vector<std::pair<QString, QString>> changes_;
+    // The background load not yet put in; none when there is none.
+    mutable std::shared_ptr<PendingLoad> pendingLoad_;
+    // How the load's worker reaches the rows; cut when the store goes.
+    std::shared_ptr<shell::UiLink<catalogue::CatalogueListModel>> link_;
+    // Background saves asked for so far, and the `done` of those not yet written, by number.
+    quint64 saves_ = 0;
+    std::mutex doneMutex_;
+    std::vector<std::pair<quint64, std::function<void(bool)>>> done_;
+    // Writes the background saves; last, so it finishes them before the rest goes.
+    mutable shell::BackgroundSaver saver_;
 };
 
 }  // namespace tb::favourites

@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <system_error>
 
 namespace tb::favourites {
@@ -72,6 +74,8 @@ void LocalImport::start(std::vector<fs::path> files, fs::path folder) {
                 return;
             rows.push_back(rowForSongFile(file, tags->read(file)));
         }
+        // Each file goes to the top in turn, so the last one ends first.
+        std::reverse(rows.begin(), rows.end());
         // The rows are shared so the step stays copyable for the hand-over.
         auto found = std::make_shared<Rows>(std::move(rows));
         link->handOver(
@@ -79,7 +83,7 @@ void LocalImport::start(std::vector<fs::path> files, fs::path folder) {
     });
 }
 
-void LocalImport::deliver(const QString& sentTo, qsizetype mark, Rows rows) {
+void LocalImport::deliver(const QString& sentTo, qsizetype mark, Rows top) {
     const std::optional<QString> target = store_.followList(sentTo, mark);
     if (!target) {
         // The list was deleted meanwhile: its file is not made again for these rows.
@@ -87,36 +91,35 @@ void LocalImport::deliver(const QString& sentTo, qsizetype mark, Rows rows) {
         return;
     }
     const QString& list = *target;
-    const int count = int(rows.size());
-    // Each file goes to the top in turn, so the last one ends first.
-    Rows top(std::make_move_iterator(rows.rbegin()), std::make_move_iterator(rows.rend()));
+    const int count = int(top.size());
     if (list.compare(store_.currentList(), Qt::CaseInsensitive) == 0) {
-        catalogue::CatalogueListModel& model = store_.rows();
-        top.reserve(top.size() + size_t(model.rowCount()));
-        for (int i = 0; i < model.rowCount(); ++i)
-            top.push_back(model.row(i));
-        model.setRows(std::move(top));
-        const bool saved = store_.save();
+        store_.rows().spliceRows(0, std::move(top));
         emit statusRefreshed(store_.statusText());
-        if (!saved)
-            notSaved(list);
-    } else {
-        // The user switched lists meanwhile: the rows still go where they were sent.
-        const fs::path file = store_.folder().file(list);
-        std::error_code ec;
-        // A list that is there but cannot be read is not replaced by the new rows alone.
-        if (fs::exists(file, ec) && !base::readFile(file)) {
-            notSaved(list);
-            finish(list, 0);
-            return;
-        }
-        Rows old = readRows(file);
-        top.insert(top.end(), std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()));
-        if (!writeRows(file, top)) {
-            notSaved(list);
-            finish(list, 0);
-            return;
-        }
+        // Written on the store's saver thread: a long list is not written while the window waits.
+        store_.saveInBackground([link = link_, list, count](bool saved) {
+            link->handOver([list, count, saved](LocalImport& import) {
+                if (!saved)
+                    import.notSaved(list);
+                import.finish(list, count);
+            });
+        });
+        return;
+    }
+    // The user switched lists meanwhile: the rows still go where they were sent.
+    const fs::path file = store_.folder().file(list);
+    std::error_code ec;
+    // A list that is there but cannot be read is not replaced by the new rows alone.
+    if (fs::exists(file, ec) && !base::readFile(file)) {
+        notSaved(list);
+        finish(list, 0);
+        return;
+    }
+    Rows old = readRows(file);
+    top.insert(top.end(), std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()));
+    if (!writeRows(file, top)) {
+        notSaved(list);
+        finish(list, 0);
+        return;
     }
     finish(list, count);
 }

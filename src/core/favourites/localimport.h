@@ -64,10 +64,10 @@ private:
     using Rows = std::vector<catalogue::CatalogueListModel::Row>;
     // Starts a worker that reads the files `collect` gives and hands the rows to `list`.
     void start(std::vector<std::filesystem::path> files, std::filesystem::path folder);
-    // On the UI thread: puts `rows` at the top of the list sent to as `sentTo` when the
-    // store's change mark was `mark` (in reverse) and saves it; drops them when that list
-    // was deleted meanwhile.
-    void deliver(const QString& sentTo, qsizetype mark, Rows rows);
+    // On the UI thread: puts `top` (the files' rows, the last file first) at the top of the
+    // list sent to as `sentTo` when the store's change mark was `mark` and saves it; drops
+    // them when that list was deleted meanwhile.
+    void deliver(const QString& sentTo, qsizetype mark, Rows top);
     // Says that list `list` could not be written.
     void notSaved(const QString& list);
     // One import has ended with `count` rows put into `list`.

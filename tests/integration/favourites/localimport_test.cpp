@@ -107,7 +107,7 @@ protected:
     shell::Workers workers;
     LocalImport import{store, reader, prompts, workers};
     NoDesktop desktop;
-    FavouriteCommands commands{store, prompts, desktop, [] { return QString(); }};
+    FavouriteCommands commands{store, prompts, desktop, workers, [] { return QString(); }};
 };
 
 TEST_F(LocalImportTest, AddedFilesGoToTheTopLastFirstWithTheirTags) {

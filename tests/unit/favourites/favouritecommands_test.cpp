@@ -15,6 +15,7 @@
 #include "core/playback/songentry.h"
 #include "core/ports/desktop.h"
 #include "core/ports/prompts.h"
+#include "core/shell/workers.h"
 
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -143,14 +145,27 @@ protected:
         ASSERT_TRUE(store.save());
     }
 
+    // Runs an import that `start` begins to its end: its result.
+    FavouriteCommands::ImportResult runImport(const std::function<void()>& start) {
+        QSignalSpy finished(&commands, &FavouriteCommands::importFinished);
+        start();
+        if (finished.isEmpty() && !finished.wait(30000)) {
+            ADD_FAILURE() << "the import did not end";
+            return FavouriteCommands::ImportResult::Unreadable;
+        }
+        EXPECT_EQ(finished.count(), 1);
+        return finished.takeFirst().at(1).value<FavouriteCommands::ImportResult>();
+    }
+
     QTemporaryDir dir;
     fs::path appDir{dir.path().toStdString()};
     config::ConfigDocument config;
+    shell::Workers workers;
     FavouritesStore store{appDir, config};
     ScriptedPrompts prompts;
     RecordingDesktop desktop;
     QString playing;
-    FavouriteCommands commands{store, prompts, desktop, [this] { return playing; }};
+    FavouriteCommands commands{store, prompts, desktop, workers, [this] { return playing; }};
     CatalogueListModel songs{CatalogueListModel::songColumns()};
     QItemSelectionModel selection{&songs};
 };
@@ -594,13 +609,14 @@ TEST_F(FavouriteCommandsTest, AnImportWhoseSaveFailsSaysSo) {
     const fs::path file = fs::path(out.path().toStdString()) / "in.mls";
     ASSERT_TRUE(base::replaceFile(file, "1|t|s|a|vst://remotehost/1.wma\r\n"));
     prompts.file = QString::fromStdString(file.string());
-    commands.importList();
+    EXPECT_EQ(runImport([&] { commands.importList(); }), FavouriteCommands::ImportResult::NotSaved);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, "导入失败：无法保存收藏夹 【坏】");
     EXPECT_EQ(prompts.shown[0].caption, "导入Lyrafon收藏列表(*.mls)");
     EXPECT_EQ(prompts.shown[0].icon, Icon::Warning);
     EXPECT_EQ(store.rows().rowCount(), 1);
-    EXPECT_EQ(commands.importFile(prompts.file), FavouriteCommands::ImportResult::NotSaved);
+    EXPECT_EQ(runImport([&] { commands.importFile(prompts.file); }),
+              FavouriteCommands::ImportResult::NotSaved);
 }
 
 TEST_F(FavouriteCommandsTest, RenamingAListWhoseFileIsMissingKeepsItsRows) {
@@ -685,7 +701,7 @@ TEST_F(FavouriteCommandsTest, ExportThenImportArrivesReversed) {
     store.switchTo("另一个", {});
     prompts.file = target + ".Mls";
     QSignalSpy status(&commands, &FavouriteCommands::statusRefreshed);
-    commands.importList();
+    EXPECT_EQ(runImport([&] { commands.importList(); }), FavouriteCommands::ImportResult::Imported);
     EXPECT_EQ(prompts.asked.back(), "导入Lyrafon收藏列表(*.mls)");
     EXPECT_EQ(titles(), (std::vector<QString>{"歌z", "歌c", "歌b", "歌a"}));
     EXPECT_EQ(status.count(), 0) << "the status text is not refreshed";
@@ -720,7 +736,7 @@ TEST_F(FavouriteCommandsTest, FailedExportAndUnreadableImportSaySoAndChangeNothi
     for (const QString& file : {out.path() + "/missing.Mls", out.path()}) {
         prompts.shown.clear();
         prompts.file = file;
-        commands.importList();
+        EXPECT_EQ(runImport([&] { commands.importList(); }), FavouriteCommands::ImportResult::Unreadable);
         ASSERT_EQ(prompts.shown.size(), 1u) << file.toStdString();
         EXPECT_EQ(prompts.shown[0].caption, "导入Lyrafon收藏列表(*.mls)");
         EXPECT_EQ(titles(), (std::vector<QString>{"歌a"}));
@@ -744,10 +760,37 @@ TEST_F(FavouriteCommandsTest, ASparseListIsUnreadableNotACrash) {
     if (ec)
         GTEST_SKIP() << "no sparse files here: " << ec.message();
     const std::string before = fileOf("默认收藏夹");
-    EXPECT_EQ(commands.importFile(QString::fromStdString(sparse.string())),
+    EXPECT_EQ(runImport([&] { commands.importFile(QString::fromStdString(sparse.string())); }),
               FavouriteCommands::ImportResult::Unreadable);
     EXPECT_EQ(titles(), (std::vector<QString>{"歌a"}));
     EXPECT_EQ(fileOf("默认收藏夹"), before);
+}
+
+// The file is read on a worker: nothing has changed when the command returns, and the
+// rows land at the bottom of the list it was given in, even after a switch meanwhile.
+TEST_F(FavouriteCommandsTest, AnImportLandsInTheListItWasGivenIn) {
+    writeList("甲", "1|歌一|手|辑|vst://remotehost/1.wma\r\n");
+    writeList("乙", "2|歌二|手|辑|vst://remotehost/2.wma\r\n");
+    store.collectNames();
+    store.switchTo("甲", {});
+    QTemporaryDir out;
+    const fs::path file = fs::path(out.path().toStdString()) / "in.mls";
+    ASSERT_TRUE(base::replaceFile(file, gbk("3|歌三|手|辑|vst://remotehost/3.wma\r\n"
+                                            "4|歌四|手|辑|vst://remotehost/4.wma\r\n")));
+    prompts.file = QString::fromStdString(file.string());
+    QSignalSpy finished(&commands, &FavouriteCommands::importFinished);
+    commands.importList();
+    EXPECT_EQ(titles(), (std::vector<QString>{"歌一"}));
+    EXPECT_TRUE(finished.isEmpty());
+    store.switchTo("乙", {});
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.at(0).at(1).value<FavouriteCommands::ImportResult>(),
+              FavouriteCommands::ImportResult::Imported);
+    EXPECT_EQ(titles(), (std::vector<QString>{"歌二"}));
+    EXPECT_EQ(fileOf("甲"),
+              gbk("4|歌四|手|辑|vst://remotehost/4.wma\r\n3|歌三|手|辑|vst://remotehost/3.wma\r\n"
+                  "1|歌一|手|辑|vst://remotehost/1.wma\r\n"));
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(FavouriteCommandsTest, ImportTakesEveryLineWhateverItHolds) {
@@ -758,7 +801,7 @@ TEST_F(FavouriteCommandsTest, ImportTakesEveryLineWhateverItHolds) {
     for (int i = 0; i < kLines; ++i)
         bytes += std::to_string(i) + "|t|s|a|vst://remotehost/" + std::to_string(i) + ".wma\r\n";
     ASSERT_TRUE(base::replaceFile(big, bytes));
-    ASSERT_EQ(commands.importFile(QString::fromStdString(big.string())),
+    ASSERT_EQ(runImport([&] { commands.importFile(QString::fromStdString(big.string())); }),
               FavouriteCommands::ImportResult::Imported);
     ASSERT_EQ(store.rows().rowCount(), kLines);
     EXPECT_EQ(store.rows().row(0).entry, "0vst://remotehost/0.wma");
@@ -774,7 +817,7 @@ TEST_F(FavouriteCommandsTest, ImportTakesEveryLineWhateverItHolds) {
                                   "no bars here\r\n\xFF\xFE\x80|t|s|a|rest\r\n"
                                   "1|\xE6\x99\xB4\xE5\xA4\xA9|s|a|vst://remotehost/u.wma\r\n"
                                   "  2|t|s|a|vst://remotehost/v.wma  \r\n"));
-    ASSERT_EQ(commands.importFile(QString::fromStdString(odd.string())),
+    ASSERT_EQ(runImport([&] { commands.importFile(QString::fromStdString(odd.string())); }),
               FavouriteCommands::ImportResult::Imported);
     ASSERT_EQ(store.rows().rowCount(), 4);
     EXPECT_EQ(store.rows().row(0).entry, "no bars here");

@@ -3,12 +3,17 @@
 #include "base/files.h"
 #include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
+#include "core/shell/workers.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <atomic>
 
 namespace tb::favourites {
 namespace {
@@ -188,6 +193,75 @@ TEST_F(FavouritesStoreTest, AnIndexThatWouldLeaveTheFolderStandsForTheDefaultLis
     for (const char* name : {"../secret", "..", "a/b"})
         EXPECT_TRUE(store.folder().file(name).empty()) << name;
     EXPECT_EQ(store.folder().file("secret").parent_path(), store.folder().path());
+}
+
+}  // namespace
+}  // namespace tb::favourites
+
+namespace tb::favourites {
+namespace {
+
+// The login reads the list on a worker: what it reads is what load() gives, whenever it is
+// first needed, and a later load wins over it.
+TEST_F(FavouritesStoreTest, ABackgroundLoadGivesWhatALoadGives) {
+    write("Mls/默认收藏夹.Mls",
+          "1|歌一|甲|A|vst://remotehost/1.wma\r\n2|歌二|乙|B|vst://remotehost/2.wma\r\n");
+    write("Mls/别的.Mls", "3|歌三|丙|C|vst://remotehost/3.wma\r\n");
+    shell::Workers workers;
+    store.loadInBackground("2vst://remotehost/2.wma", workers);
+    EXPECT_TRUE(store.loading());
+    // Arrived on the event loop's next turn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.loading(); }, 10000));
+    EXPECT_EQ(entries(), (std::vector<QString>{"2vst://remotehost/2.wma", "1vst://remotehost/1.wma"}));
+    EXPECT_EQ(store.rows().row(0).icon, 1);
+    EXPECT_EQ(store.rows().row(1).icon, 0);
+    EXPECT_EQ(savedIndex(), "默认收藏夹");
+
+    // Needed before it arrives: waited for.
+    store.rows().clear();
+    store.loadInBackground({}, workers);
+    EXPECT_EQ(store.statusText(), "　[我的收藏] : 当前收藏夹 【默认收藏夹】 共有2首");
+    EXPECT_FALSE(store.loading());
+
+    // A switch meanwhile: the switch's list stays.
+    store.loadInBackground({}, workers);
+    store.switchTo("别的", {});
+    QTest::qWait(100);
+    workers.shutdown();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entries(), (std::vector<QString>{"3vst://remotehost/3.wma"}));
+    EXPECT_EQ(store.currentList(), "别的");
+}
+
+// An import's long list is written on the saver thread; whoever reads the file next sees it.
+TEST_F(FavouritesStoreTest, ABackgroundSaveIsWrittenBeforeTheFileIsUsedAgain) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.push_back({{"歌", "手", "辑", "Lyrafon"}, QString::number(i) + "vst://remotehost/x.wma", 0});
+    store.rows().setRows(rows);
+    std::atomic<int> answers{0};
+    std::atomic<bool> written{false};
+    store.saveInBackground([&](bool saved) {
+        written = saved;
+        ++answers;
+    });
+    // A newer save replaces one still waiting and answers for it.
+    store.rows().removeRowsAt({0});
+    store.saveInBackground([&](bool) { ++answers; });
+    FavouritesStore again(appDir, config);
+    ASSERT_TRUE(base::readFile(store.folder().file("默认收藏夹")));
+    again.load({});
+    EXPECT_EQ(again.rows().rowCount(), 19999);
+    EXPECT_EQ(answers.load(), 2);
+    EXPECT_TRUE(written.load());
+
+    // A list that cannot be written says so.
+    fs::remove(appDir / "Mls" / "默认收藏夹.Mls");
+    fs::create_directories(appDir / "Mls" / "默认收藏夹.Mls");
+    std::atomic<int> failed{0};
+    store.saveInBackground([&](bool saved) { failed = saved ? 1 : 2; });
+    store.folder();
+    EXPECT_EQ(failed.load(), 2);
 }
 
 }  // namespace
