@@ -30,7 +30,8 @@ TB_UNCHECKED static long gateCall(long number, long fd, char* byte) {
     return result;
 }
 
-TB_UNCHECKED static void (*resolveGated())() {
+// Not static: clang binds an ifunc only to a resolver it can see defined and kept.
+__attribute__((used)) TB_UNCHECKED void (*resolveGated())() {
     char byte = 1;
     while (gateCall(SYS_write, 214, &byte) == -4) {  // EINTR
     }
