@@ -347,6 +347,8 @@ bool Rewriter::startTag() {
     const ElementRule* rule = elementRule(name);
     // The attributes up to the tag's end, quotes honoured.
     QString attributes;
+    QString pictureWidth;        // a picture's width, kept only beside its height
+    bool pictureHeight = false;  // the picture has a height
     unsigned seen = 0;
     int cost = 1;  // a cell's share of the table's grid
     for (;;) {
@@ -393,11 +395,21 @@ bool Rewriter::startTag() {
             // A picture scaled up is drawn at that size: a placeholder as much as a picture.
             if (a.attribute == Height && rule->name == u"img" && !kept.endsWith(u'%'))
                 kept = QString::number(std::min(kept.toInt(), BannerPage::kMaxPictureHeight));
+            // A picture's width goes with its height, or not at all: Qt's layout of a
+            // placeholder that has a width and no height can run for minutes.
+            if (a.attribute == Width && rule->name == u"img") {
+                pictureWidth = u' ' + a.name.toString() + QStringLiteral("=\"") + kept + u'"';
+                continue;
+            }
+            if (a.attribute == Height && rule->name == u"img")
+                pictureHeight = true;
             attributes += u' ' + a.name.toString() + QStringLiteral("=\"") + kept + u'"';
             if (a.attribute == ColSpan || a.attribute == RowSpan)
                 cost *= kept.toInt();
         }
     }
+    if (pictureHeight)
+        attributes += pictureWidth;
     at_ = p < in_.size() ? p + 1 : in_.size();
     if (!rule)
         return true;

@@ -58,7 +58,9 @@ TEST(BannerPage, WhatSetsTheCostIsClampedAndTheRestLeftOut) {
         {"<table><tr><td colspan=30000 rowspan=\"100000\">x</td></tr></table>",
          "<table><tr><td colspan=\"4\" rowspan=\"4\">x</td></tr></table>"},
         {"<img width=60000 height='60000%' src=\"a.png\" onerror=alert(1)>",
-         "<img width=\"1024\" height=\"100%\" src=\"a.png\">"},
+         "<img height=\"100%\" src=\"a.png\" width=\"1024\">"},
+        // A width without a height: Qt's layout of such a placeholder beside text ran for minutes.
+        {"<img width=1024 src=a.png>", "<img src=\"a.png\">"},
         {"<img height=9999 src=a.png><td height=9999>", "<img height=\"120\" src=\"a.png\">"},
         {"<table cellpadding=50000 width=100000 border=3><tr><td>x",
          "<table cellpadding=\"16\" width=\"1024\" border=\"3\"><tr><td>x</td></tr></table>"},
