@@ -42,6 +42,29 @@ QString withoutBars(QString text) {
     return text.remove(u'|');
 }
 
+// An id that holds the host marker's ":" or passes for a local entry's "/" would shift
+// where the readers cut the entry: the row has it as a new row would.
+bool isOddId(QStringView id) {
+    return id.contains(u':') || id.contains(u'/');
+}
+
+// Where the id ends in `entry` while `entry` is still the one the line's fields make;
+// -1 once it is another.
+qsizetype idLengthIn(QStringView entry, const Fields& read) {
+    if (isOddId(read.id)) {
+        const QString id = shell::idField(read.id);
+        return entry.size() == id.size() + read.rest.size() && entry.startsWith(id) &&
+                       entry.sliced(id.size()) == read.rest
+                   ? id.size()
+                   : -1;
+    }
+    // Compared in place: a save of a long list asks this of every row.
+    return entry.size() == read.id.size() + read.rest.size() && entry.startsWith(read.id) &&
+                   entry.sliced(read.id.size()) == read.rest
+               ? read.id.size()
+               : -1;
+}
+
 }  // namespace
 
 QString sourceText(const QString& id) {
@@ -57,9 +80,7 @@ Row rowFromUntrimmedLine(const QString& line) {
     Row row;
     row.cells = {fields.title.toString(), fields.singer.toString(), fields.album.toString(),
                  sourceOf(fields.id)};
-    // An id that holds the host marker or passes for a local entry would shift where the
-    // readers cut the entry; it is kept as a new row would have it.
-    if (fields.id.contains(u':') || fields.id.contains(u'/')) {
+    if (isOddId(fields.id)) {
         row.entry = shell::idField(fields.id).append(fields.rest);
     } else {
         row.entry.reserve(fields.id.size() + fields.rest.size());
@@ -70,27 +91,35 @@ Row rowFromUntrimmedLine(const QString& line) {
 }
 
 QString lineFromRow(const Row& row) {
-    if (row.line) {
-        // Compared in place: a save of a long list asks this of every row.
-        const Fields read = fieldsOf(*row.line);
-        const QStringView entry = row.entry;
-        if (row.cells.size() == 4 && row.cells[0] == read.title && row.cells[1] == read.singer &&
-            row.cells[2] == read.album && row.cells[3] == sourceOf(read.id) &&
-            entry.size() == read.id.size() + read.rest.size() && entry.startsWith(read.id) &&
-            entry.sliced(read.id.size()) == read.rest)
-            return *row.line;
-    }
     QString id;
     QString rest;
-    // A local file's entry is the id and an absolute path, which may hold the marker too.
-    const bool local = row.entry.startsWith(playback::kLocalId + u'/');
-    const qsizetype marker = local ? -1 : row.entry.indexOf(playback::kHostMarker);
-    if (marker >= 0) {
-        id = row.entry.left(marker);
-        rest = row.entry.mid(marker);
-    } else {
-        id = playback::kLocalId;
-        rest = row.entry.mid(playback::kLocalId.size());
+    bool cut = false;
+    if (row.line) {
+        const Fields read = fieldsOf(*row.line);
+        const qsizetype idLength = idLengthIn(row.entry, read);
+        if (idLength >= 0) {
+            if (row.cells.size() == 4 && row.cells[0] == read.title &&
+                row.cells[1] == read.singer && row.cells[2] == read.album &&
+                row.cells[3] == sourceOf(read.id))
+                return *row.line;
+            // Only the cells changed: the id is where the line had it, not where the entry
+            // alone would put it.
+            id = row.entry.left(idLength);
+            rest = row.entry.mid(idLength);
+            cut = true;
+        }
+    }
+    if (!cut) {
+        // A local file's entry is the id and an absolute path, which may hold the marker too.
+        const bool local = row.entry.startsWith(playback::kLocalId + u'/');
+        const qsizetype marker = local ? -1 : row.entry.indexOf(playback::kHostMarker);
+        if (marker >= 0) {
+            id = row.entry.left(marker);
+            rest = row.entry.mid(marker);
+        } else {
+            id = playback::kLocalId;
+            rest = row.entry.mid(playback::kLocalId.size());
+        }
     }
     const auto cell = [&row](int i) { return i < row.cells.size() ? row.cells[i] : QString(); };
     const QString title = withoutBars(cell(0));

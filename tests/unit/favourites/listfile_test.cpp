@@ -95,6 +95,39 @@ TEST(ListFile, EveryLineReadComesBackAsItWas) {
     EXPECT_EQ(lineFromRow(changed), "7|t|新|a|vst://remotehost/u.wav");
 }
 
+// Ids the readers could not cut back where they stood: saved unchanged, and when only
+// a cell changes the id and rest stay where the line had them (the entry alone would
+// make some of them local files, or cut the song's address short).
+TEST(ListFile, OddLinesKeepTheirIdWhenACellChanges) {
+    struct Case {
+        QString line;
+        QString renamed;  // the line once the title reads "新"
+    };
+    const Case cases[] = {
+        {"0000ome/u0|t\x1As|a|xhome/u/x.mp3", "0000ome\uFF0Fu0|新|a||xhome/u/x.mp3"},
+        {"0000000/a|t|s|a|", "0000000\uFF0Fa|新|s|a|"},
+        {"12:3|t|s|a|vst://remotehost/u.wav", "12\uFF1A3|新|s|a|vst://remotehost/u.wav"},
+        {"0000|t|s|a|/home/u/x.mp3", "0000|新|s|a|/home/u/x.mp3"},
+        {"7|t|s|a|x|vst://remotehost/u.wav", "7|新|s|a|x|vst://remotehost/u.wav"},
+    };
+    for (const Case& c : cases) {
+        const QString& line = c.line;
+        SCOPED_TRACE(line.toStdString());
+        const Row row = rowFromLine(line);
+        EXPECT_EQ(lineFromRow(row), line);
+        const Row reread = rowFromLine(lineFromRow(row));
+        EXPECT_EQ(reread.cells, row.cells);
+        EXPECT_EQ(reread.entry, row.entry);
+
+        Row renamed = row;
+        renamed.cells[0] = "新";
+        EXPECT_EQ(lineFromRow(renamed), c.renamed);
+        const Row back = rowFromLine(lineFromRow(renamed));
+        EXPECT_EQ(back.entry, row.entry);
+        EXPECT_EQ(back.cells, renamed.cells);
+    }
+}
+
 // Fuzz-found files whose lines changed on every save.
 TEST(ListFile, FuzzFoundFilesSaveUnchanged) {
     QTemporaryDir dir;
