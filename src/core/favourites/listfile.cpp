@@ -98,9 +98,8 @@ QString lineFromRow(const Row& row) {
         const Fields read = fieldsOf(*row.line);
         const qsizetype idLength = idLengthIn(row.entry, read);
         if (idLength >= 0) {
-            if (row.cells.size() == 4 && row.cells[0] == read.title &&
-                row.cells[1] == read.singer && row.cells[2] == read.album &&
-                row.cells[3] == sourceOf(read.id))
+            if (row.cells.size() == 4 && row.cells[0] == read.title && row.cells[1] == read.singer &&
+                row.cells[2] == read.album && row.cells[3] == sourceOf(read.id))
                 return *row.line;
             // Only the cells changed: the id is where the line had it, not where the entry
             // alone would put it.
