@@ -189,10 +189,15 @@ TEST_F(GaplessTest, ThePlayThroughStartsEachRowOnceAndInOrder) {
         EXPECT_EQ(player.url(), urlOf(started[2]));
         ASSERT_TRUE(waitFor([&] { return host.reports().size() == reportsBefore + 3; }));
         const std::vector<std::string> all = host.reports();
-        const std::vector<std::string> reports(all.begin() + long(reportsBefore), all.end());
+        // One report per start; they go out side by side, so they may arrive in any order.
+        std::vector<std::string> reports(all.begin() + long(reportsBefore), all.end());
+        std::vector<std::string> expected;
         for (size_t i = 0; i < 3; ++i)
-            EXPECT_EQ(reports[i],
-                      QStringLiteral("%1").arg(started[i] + 1, 7, 10, QLatin1Char('0')).toStdString());
+            expected.push_back(
+                QStringLiteral("%1").arg(started[i] + 1, 7, 10, QLatin1Char('0')).toStdString());
+        std::sort(reports.begin(), reports.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(reports, expected);
         // The end of each row that played is still told, before the next starts.
         EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("播放结束")), c.moves);
         EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("连接失败")), c.moves == 2 ? 0 : 1);
