@@ -17,7 +17,6 @@ namespace tb::gui {
 
 namespace {
 
-using playback::PlayMode;
 using playback::PlayState;
 
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
@@ -108,29 +107,32 @@ QString MprisPlayer::playbackStatus() const {
 }
 
 QString MprisPlayer::loopStatus() const {
-    return parts_.transport->loopMode() == PlayMode::RepeatOne ? QStringLiteral("Track")
-                                                               : QStringLiteral("Playlist");
+    return playback::playModeInfo(parts_.transport->loopMode()).mprisLoop.toString();
 }
 
 void MprisPlayer::setLoopStatus(const QString& status) {
-    if (!loggedIn())
+    if (!loggedIn() || status == loopStatus())
         return;
-    playback::Transport& transport = *parts_.transport;
-    // The modes know no "None": a list always goes round, so that is left as it is.
-    if (status == QLatin1String("Track") && transport.loopMode() != PlayMode::RepeatOne)
-        transport.setMode(PlayMode::RepeatOne);
-    else if (status == QLatin1String("Playlist") && transport.loopMode() == PlayMode::RepeatOne)
-        transport.setMode(PlayMode::LoopList);
+    // A status no mode shows ("None": a list always goes round) leaves the mode as it is.
+    auto mode = playback::playModeFor(status, shuffle());
+    if (!mode)
+        mode = playback::playModeFor(status, false);
+    if (mode)
+        parts_.transport->setMode(*mode);
 }
 
 bool MprisPlayer::shuffle() const {
-    return parts_.transport->loopMode() == PlayMode::ShuffleList;
+    return playback::playModeInfo(parts_.transport->loopMode()).mprisShuffle;
 }
 
 void MprisPlayer::setShuffle(bool on) {
     if (!loggedIn() || on == shuffle())
         return;
-    parts_.transport->setMode(on ? PlayMode::ShuffleList : PlayMode::LoopList);
+    auto mode = playback::playModeFor(loopStatus(), on);
+    if (!mode)
+        mode = playback::playModeFor(u"Playlist", on);
+    if (mode)
+        parts_.transport->setMode(*mode);
 }
 
 QString MprisPlayer::trackId() const {

@@ -49,9 +49,8 @@ PlayPanel::PlayPanel(QWidget* parent)
     setObjectName(QStringLiteral("playp"));
     muteIcons_[0] = Pictures::mute(false);
     muteIcons_[1] = Pictures::mute(true);
-    loopIcons_[0] = Pictures::loop(8);
-    loopIcons_[1] = Pictures::loop(9);
-    loopIcons_[2] = Pictures::loop(10);
+    for (const playback::PlayModeInfo& mode : playback::playModes())
+        loopIcons_.emplace_back(mode.mode, Pictures::loop(mode.icon));
 
     setFixedHeight(30);
     // The panel's picture for when no skin paints one.
@@ -114,7 +113,8 @@ PlayPanel::PlayPanel(QWidget* parent)
     volume->setAccessibleName(QStringLiteral("音量"));
     row->addWidget(volume);
 
-    loopButton = pictureButton(this, "xunhuan_b", loopIcons_[0], "循环当前收藏夹", "播放模式");
+    loopButton = pictureButton(this, "xunhuan_b", loopIcon(playback::PlayMode::LoopList), "循环当前收藏夹",
+                               "播放模式");
     row->addWidget(loopButton);
 
     lyricsButton = new QToolButton(this);
@@ -141,11 +141,10 @@ bool PlayPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QIcon PlayPanel::loopIcon(playback::PlayMode mode) const {
-    if (mode == playback::PlayMode::ShuffleList)
-        return loopIcons_[1];
-    if (mode == playback::PlayMode::RepeatOne)
-        return loopIcons_[2];
-    return loopIcons_[0];
+    for (const auto& [shown, icon] : loopIcons_)
+        if (shown == mode)
+            return icon;
+    return {};
 }
 
 void PlayPanel::showNowPlaying(const QString& text) {

@@ -8,6 +8,9 @@
 #include <QFrame>
 #include <QIcon>
 
+#include <utility>
+#include <vector>
+
 class QLabel;
 class QSlider;
 class QToolButton;
@@ -54,8 +57,8 @@ private:
     // Makes the play-state label as wide as the widest state text in its font.
     void fitPlayState();
 
-    QIcon muteIcons_[2];  // sound on, muted
-    QIcon loopIcons_[3];  // LoopList, ShuffleList, RepeatOne
+    QIcon muteIcons_[2];                                           // sound on, muted
+    std::vector<std::pair<playback::PlayMode, QIcon>> loopIcons_;  // one per mode
 };
 
 }  // namespace tb::gui

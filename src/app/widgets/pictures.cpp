@@ -206,11 +206,11 @@ QIcon Pictures::mute(bool muted) {
         {24, 48});
 }
 
-QIcon Pictures::loop(int mode) {
+QIcon Pictures::loop(playback::ModeIcon mode) {
     return icon(
         [mode](QPainter& p) {
             disc(p, kSlateTop, kSlateBottom);
-            if (mode == 9) {
+            if (mode == playback::ModeIcon::Shuffle) {
                 // Two crossing paths: the list in a random order.
                 p.setBrush(Qt::NoBrush);
                 p.setPen(strokePen(6));
@@ -232,7 +232,7 @@ QIcon Pictures::loop(int mode) {
                 return;
             }
             arcArrow(p, {50, 50}, 23, 120, 290, 10);
-            if (mode == 10) {
+            if (mode == playback::ModeIcon::One) {
                 QFont font;
                 font.setBold(true);
                 font.setPixelSize(30);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/playback/playmode.h"
+
 #include <QIcon>
 #include <QPixmap>
 
@@ -19,9 +21,8 @@ public:
     // Mute button: picture 5 (sound on) or picture 6 (muted).
     static QIcon mute(bool muted);
 
-    // Loop button: 8 loop the favourites list, 9 shuffle it, 10 repeat one song;
-    // any other number gives the picture of 8.
-    static QIcon loop(int mode);
+    // Play mode button: the picture a mode names.
+    static QIcon loop(playback::ModeIcon icon);
 
     // Row marks of the catalogue and favourites lists: icon 0 a plain note, icon 1
     // the now-playing mark.

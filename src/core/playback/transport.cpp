@@ -151,12 +151,15 @@ void Transport::autoNext() {
         queuedRow_ = -1;
     dropQueued();
     favourites_.setIcon(-1, 0);
-    if (queued >= 0)
-        startFavourite(queued);
-    else if (loopMode_ == PlayMode::ShuffleList)
-        startFavourite(randomRow(rows));
-    else
-        startFavourite(current < 0 || current >= rows - 1 ? 0 : current + 1);
+    bool drawn = false;
+    startFavourite(queued >= 0 ? queued : rowAfter(current, rows, drawn));
+}
+
+int Transport::rowAfter(int current, int rows, bool& drawn) {
+    drawn = playModeInfo(loopMode_).nextRow == NextRow::Random;
+    if (drawn)
+        return randomRow(rows);
+    return current < 0 || current >= rows - 1 ? 0 : current + 1;
 }
 
 int Transport::randomRow(int rows) {
@@ -204,8 +207,8 @@ void Transport::queueNext() {
     const CurrentItem& item = playback_.current();
     // Only a favourites song the list plays through is followed gaplessly; a station, a
     // catalogue song and repeat-one are left as they are.
-    const bool playsThrough = autoAdvance_ && loopMode_ != PlayMode::RepeatOne && current >= 0 &&
-                              item.kind == QLatin1String("0") && !item.url.isEmpty() &&
+    const bool playsThrough = autoAdvance_ && playModeInfo(loopMode_).nextRow != NextRow::Stays &&
+                              current >= 0 && item.kind == QLatin1String("0") && !item.url.isEmpty() &&
                               favourites_.row(current).entry == item.entry;
     if (!playsThrough) {
         dropQueued();
@@ -213,8 +216,7 @@ void Transport::queueNext() {
     }
     if (!queuedStillFits()) {
         dropQueued();
-        queuedDrawn_ = loopMode_ == PlayMode::ShuffleList;
-        queuedRow_ = queuedDrawn_ ? randomRow(rows) : (current >= rows - 1 ? 0 : current + 1);
+        queuedRow_ = rowAfter(current, rows, queuedDrawn_);
         queuedAfter_ = current;
         queuedMode_ = loopMode_;
         queuedEntry_ = favourites_.row(queuedRow_).entry;
@@ -262,20 +264,17 @@ void Transport::toggleMute() {
 }
 
 QString Transport::modeText(PlayMode mode) {
-    switch (mode) {
-    case PlayMode::ShuffleList: return QStringLiteral("随机当前收藏夹");
-    case PlayMode::RepeatOne: return QStringLiteral("单曲循环");
-    default: return QStringLiteral("循环当前收藏夹");
-    }
+    return playModeInfo(mode).text.toString();
 }
 
 void Transport::applyMode(PlayMode mode) {
     loopMode_ = mode;
     modeHint_ = modeText(mode);
     modeStatus_ = modeHint_;
-    autoAdvance_ = mode != PlayMode::RepeatOne;
+    const bool repeats = playModeInfo(mode).nextRow == NextRow::Stays;
+    autoAdvance_ = !repeats;
     if (player_)
-        player_->setLoop(mode == PlayMode::RepeatOne);
+        player_->setLoop(repeats);
     emit modeShown(loopMode_, modeHint_, modeStatus_);
     // The row to follow depends on the mode.
     if (queuedRow_ >= 0 || autoAdvance_)
@@ -283,9 +282,7 @@ void Transport::applyMode(PlayMode mode) {
 }
 
 void Transport::nextMode() {
-    setMode(loopMode_ == PlayMode::LoopList      ? PlayMode::ShuffleList
-            : loopMode_ == PlayMode::ShuffleList ? PlayMode::RepeatOne
-                                                 : PlayMode::LoopList);
+    setMode(playModeInfo(loopMode_).following);
 }
 
 void Transport::setMode(PlayMode mode) {
@@ -295,12 +292,10 @@ void Transport::setMode(PlayMode mode) {
 }
 
 void Transport::applyStartMode() {
-    const int mode = config::loopValue(config_.read(config::Play, QStringLiteral("Loop")));
-    for (const PlayMode known : {PlayMode::LoopList, PlayMode::ShuffleList, PlayMode::RepeatOne})
-        if (mode == static_cast<int>(known)) {
-            applyMode(known);
-            return;
-        }
+    if (const auto mode = playModeOf(config::loopValue(config_.read(config::Play, QStringLiteral("Loop"))))) {
+        applyMode(*mode);
+        return;
+    }
     loopMode_ = PlayMode::LoopList;
     modeHint_ = modeText(PlayMode::LoopList);
     modeStatus_ = kDesignStatus;

@@ -185,6 +185,9 @@ private:
     // The player went on to the queued item by itself.
     void queuedStarted();
     int randomRow(int rows);
+    // The row the list goes on to after `current` (-1 when none plays) in the current
+    // mode; `drawn` says it was drawn at random.
+    int rowAfter(int current, int rows, bool& drawn);
     // A radio station's stream ended or failed on its own: waits, then opens it again.
     void radioDropped();
     // A pause has run out: opens the station again unless another item has come.
