@@ -73,7 +73,7 @@ void DrawingStep(benchmark::State& state) {
     tb::platform::CurlHttpClient http;
     tb::shell::Workers workers;
     tb::config::LyricLook look;
-    tb::lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
+    tb::lyrics::LyricInputs play{tb::catalogue::ItemKind::Song, "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
     tb::lyrics::Lyrics lyrics(
         http, workers, [&] { return play; }, [&] { return dir.path(); });
     lyrics.prepare();
@@ -139,7 +139,7 @@ void AmplifiedDrawingStep(benchmark::State& state) {
     tb::platform::CurlHttpClient http;
     tb::shell::Workers workers;
     tb::config::LyricLook look;
-    tb::lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
+    tb::lyrics::LyricInputs play{tb::catalogue::ItemKind::Song, "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
     tb::lyrics::Lyrics lyrics(
         http, workers, [&] { return play; }, [&] { return dir.path(); });
     tb::gui::MiniLyricsWindow window({&lyrics, nullptr, &look, nullptr, nullptr, QString(), 10});

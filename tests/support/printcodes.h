@@ -1,12 +1,19 @@
 #pragma once
 // The named codes print as their numbers in GoogleTest's failure messages and traces.
 
+#include "core/catalogue/itemkind.h"
 #include "core/playback/playmode.h"
 #include "core/playback/playstate.h"
 #include "core/shell/notices.h"
 #include "core/shell/weblinks.h"
 
 #include <ostream>
+
+namespace tb::catalogue {
+inline std::ostream& operator<<(std::ostream& os, ItemKind kind) {
+    return os << "ItemKind " << static_cast<int>(kind);
+}
+}  // namespace tb::catalogue
 
 namespace tb::playback {
 inline std::ostream& operator<<(std::ostream& os, PlayState state) {

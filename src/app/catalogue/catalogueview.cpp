@@ -417,7 +417,7 @@ void CatalogueView::activateList(int section) {
                 startFetch();
             }
         }
-        playback_.current().kind = QStringLiteral("2");
+        playback_.current().kind = catalogue::ItemKind::Magazine;
         playback_.report();
         return;
     }

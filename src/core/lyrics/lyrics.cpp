@@ -104,7 +104,7 @@ bool Lyrics::loadCached(const std::filesystem::path& file, const QString& nowPla
 void Lyrics::prepare() {
     const LyricInputs play = inputs_ ? inputs_() : LyricInputs{};
     const QString dir = downloadDir_ ? downloadDir_() : QString();
-    if (play.kind != QLatin1String("0")) {
+    if (!catalogue::itemKindInfo(play.kind).lyrics) {
         timeline_->replace(messageEntries(play.nowPlaying, QString()));
         fit();
     } else if (play.songId != kLocalId) {

@@ -5,7 +5,7 @@ namespace tb::lyrics {
 QStringList lyricTextLines(const LyricInputs& play, const QString& siteBase,
                            const TimelineEntries& timeline) {
     QStringList lines;
-    if (play.kind == QLatin1String("1")) {
+    if (catalogue::itemKindInfo(play.kind).liveStream) {
         lines << QStringLiteral("歌曲名称：") + play.nowPlaying << QStringLiteral("收集整理：Lyrafon")
               << QStringLiteral("试听地址：") + siteBase + QStringLiteral("enjoy_radio.php?RID=") +
                      play.songId;

@@ -16,7 +16,6 @@ CurrentItem itemForRow(int sourceList, const PlayRow& row, const QString& fileBa
     CurrentItem item;
     item.sourceList = sourceList;
     item.entry = row.entry;
-    item.kind = QStringLiteral("0");
     item.nowPlaying = row.singer + u'-' + row.title;
     item.title = row.title;
     item.singer = row.singer;
@@ -29,7 +28,7 @@ CurrentItem itemForRow(int sourceList, const PlayRow& row, const QString& fileBa
         item.songId = id;
         item.url = encodeAddress(rest);
         item.nowPlaying = QStringLiteral("网络电台-") + row.title;
-        item.kind = QStringLiteral("1");
+        item.kind = catalogue::ItemKind::Station;
         break;
     case catalogue::Favourites: {
         const int marker = row.entry.indexOf(kHostMarker);
@@ -55,7 +54,7 @@ std::optional<QString> playReportUrl(const QString& serviceBase, const CurrentIt
     if (item.songId == kLocalId)
         return std::nullopt;
     return serviceBase + QStringLiteral("up_view.php?id=") + item.songId + QStringLiteral("&fenlei=") +
-           item.kind;
+           catalogue::itemKindInfo(item.kind).code.toString();
 }
 
 }  // namespace tb::playback

@@ -4,6 +4,7 @@
 //   favourites, the service: id "vst://remotehost/" Url
 //   favourites, local file:  "0000000" full path
 
+#include "core/catalogue/itemkind.h"
 #include "core/playback/mediasource.h"
 
 #include <QByteArray>
@@ -23,7 +24,7 @@ struct CurrentItem {
     int sourceList = 0;  // `SourceList`: the section code of the list it came from
     QString entry;       // `CurrentEntry`
     QString songId;      // `CurrentSongId`; "0000000" for a local song
-    QString kind;        // `CurrentKind`: "0" song, "1" radio station, "2" magazine
+    catalogue::ItemKind kind = catalogue::ItemKind::Song;  // `CurrentKind`
     QByteArray url;      // `CurrentUrl`: the address or path handed to the player, as bytes
     QString nowPlaying;  // `NowPlaying`: singer "-" title, or "网络电台-" station
     QString title;       // the row's title or station name, for players outside

@@ -208,8 +208,8 @@ void Transport::queueNext() {
     // Only a favourites song the list plays through is followed gaplessly; a station, a
     // catalogue song and repeat-one are left as they are.
     const bool playsThrough = autoAdvance_ && playModeInfo(loopMode_).nextRow != NextRow::Stays &&
-                              current >= 0 && item.kind == QLatin1String("0") && !item.url.isEmpty() &&
-                              favourites_.row(current).entry == item.entry;
+                              current >= 0 && catalogue::itemKindInfo(item.kind).playsThrough &&
+                              !item.url.isEmpty() && favourites_.row(current).entry == item.entry;
     if (!playsThrough) {
         dropQueued();
         return;
@@ -400,7 +400,7 @@ void Transport::playStateChanged(PlayState) {
         reconnect_.connected();
     }
     const CurrentItem& item = playback_.current();
-    const bool station = item.kind == QLatin1String("1") && !item.url.isEmpty();
+    const bool station = catalogue::itemKindInfo(item.kind).liveStream && !item.url.isEmpty();
     if (station && !stopping_ && (state == PlayState::Stopped || state == PlayState::Failed)) {
         radioDropped();
         return;
@@ -429,7 +429,7 @@ void Transport::radioDropped() {
 
 void Transport::reopenStation() {
     const CurrentItem& item = playback_.current();
-    if (!player_ || item.url != reconnectUrl_ || item.kind != QLatin1String("1")) {
+    if (!player_ || item.url != reconnectUrl_ || !catalogue::itemKindInfo(item.kind).liveStream) {
         reconnect_.cancel();
         return;
     }

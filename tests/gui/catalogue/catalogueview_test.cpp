@@ -171,7 +171,7 @@ TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
     doubleClickRow(tb::test::named<QTreeView>(root(), "xinge_lv"), 1);
     const auto& item = program().playback().current();
     EXPECT_EQ(item.sourceList, sec::NewSongs);
-    EXPECT_EQ(item.kind, QStringLiteral("0"));
+    EXPECT_EQ(item.kind, catalogue::ItemKind::Song);
     EXPECT_EQ(tb::test::named<QLabel>(root(), "qumuxinxi")->text(),
               model->cell(1, 2) + u'-' + model->cell(1, 1));
     EXPECT_EQ(tb::test::named<QLabel>(root(), "qumuxinxi")->toolTip(),
@@ -189,7 +189,7 @@ TEST_F(CatalogueViewTest, DoubleClickPlaysASongAndAStation) {
         ->select(program().catalogue().list(sec::Radio)->index(0, 1),
                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::sendEvent(tb::test::named<QTreeView>(root(), "diantai_lv"), &enter);
-    EXPECT_EQ(program().playback().current().kind, QStringLiteral("1"));
+    EXPECT_EQ(program().playback().current().kind, catalogue::ItemKind::Station);
     EXPECT_TRUE(tb::test::named<QLabel>(root(), "qumuxinxi")->text().startsWith(QStringLiteral("网络电台-")));
     EXPECT_EQ(program().catalogue().list(sec::Radio)->row(0).icon, 0) << "stations are never marked";
     TB_TRY_VERIFY(

@@ -43,7 +43,7 @@ TEST(MiniLyricsHighDpi, FramesAreDrawnAtTheDevicePixelRatio) {
     test::QuietDesktop desktop;
     platform::CurlHttpClient http;
     shell::Workers workers;
-    const lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
+    const lyrics::LyricInputs play{catalogue::ItemKind::Song, "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
     lyrics::Lyrics lyrics{http, workers, [&] { return play; }, [&] { return dir.path(); }};
     lyrics.setBases("http://site/", "http://127.0.0.1:9/files/");
     lyrics.reset("http://site/");

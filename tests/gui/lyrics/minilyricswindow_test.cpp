@@ -75,7 +75,7 @@ protected:
     config::LyricLook look;
     test::RecordingPrompts prompts;
     test::QuietDesktop desktop;
-    lyrics::LyricInputs play{"0", "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
+    lyrics::LyricInputs play{catalogue::ItemKind::Song, "0000000", "S-T", "/m/S-T.mp3", "/m/S-T.mp3"};
     platform::CurlHttpClient http;
     shell::Workers workers;
     QString downloadDir = dir.path();

@@ -42,7 +42,8 @@ protected:
     QTemporaryDir dir;
     lyrics::Lyrics lyrics{http, workers,
                           [] {
-                              return lyrics::LyricInputs{"0", "123456", kNowPlaying, "http://x/123456", ""};
+                              return lyrics::LyricInputs{catalogue::ItemKind::Song, "123456", kNowPlaying,
+                                                         "http://x/123456", ""};
                           },
                           [this] { return dir.path(); }};
 };

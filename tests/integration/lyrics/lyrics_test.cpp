@@ -79,7 +79,7 @@ protected:
     }
     fs::path mylrc() const { return fs::path(dir.path().toStdString()) / "Mylrc"; }
     void song(const QString& id, const QString& nowPlaying) {
-        play = {"0", id, nowPlaying, "http://x/" + id, ""};
+        play = {catalogue::ItemKind::Song, id, nowPlaying, "http://x/" + id, ""};
     }
 
     fixtures::LoopbackServer server;
@@ -212,7 +212,7 @@ TEST_F(LyricsTest, HostileNowPlayingStaysInsideMylrc) {
 
 TEST_F(LyricsTest, LocalSongUsesItsOwnFileThenThePlayersFileName) {
     fs::create_directories(mylrc());
-    play = {"0", "0000000", "Singer-abc", "/music/abc.mp3", "/music/abc.mp3"};
+    play = {catalogue::ItemKind::Song, "0000000", "Singer-abc", "/music/abc.mp3", "/music/abc.mp3"};
     lyrics.prepare();
     EXPECT_EQ(timeline(),
               (QStringList{"         0,Singer-abc", "         0,不支持此本地歌曲的歌词秀功能..."}));
@@ -273,7 +273,7 @@ TEST_F(LyricsTest, AHugeCachedFileIsParsedOffTheUiThreadAndFittedWithinBounds) {
 }
 
 TEST_F(LyricsTest, RadioGetsItsTitleAndAnEmptyLine) {
-    play = {"1", "42", "网络电台-One", "http://r/1", "http://r/1"};
+    play = {catalogue::ItemKind::Station, "42", "网络电台-One", "http://r/1", "http://r/1"};
     lyrics.prepare();
     EXPECT_EQ(timeline(), (QStringList{"         0,网络电台-One", "         0,"}));
     EXPECT_EQ(lyrics.text().split("\r\n").size(), 4);

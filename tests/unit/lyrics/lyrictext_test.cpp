@@ -10,7 +10,7 @@ const QString kRule = QStringLiteral("----------------------------------");
 const QString kSite = QStringLiteral("http://site/");
 
 TEST(LyricText, ThreeEntriesShowNoLines) {
-    const LyricInputs song{"0", "0000123", "S-T", "http://f/x.wma", ""};
+    const LyricInputs song{catalogue::ItemKind::Song, "0000123", "S-T", "http://f/x.wma", ""};
     const TimelineEntries three{{1000, "a"}, {2000, "b"}, endEntry()};
     EXPECT_EQ(lyricTextLines(song, kSite, three),
               (QStringList{"歌曲名称：S-T", "收集整理：Lyrafon",
@@ -18,7 +18,8 @@ TEST(LyricText, ThreeEntriesShowNoLines) {
 }
 
 TEST(LyricText, FourEntriesShowEveryTextBetweenTwoRules) {
-    const LyricInputs local{"0", "0000000", "S-abc", "/music/abc.mp3", "/music/abc.mp3"};
+    const LyricInputs local{catalogue::ItemKind::Song, "0000000", "S-abc", "/music/abc.mp3",
+                            "/music/abc.mp3"};
     const TimelineEntries four{{1000, "a"}, {2005, "b"}, {3000, ""}, endEntry()};
     EXPECT_EQ(
         lyricTextLines(local, kSite, four),
@@ -27,14 +28,14 @@ TEST(LyricText, FourEntriesShowEveryTextBetweenTwoRules) {
 }
 
 TEST(LyricText, RadioHeader) {
-    const LyricInputs radio{"1", "42", "网络电台-One", "http://r", ""};
+    const LyricInputs radio{catalogue::ItemKind::Station, "42", "网络电台-One", "http://r", ""};
     EXPECT_EQ(lyricTextLines(radio, kSite, messageEntries("网络电台-One", "")),
               (QStringList{"歌曲名称：网络电台-One", "收集整理：Lyrafon",
                            "试听地址：http://site/enjoy_radio.php?RID=42", kRule}));
 }
 
 TEST(LyricText, OneLineRepeatedByThousandsOfTagsIsListedOnlyUpToTheCap) {
-    const LyricInputs song{"0", "0000123", "S-T", "http://f/x.wma", ""};
+    const LyricInputs song{catalogue::ItemKind::Song, "0000123", "S-T", "http://f/x.wma", ""};
     const QString text(50000, u'x');
     TimelineEntries timeline(5000, TimelineEntry{1000, text});
     timeline.append(endEntry());

@@ -64,7 +64,7 @@ TEST(SongEntry, TheThreeFormsBecomeTheirAddresses) {
         EXPECT_EQ(item.entry, c.row.entry);
         EXPECT_EQ(item.songId, c.songId) << c.row.entry.toStdString();
         EXPECT_EQ(item.url, c.url) << c.row.entry.toStdString();
-        EXPECT_EQ(item.kind, c.kind) << c.row.entry.toStdString();
+        EXPECT_EQ(catalogue::itemKindInfo(item.kind).code.toString(), c.kind) << c.row.entry.toStdString();
         EXPECT_EQ(item.nowPlaying, c.nowPlaying) << c.row.entry.toStdString();
         // Title and singer apart, for players outside the program.
         EXPECT_EQ(item.title, c.row.title);
@@ -112,11 +112,11 @@ TEST(MediaSource, OnlyWebAddressesAndLocalSongFilesMayOpen) {
 }
 
 TEST(SongEntry, PlayReportAddress) {
-    CurrentItem song{2, "1234|x", "1234", "0", "u", "n", "", ""};
+    CurrentItem song{2, "1234|x", "1234", catalogue::ItemKind::Song, "u", "n", "", ""};
     EXPECT_EQ(playReportUrl(kServiceBase, song), kServiceBase + "up_view.php?id=1234&fenlei=0");
-    CurrentItem station{6, "9|x", "9", "1", "u", "n", "", ""};
+    CurrentItem station{6, "9|x", "9", catalogue::ItemKind::Station, "u", "n", "", ""};
     EXPECT_EQ(playReportUrl(kServiceBase, station), kServiceBase + "up_view.php?id=9&fenlei=1");
-    CurrentItem local{7, "0000000/x", "0000000", "0", "/x", "n", "", ""};
+    CurrentItem local{7, "0000000/x", "0000000", catalogue::ItemKind::Song, "/x", "n", "", ""};
     EXPECT_FALSE(playReportUrl(kServiceBase, local).has_value());
 }
 
