@@ -88,6 +88,9 @@ CatalogueView::CatalogueView(CataloguePages& pages, catalogue::Catalogue& catalo
     const QList<QTreeView*> singerLists = pages_.searchPage->singerLists();
     for (int kind = 0; kind < 4; ++kind) {
         ListColumns::setModel(singerLists[kind], catalogue_.singers(kind));
+        // Named as its header reads, without the spaces that centre it.
+        QString caption = catalogue_.singers(kind)->columns().front().caption;
+        singerLists[kind]->setAccessibleName(caption.remove(QChar(0x3000)));
         singerLists[kind]->setItemDelegate(new RowDelegate(false, singerLists[kind]));
     }
     buildMenus();

@@ -130,9 +130,6 @@ void SearchPage::buildSingerLists() {
                           maleSingers->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, maleSingers);
     singers->addStretch(1);
     for (QTreeView* list : singerLists()) {
-        // Named as its header reads, without the spaces that centre it.
-        list->setAccessibleName(
-            list->model()->headerData(0, Qt::Horizontal).toString().remove(QChar(0x3000)));
         list->setToolTip(QStringLiteral("双击歌手姓名"));
         list->setFixedWidth(listWidth);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -8,9 +8,14 @@ namespace {
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+using shell::ColumnFit;
+
+// The usual longest texts of the number and date columns.
+const QString kPopularity = QStringLiteral("999999");
+const QString kDate = QStringLiteral("2006-12-31");
 
 CatalogueListModel::Column iconColumn() {
-    return {QString(), 20, kLeft};
+    return {QString(), 20, kLeft, ColumnFit::Fixed};
 }
 
 }  // namespace
@@ -22,39 +27,40 @@ CatalogueListModel::CatalogueListModel(std::vector<Column> columns, bool iconCol
 
 std::vector<CatalogueListModel::Column> CatalogueListModel::songColumns() {
     return {iconColumn(),
-            {QStringLiteral("歌曲名称"), 0, kLeft},
-            {QStringLiteral("歌手名称"), 160, kLeft},
-            {QStringLiteral("专辑名称"), 160, kLeft},
-            {QStringLiteral("人气指数"), 60, kCentre},
-            {QStringLiteral("发布时间"), 70, kCentre}};
+            {QStringLiteral("歌曲名称"), 300, kLeft, ColumnFit::Absorb},
+            {QStringLiteral("歌手名称"), 120, kLeft},
+            {QStringLiteral("专辑名称"), 140, kLeft},
+            {QStringLiteral("人气指数"), 60, kCentre, ColumnFit::Interactive, kPopularity},
+            {QStringLiteral("发布时间"), 70, kCentre, ColumnFit::Interactive, kDate}};
 }
 
 std::vector<CatalogueListModel::Column> CatalogueListModel::radioColumns() {
     return {iconColumn(),
             {QStringLiteral("电台名称"), 160, kLeft},
-            {QStringLiteral("电台简介"), 0, kLeft},
-            {QStringLiteral("人气指数"), 70, kCentre}};
+            {QStringLiteral("电台简介"), 300, kLeft, ColumnFit::Absorb},
+            {QStringLiteral("人气指数"), 70, kCentre, ColumnFit::Interactive, kPopularity}};
 }
 
 std::vector<CatalogueListModel::Column> CatalogueListModel::magazineColumns() {
-    return {iconColumn(),
-            {QStringLiteral("杂志名称"), 0, kLeft},
-            {QStringLiteral("杂志期号"), 160, kCentre},
-            {QStringLiteral("杂志编辑"), 160, kCentre},
-            {QStringLiteral("人气指数"), 60, kCentre},
-            {QStringLiteral("发布时间"), 70, kCentre}};
+    return {
+        iconColumn(),
+        {QStringLiteral("杂志名称"), 300, kLeft, ColumnFit::Absorb},
+        {QStringLiteral("杂志期号"), 160, kCentre, ColumnFit::Interactive, QStringLiteral("2006年第12期")},
+        {QStringLiteral("杂志编辑"), 160, kCentre},
+        {QStringLiteral("人气指数"), 60, kCentre, ColumnFit::Interactive, kPopularity},
+        {QStringLiteral("发布时间"), 70, kCentre, ColumnFit::Interactive, kDate}};
 }
 
 std::vector<CatalogueListModel::Column> CatalogueListModel::favouriteColumns() {
     return {iconColumn(),
-            {QStringLiteral("歌曲名称"), 0, kLeft},
+            {QStringLiteral("歌曲名称"), 300, kLeft, ColumnFit::Absorb},
             {QStringLiteral("歌手名称"), 160, kLeft},
             {QStringLiteral("专辑名称"), 160, kLeft},
-            {QStringLiteral("歌曲来源"), 130, kCentre}};
+            {QStringLiteral("歌曲来源"), 130, kCentre, ColumnFit::Interactive, QStringLiteral("本地硬盘")}};
 }
 
 std::vector<CatalogueListModel::Column> CatalogueListModel::singerColumns(const QString& caption) {
-    return {{caption, 154, kLeft}};
+    return {{caption, 154, kLeft, ColumnFit::Fixed}};
 }
 
 int CatalogueListModel::rowCount(const QModelIndex& parent) const {

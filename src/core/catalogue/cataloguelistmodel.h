@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include "core/shell/listcolumn.h"
 
 #include <optional>
 #include <vector>
@@ -21,11 +22,8 @@ public:
         EntryRole,                    // QString: the row's data string
     };
 
-    struct Column {
-        QString caption;  // header text; empty for the icon column
-        int width = 0;    // design width in pixels, 0 = takes the rest
-        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    };
+    // One column: caption, width, alignment, how it sizes (see ListColumn).
+    using Column = shell::ListColumn;
 
     struct Row {
         QStringList cells;  // visible cells after the icon column, in column order

@@ -12,18 +12,11 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 QString caption(int column) {
-    switch (column) {
-    case DownloadListModel::NameColumn: return QStringLiteral("歌曲名称");
-    case DownloadListModel::SizeColumn: return QStringLiteral("歌曲大小");
-    case DownloadListModel::DoneColumn: return QStringLiteral("完成数");
-    case DownloadListModel::SpeedColumn: return QStringLiteral("速度");
-    case DownloadListModel::ProgressColumn: return QStringLiteral("进度");
-    default: return {};
-    }
+    return DownloadListModel::columns()[size_t(column)].caption;
 }
 
 Qt::Alignment alignment(int column) {
-    return column >= DownloadListModel::SizeColumn ? kRight : kLeft;
+    return DownloadListModel::columns()[size_t(column)].alignment;
 }
 
 QString text(const Task& t, int column) {
@@ -39,21 +32,18 @@ QString text(const Task& t, int column) {
 
 }  // namespace
 
-int DownloadListModel::columnWidth(int column) {
-    switch (column) {
-    case IconColumn: return 20;
-    case NameColumn: return 0;
-    case SizeColumn:
-    case DoneColumn: return 80;
-    default: return 60;
-    }
-}
-
-int DownloadListModel::nameColumnWidth(int viewWidth) {
-    int others = 0;
-    for (int column = 0; column < ColumnCount; ++column)
-        others += columnWidth(column);
-    return viewWidth - others - 20;
+const std::vector<shell::ListColumn>& DownloadListModel::columns() {
+    using shell::ColumnFit;
+    const QString size = QStringLiteral("999.99MB");
+    static const std::vector<shell::ListColumn> kColumns{
+        {QString(), 20, kLeft, ColumnFit::Fixed},
+        {QStringLiteral("歌曲名称"), 300, kLeft, ColumnFit::Absorb},
+        {QStringLiteral("歌曲大小"), 80, kRight, ColumnFit::Interactive, size},
+        {QStringLiteral("完成数"), 80, kRight, ColumnFit::Interactive, size},
+        {QStringLiteral("速度"), 60, kRight, ColumnFit::Interactive, QStringLiteral("9999999.99KB")},
+        {QStringLiteral("进度"), 60, kRight, ColumnFit::Interactive, QStringLiteral("100%")},
+    };
+    return kColumns;
 }
 
 DownloadListModel::DownloadListModel(QObject* parent)

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include "core/shell/listcolumn.h"
 
 #include <vector>
 
@@ -50,10 +51,8 @@ public:
         TaskDataRole,                  // QString: the row's `TaskData`
     };
 
-    // Design width of a column in pixels (0: the name column takes the rest).
-    static int columnWidth(int column);
-    // Width of "歌曲名称" in a list view `viewWidth` pixels wide: what the other columns leave, less 20.
-    static int nameColumnWidth(int viewWidth);
+    // The columns, in `Column` order: captions, widths, alignment, how each sizes.
+    static const std::vector<shell::ListColumn>& columns();
 
     explicit DownloadListModel(QObject* parent = nullptr);
 

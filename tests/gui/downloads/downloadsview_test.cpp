@@ -526,7 +526,8 @@ TEST_F(DownloadCommands, TheListLoadsAtLoginWithItsLook) {
         for (int column = 0; column < DownloadListModel::ColumnCount; ++column) {
             if (column == DownloadListModel::NameColumn)
                 continue;
-            EXPECT_GE(list->header()->sectionSize(column), DownloadListModel::columnWidth(column)) << column;
+            EXPECT_GE(list->header()->sectionSize(column), DownloadListModel::columns()[size_t(column)].width)
+                << column;
             others += list->header()->sectionSize(column);
         }
         EXPECT_EQ(list->header()->sectionSize(DownloadListModel::NameColumn),

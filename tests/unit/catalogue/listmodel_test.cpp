@@ -32,16 +32,16 @@ void expectColumns(const CatalogueListModel& model, const std::vector<Expected>&
 
 TEST(CatalogueListModel, ColumnSets) {
     expectColumns(CatalogueListModel(CatalogueListModel::songColumns()), {{"", 20, kLeft},
-                                                                          {"歌曲名称", 0, kLeft},
-                                                                          {"歌手名称", 160, kLeft},
-                                                                          {"专辑名称", 160, kLeft},
+                                                                          {"歌曲名称", 300, kLeft},
+                                                                          {"歌手名称", 120, kLeft},
+                                                                          {"专辑名称", 140, kLeft},
                                                                           {"人气指数", 60, kCentre},
                                                                           {"发布时间", 70, kCentre}});
     expectColumns(
         CatalogueListModel(CatalogueListModel::radioColumns()),
-        {{"", 20, kLeft}, {"电台名称", 160, kLeft}, {"电台简介", 0, kLeft}, {"人气指数", 70, kCentre}});
+        {{"", 20, kLeft}, {"电台名称", 160, kLeft}, {"电台简介", 300, kLeft}, {"人气指数", 70, kCentre}});
     expectColumns(CatalogueListModel(CatalogueListModel::magazineColumns()), {{"", 20, kLeft},
-                                                                              {"杂志名称", 0, kLeft},
+                                                                              {"杂志名称", 300, kLeft},
                                                                               {"杂志期号", 160, kCentre},
                                                                               {"杂志编辑", 160, kCentre},
                                                                               {"人气指数", 60, kCentre},

@@ -37,12 +37,12 @@ TEST(DownloadList, Columns) {
     DownloadListModel model;
     ASSERT_EQ(model.columnCount(), 6);
     const char* captions[] = {"", "歌曲名称", "歌曲大小", "完成数", "速度", "进度"};
-    const int widths[] = {20, 0, 80, 80, 60, 60};
+    const int widths[] = {20, 300, 80, 80, 60, 60};
+    ASSERT_EQ(DownloadListModel::columns().size(), 6u);
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(captions[c]));
-        EXPECT_EQ(DownloadListModel::columnWidth(c), widths[c]);
+        EXPECT_EQ(DownloadListModel::columns()[size_t(c)].width, widths[c]);
     }
-    EXPECT_EQ(DownloadListModel::nameColumnWidth(700), 700 - 20 - 80 - 80 - 60 - 60 - 20);
     EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
               int(Qt::AlignRight | Qt::AlignVCenter));
 }
