@@ -158,7 +158,8 @@ bool run(int rows, const tb::fixtures::DemoService& service, unsigned long playe
         doc->setAttribute(1, "Name", "demo");
         doc->setAttribute(5, "Mydownload", downloads.path().toStdString());
         doc->setAttribute(4, "Index", "默认收藏夹");
-        doc->save(appDir / "Config.xml");
+        if (!doc->save(appDir / "Config.xml"))
+            return false;
     }
     fs::create_directories(appDir / "Mls");
     if (!tb::base::replaceFile(appDir / "Mls" / "默认收藏夹.Mls", listOf(rows)))

@@ -179,7 +179,8 @@ Result playThrough(Output output, const QString& serviceBase, const QString& fil
     const std::filesystem::path configFile = std::filesystem::path(dir.path().toStdString()) / "Config.xml";
     std::filesystem::copy_file(std::filesystem::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml",
                                configFile, std::filesystem::copy_options::overwrite_existing);
-    config.load(configFile);
+    if (!config.load(configFile))
+        return {};
     config.write(config::Play, QStringLiteral("Loop"), QStringLiteral("8"));
 
     // Raw 16-bit mono at the songs' rate, appended to across reopenings of the output.

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -135,7 +136,7 @@ void compare(benchmark::State& state, const fs::path& path, Read read, Write wri
 void FavouritesListFile(benchmark::State& state) {
     QTemporaryDir dir;
     const fs::path path = fs::path(dir.path().toStdString()) / "收藏.Mls";
-    tb::favourites::writeRows(path, favouriteRows());
+    std::ignore = tb::favourites::writeRows(path, favouriteRows());  // the read that follows shows a failure
     compare(state, path, tb::favourites::readRows, tb::favourites::writeRows);
 }
 BENCHMARK(FavouritesListFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -143,7 +144,7 @@ BENCHMARK(FavouritesListFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void DownloadList(benchmark::State& state) {
     QTemporaryDir dir;
     const fs::path path = fs::path(dir.path().toStdString()) / "download.list";
-    tb::downloads::writeTasks(path, tasks());
+    std::ignore = tb::downloads::writeTasks(path, tasks());  // as above
     compare(state, path, tb::downloads::readTasks, tb::downloads::writeTasks);
 }
 BENCHMARK(DownloadList)->Unit(benchmark::kMillisecond)->UseRealTime();

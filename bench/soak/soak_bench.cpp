@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
             return 1;
         doc->setAttribute(0, "SiteBase", site.toStdString());
         doc->setAttribute(0, "FileBase", (site + QStringLiteral("files/")).toStdString());
-        doc->save(config);
+        if (!doc->save(config))
+            return 1;
     }
     if (!run.create())
         return 1;

@@ -11,6 +11,6 @@ std::string base64Encode(std::string_view bytes);
 
 // Decodes standard Base64; blanks and line breaks are skipped (MIME style).
 // Anything else outside the alphabet, or a bad length, gives nullopt.
-std::optional<std::string> base64Decode(std::string_view text);
+[[nodiscard]] std::optional<std::string> base64Decode(std::string_view text);
 
 }  // namespace tb::base

@@ -19,7 +19,8 @@ inline constexpr uint64_t kReadLimit = uint64_t(64) << 20;
 // (a FIFO or device planted under the name is never waited on) or holds more than `limit`
 // bytes. Read piece by piece: a file's announced size (a sparse file's is any) is never
 // trusted for memory.
-std::optional<std::string> readFile(const std::filesystem::path& path, uint64_t limit = kReadLimit);
+[[nodiscard]] std::optional<std::string> readFile(const std::filesystem::path& path,
+                                                  uint64_t limit = kReadLimit);
 
 // Opens the folder `path` for openat(): its parent as named (a folder the user chose may be a
 // link), its last component only when it is a folder itself, never through a link planted
@@ -30,7 +31,8 @@ int openOwnFolder(const std::filesystem::path& path);
 // On failure the old file stays whole and the temporary file is removed. A link at `path`
 // is replaced, never followed. A new file is 0600; a replaced one keeps its owner's bits
 // of the old mode, or is 0600 with `privateFile`. Other users never get to read it.
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes, bool privateFile = false);
+[[nodiscard]] bool replaceFile(const std::filesystem::path& path, std::string_view bytes,
+                               bool privateFile = false);
 
 // Removes from `dir` the temporary files replaceFile leaves when its process is killed
 // mid-write ("." name ".tmp." pid "." n) whose process is gone. Meant for start-up: a
@@ -44,7 +46,7 @@ std::optional<std::vector<std::string>> readGbkLines(const std::filesystem::path
                                                      uint64_t limit = kReadLimit);
 
 // Writes UTF-8 lines as GBK, each ending with CR LF, through replaceFile.
-bool writeGbkLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+[[nodiscard]] bool writeGbkLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 // The entry of `dir` whose name equals `name` ignoring ASCII case, else nullopt.
 std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::path& dir,

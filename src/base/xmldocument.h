@@ -60,7 +60,7 @@ public:
 
     // serialize() written through replaceFile. False, and the old file left as it was, when
     // the bytes would not load again as this same document.
-    bool save(const std::filesystem::path& path) const;
+    [[nodiscard]] bool save(const std::filesystem::path& path) const;
 
 private:
     // True when `bytes` parse into a tree that serializes as this one does.

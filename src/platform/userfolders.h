@@ -15,6 +15,6 @@ std::filesystem::path userHome();
 bool isPrivateFolder(const std::filesystem::path& dir);
 
 // `dir` made if missing and set to 0700; true when it is then a private folder.
-bool makePrivateFolder(const std::filesystem::path& dir);
+[[nodiscard]] bool makePrivateFolder(const std::filesystem::path& dir);
 
 }  // namespace tb::platform

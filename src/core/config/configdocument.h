@@ -18,7 +18,7 @@ public:
 
     // Loads `path`; false when it is missing, not well-formed or has fewer than ten
     // children. A failed load leaves the document empty.
-    bool load(const std::filesystem::path& path);
+    [[nodiscard]] bool load(const std::filesystem::path& path);
     bool isLoaded() const { return loaded_; }
 
     // Attribute `name` of child `child`; empty when it or the child is missing.
@@ -32,7 +32,7 @@ public:
 
     // Replaces the file atomically with the whole document in its declared encoding.
     // A failure keeps the old file whole; the values in memory stay in force.
-    bool save() const;
+    [[nodiscard]] bool save() const;
 
     std::filesystem::path path() const { return path_; }
 

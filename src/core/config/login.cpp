@@ -15,6 +15,7 @@
 #include <exception>
 
 #include <unistd.h>
+#include <tuple>
 
 namespace tb::config {
 
@@ -253,7 +254,7 @@ void Login::succeed(Attempt& attempt, const QString& answer) {
             fail({});
             return;
         }
-        config_.save();  // a failed save is ignored; the values in memory stay in force
+        std::ignore = config_.save();  // a failed save is ignored; the values in memory stay in force
         if (!remembered)
             emit passwordNotRemembered();
         QString dir = form.downloadDir;

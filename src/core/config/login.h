@@ -128,7 +128,7 @@ private:
     void succeed(Attempt& attempt, const QString& answer);
     // Step 6.5: the dialog's settings into Config.xml; false when a write fails.
     // `remembered` tells whether a password to remember could be protected.
-    bool writeSettings(const LoginForm& form, bool& remembered);
+    [[nodiscard]] bool writeSettings(const LoginForm& form, bool& remembered);
     // Step 8: fields writable, the note empty, the password gone.
     void finish(Attempt& attempt);
 

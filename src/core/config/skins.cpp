@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <tuple>
 
 namespace tb::config {
 
@@ -144,7 +145,8 @@ void Skins::choose(config::ConfigDocument& config, const QString& name, LyricLoo
     config.write(config::LyricColours, QStringLiteral("Current"), look.current.text());
     config.write(config::General, QStringLiteral("Skin"), name);
     config.write(config::LyricColours, QStringLiteral("Style"), look.style);
-    config.save();
+    // A failed save leaves the choice in force for this run; the next save writes it.
+    std::ignore = config.save();
 }
 
 }  // namespace tb::config

@@ -25,6 +25,6 @@ std::vector<Task> readTasks(const std::filesystem::path& path);
 
 // `SaveDownloadList`: replaces the file atomically with `tasks`, bottom row first. False
 // when it could not be written; the old file then stays whole.
-bool writeTasks(const std::filesystem::path& path, const std::vector<Task>& tasks);
+[[nodiscard]] bool writeTasks(const std::filesystem::path& path, const std::vector<Task>& tasks);
 
 }  // namespace tb::downloads

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <tuple>
 
 namespace tb::downloads {
 
@@ -73,8 +74,9 @@ Downloads::~Downloads() {
     link_->cut();
     if (current_)
         current_->stop.request_stop();
+    // At exit no one is left to tell: the file keeps what it last held.
     if (saveTimer_.isActive())
-        save();
+        std::ignore = save();
 }
 
 QString Downloads::statusText() const {
@@ -85,8 +87,9 @@ void Downloads::load() {
     // A transfer writes to a row by its number: it stops before the rows are replaced,
     // and its progress is in the file before the file is read.
     stopTransfer();
+    // The rows are read back from the file either way.
     if (saveTimer_.isActive())
-        save();
+        std::ignore = save();
     progressSaver_.flush();
     list_.setTasks(readTasks(listFile_));
 }
@@ -110,7 +113,8 @@ bool Downloads::save() {
 void Downloads::saveProgress() {
     saveTimer_.stop();
     lastSave_.start();
-    progressSaver_.save([file = listFile_, tasks = list_.tasks()] { writeTasks(file, tasks); });
+    // A progress save that fails is written again by the next one.
+    progressSaver_.save([file = listFile_, tasks = list_.tasks()] { std::ignore = writeTasks(file, tasks); });
 }
 
 void Downloads::saveSoon() {
@@ -124,7 +128,12 @@ void Downloads::saveSoon() {
 
 void Downloads::listChanged() {
     emit statusShown(statusText());
-    save();
+    saveList();
+}
+
+void Downloads::saveList() {
+    // The list stays as shown; the next change or progress save writes it again.
+    std::ignore = save();
 }
 
 void Downloads::addTask(const std::optional<SongRow>& song, const QString& downloadDir) {
@@ -370,7 +379,7 @@ void Downloads::finish(const std::shared_ptr<Transfer>& transfer, TransferEnd en
         if (end == TransferEnd::WriteFailed)
             emit statusShown(writeFailedText());
     }
-    save();
+    saveList();
     emit transferEnded(end);
 }
 
@@ -389,21 +398,21 @@ void Downloads::deleteFinished() {
 int Downloads::moveToTop(int row) {
     const int moved = list_.moveToTop(row);
     if (moved >= 0)
-        save();
+        saveList();
     return moved;
 }
 
 int Downloads::moveToBottom(int row) {
     const int moved = list_.moveToBottom(row);
     if (moved >= 0)
-        save();
+        saveList();
     return moved;
 }
 
 int Downloads::dragOnto(int row, int target) {
     const int moved = list_.dragOnto(row, target);
     if (moved >= 0)
-        save();
+        saveList();
     return moved;
 }
 

@@ -79,7 +79,7 @@ public:
     // `LoadDownloadList`: refills the list from the file. A running transfer stops first.
     void load();
     // `SaveDownloadList`: false when the file could not be written (nobody is told).
-    bool save();
+    [[nodiscard]] bool save();
 
     // `AddDownloadTask`: a new waiting task at the top for `song` (nullopt or a song
     // without an address adds none), kept in `downloadDir`. The status line and the file
@@ -130,6 +130,8 @@ private:
     void finish(const std::shared_ptr<Transfer>& transfer, TransferEnd end, int64_t done);
     // Saves now, or within a second of the last save, off the UI thread.
     void saveSoon();
+    // save() where a failure changes nothing the user does.
+    void saveList();
     // Hands the list as it stands to the progress saver.
     void saveProgress();
     // The status text into the status line, then the file.

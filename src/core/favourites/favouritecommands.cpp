@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 namespace tb::favourites {
 
@@ -164,7 +165,7 @@ int FavouriteCommands::moveRow(int from, int to) {
     const CatalogueListModel::Row copy = model.row(from);
     model.removeRowsAt({from});
     const int at = model.insertRow(to, copy);
-    store_.save();
+    saveList();
     return at;
 }
 
@@ -203,8 +204,8 @@ void FavouriteCommands::newList() {
     store_.addName(*name);
     store_.rows().clear();
     emit statusRefreshed(store_.statusText());
-    store_.save();
-    store_.storeIndex();
+    saveList();
+    storeIndex();
 }
 
 void FavouriteCommands::renameList() {
@@ -232,9 +233,9 @@ void FavouriteCommands::renameList() {
     store_.setCurrentList(*name);
     // A list whose file was missing (or could not be moved) keeps its rows under the new name.
     if (!moved)
-        store_.save();
+        saveList();
     emit statusRefreshed(store_.statusText());
-    store_.storeIndex();
+    storeIndex();
 }
 
 void FavouriteCommands::emptyList() {
@@ -243,7 +244,7 @@ void FavouriteCommands::emptyList() {
         return;
     store_.rows().clear();
     emit statusRefreshed(store_.statusText());
-    store_.save();
+    saveList();
 }
 
 void FavouriteCommands::deleteList() {
@@ -397,8 +398,18 @@ bool FavouriteCommands::confirm(const QString& text, const QString& caption) {
     return prompts_.message(text, caption, Icon::Question, Buttons::YesNo) == ports::Prompts::Answer::Yes;
 }
 
+void FavouriteCommands::saveList() {
+    // The rows stay in the list as shown; the next change saves them again.
+    std::ignore = store_.save();
+}
+
+void FavouriteCommands::storeIndex() {
+    // The names stay in force for this run; the next change of list stores them again.
+    std::ignore = store_.storeIndex();
+}
+
 void FavouriteCommands::saveAndRefresh() {
-    store_.save();
+    saveList();
     emit statusRefreshed(store_.statusText());
 }
 

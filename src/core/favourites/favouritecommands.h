@@ -129,6 +129,9 @@ private:
     bool confirm(const QString& text, const QString& caption);
     // Saves the current list (a failure goes unreported) and refreshes the status.
     void saveAndRefresh();
+    // The store's save() and storeIndex() where a failure changes nothing the user does.
+    void saveList();
+    void storeIndex();
     // Moves `from` to `to` in the rows and saves; the row's new position.
     int moveRow(int from, int to);
 

@@ -7,6 +7,7 @@
 #include "core/shell/workers.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace tb::favourites {
 
@@ -112,7 +113,8 @@ void FavouritesStore::load(const QString& currentEntry) {
     std::vector<Row> rows = readRows(folder().file(currentList_));
     markPlaying(rows, currentEntry);
     rows_->setRows(std::move(rows));
-    storeIndex();
+    // The names stay in force for this run; the next change of list stores them again.
+    std::ignore = storeIndex();
 }
 
 void FavouritesStore::loadInBackground(const QString& currentEntry, shell::Workers& workers) {
@@ -153,7 +155,7 @@ void FavouritesStore::settle() const {
     // wherever they are first needed, const readers included.
     auto* self = const_cast<FavouritesStore*>(this);
     self->rows_->setRows(std::move(rows));
-    self->storeIndex();
+    std::ignore = self->storeIndex();  // as above
 }
 
 std::vector<Row> FavouritesStore::snapshot() const {

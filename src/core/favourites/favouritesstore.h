@@ -57,7 +57,7 @@ public:
     // `Index` := `CurrentList` in `Config.xml`, which is saved; false when the save failed.
     // When the file holds that name already, as it was read or last saved here, nothing is
     // written.
-    bool storeIndex();
+    [[nodiscard]] bool storeIndex();
 
     // Notes that list `from` is now called `to`, or was deleted when `to` is empty, for
     // work under way that was sent to it.
@@ -84,7 +84,7 @@ public:
 
     // Save current list: writes the rows to the file of `CurrentList`, creating the folder
     // when needed. False when it failed; nobody is told, the rows stay as they are.
-    bool save() const;
+    [[nodiscard]] bool save() const;
     // Save current list on the saver thread: the rows as they stand now are written there,
     // and `done` is called on that thread with whether the file was written (by this save
     // or a newer one that took its place). A save, read or file change of the lists made

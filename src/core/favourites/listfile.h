@@ -35,6 +35,6 @@ std::vector<Row> readRows(const std::filesystem::path& path);
 
 // Replaces the file at `path` with `rows`, bottom row first. False when it could not
 // be written; the old file then stays whole.
-bool writeRows(const std::filesystem::path& path, const std::vector<Row>& rows);
+[[nodiscard]] bool writeRows(const std::filesystem::path& path, const std::vector<Row>& rows);
 
 }  // namespace tb::favourites

@@ -5,6 +5,8 @@
 #include "core/config/configkeys.h"
 #include "core/config/skins.h"
 
+#include <tuple>
+
 namespace tb::lyrics {
 
 namespace {
@@ -68,7 +70,8 @@ bool chooseScheme(config::ConfigDocument& config, const QString& name, config::L
     config.write(config::LyricColours, QStringLiteral("Normal"), look.normal.text());
     config.write(config::LyricColours, QStringLiteral("Current"), look.current.text());
     config.write(config::LyricColours, QStringLiteral("Style"), look.style);
-    config.save();
+    // A failed save leaves the choice in force for this run; the next save writes it.
+    std::ignore = config.save();
     return taken;
 }
 

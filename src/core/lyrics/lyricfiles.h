@@ -32,10 +32,10 @@ QString repairBrackets(QString text);
 QStringList lyricLines(std::string_view bytes);
 
 // The lines of a lyric file (lyricLines of its bytes); nullopt when it cannot be read.
-std::optional<QStringList> loadLyricFile(const std::filesystem::path& path);
+[[nodiscard]] std::optional<QStringList> loadLyricFile(const std::filesystem::path& path);
 
 // Caches lyric text exactly as it was received, replacing the file whole; false without
 // a path or when the file cannot be written.
-bool saveLyricFile(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] bool saveLyricFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tb::lyrics

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <tuple>
 
 namespace tb::lyrics {
 
@@ -198,7 +199,7 @@ void Lyrics::run(const std::shared_ptr<Link>& link, const std::shared_ptr<Fetch>
             // Cached as received, before parsing: a text the parser rejects stays cached as it
             // came. Without a download directory, or where the cache cannot be written, the
             // lyrics still show; only the cache is missing.
-            saveLyricFile(fetch->file, answer.body);
+            std::ignore = saveLyricFile(fetch->file, answer.body);
             const QStringList lines = lyricLines(answer.body);
             if (stop.stop_requested())
                 return;

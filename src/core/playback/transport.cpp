@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace tb::playback {
@@ -288,7 +289,8 @@ void Transport::nextMode() {
 void Transport::setMode(PlayMode mode) {
     applyMode(mode);
     config_.write(config::Play, QStringLiteral("Loop"), QString::number(static_cast<int>(loopMode_)));
-    config_.save();
+    // A failed save leaves the mode in force for this run; the next save writes it.
+    std::ignore = config_.save();
 }
 
 void Transport::applyStartMode() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <tuple>
 
 namespace tb::shell {
 
@@ -69,7 +70,8 @@ bool prepareDataFolder(const ProgramFolders& folders) {
         if (name == kConfig) {
             // The user's settings and account: owner-only from the first byte.
             if (const auto bytes = base::readFile(QFile::encodeName(item.absoluteFilePath()).toStdString()))
-                base::replaceFile(QFile::encodeName(target).toStdString(), *bytes, true);
+                // Not copied, the program starts from the defaults as on a first run.
+                std::ignore = base::replaceFile(QFile::encodeName(target).toStdString(), *bytes, true);
         } else if (item.isFile() || item.isDir())
             QFile::link(item.absoluteFilePath(), target);
     }

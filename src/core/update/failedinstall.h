@@ -49,7 +49,7 @@ public:
     // The record in `programDir` (ending with "/"); an empty one without a file.
     static Record read(const QString& programDir);
     // The installer of `version` ran and failed.
-    static bool installerFailed(const QString& programDir, const QString& version);
+    [[nodiscard]] static bool installerFailed(const QString& programDir, const QString& version);
     // The installer of `version` could not be downloaded or did not verify.
     static bool downloadFailed(const QString& programDir, const QString& version);
     // The user was told of `version` instead of a hand-over.

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <tuple>
 
 namespace tb::update {
 namespace {
@@ -169,8 +170,9 @@ void Updater::downloadFailed() {
 }
 
 void Updater::installFailed(const QString& why) {
-    // The client would otherwise hand over for this version at every login.
-    FailedInstall::installerFailed(appDir_, latestVersion_);
+    // The client would otherwise hand over for this version at every login; where even
+    // that record cannot be written, the next login asks again, which is all it can do.
+    std::ignore = FailedInstall::installerFailed(appDir_, latestVersion_);
     addLine(why);
     addLine(kOldVersionKept);
     addLine(kTryManually);

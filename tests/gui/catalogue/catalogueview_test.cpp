@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <tuple>
 
 namespace tb::gui {
 namespace {
@@ -43,7 +44,8 @@ protected:
     int rows(int section) { return program().catalogue().list(section)->rowCount(); }
     // Waits until a notice has been shown and returns the codes shown since the last call.
     std::vector<int> shownNotices() {
-        QTest::qWaitFor([this] { return !notices->isEmpty(); }, 10000);
+        // The caller checks what came; none at all is its failure to report.
+        std::ignore = QTest::qWaitFor([this] { return !notices->isEmpty(); }, 10000);
         QTest::qWait(100);
         std::vector<int> codes;
         for (const auto& args : *notices)

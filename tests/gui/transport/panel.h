@@ -17,6 +17,8 @@
 #include "platform/mpvplayer.h"
 #include "support/recordingvolume.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -45,7 +47,8 @@ struct Panel {
     Panel() {
         std::filesystem::copy_file(std::filesystem::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml",
                                    folder / "Config.xml");
-        config.load(folder / "Config.xml");
+        if (!config.load(folder / "Config.xml"))
+            ADD_FAILURE() << "the shipped Config.xml did not load";
         auto* column = new QVBoxLayout(&window);
         column->addWidget(favouritesPage, 1);
         column->addWidget(playPanel);

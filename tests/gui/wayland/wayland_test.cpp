@@ -38,6 +38,7 @@
 #include <QTest>
 
 #include <unistd.h>
+#include <tuple>
 
 namespace tb::gui {
 namespace {
@@ -75,7 +76,8 @@ protected:
                                                           QStringLiteral("Get"));
         get.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QString::fromLatin1(property)});
         QDBusPendingReply<QDBusVariant> reply = QDBusConnection::sessionBus().asyncCall(get);
-        QTest::qWaitFor([&] { return reply.isFinished(); }, 10000);
+        std::ignore =
+            QTest::qWaitFor([&] { return reply.isFinished(); }, 10000);  // an unfinished reply is invalid
         return reply.isValid() ? reply.value().variant() : QVariant();
     }
 

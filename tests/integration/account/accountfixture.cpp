@@ -4,6 +4,7 @@
 #include "base/gbk.h"
 
 #include <QCoreApplication>
+#include <tuple>
 
 namespace tb::account_test {
 
@@ -77,7 +78,8 @@ AccountTest::AccountTest()
       connectionTest(loginHttp, workers, notices) {
     clients = {&loginHttp,  &onlineInfoHttp, &catalogueHttp, &reportsHttp,
                &lyricsHttp, &downloadsHttp,  &talliesHttp,   &updatesHttp};
-    base::replaceFile(root() / "machine-id", "00112233445566778899\n");
+    if (!base::replaceFile(root() / "machine-id", "00112233445566778899\n"))
+        ADD_FAILURE() << "machine-id not written";
     resetConfig();
     account.clientName = QStringLiteral("box-1");
     presence.setServiceBase(serviceBase());
@@ -127,18 +129,21 @@ bool AccountTest::settle() {
 
 void AccountTest::resetConfig() {
     const auto path = root() / "Config.xml";
-    base::replaceFile(path,
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<Lyrafon>\n"
-                      "  <General Skin=\"\" N=\"30\" Version=\"3.0.0\"/>\n"
-                      "  <Account Rec=\"1\" Name=\"old\" Pwd=\"MTIzNDU2\"/>\n"
-                      "  <Proxy ProxyEnable=\"0\" ProxyIp=\"10.0.0.9\" ProxyPort=\"3128\"/>\n"
-                      "  <LyricColours/>\n  <Favourites/>\n"
-                      "  <Download Mydownload=\"\"/>\n"
-                      "  <Play Loop=\"8\"/>\n  <SkinColours/>\n"
-                      "  <Keys Boss_key=\"Ctrl+M\"/>\n"
-                      "  <LyricStyles/>\n"
-                      "</Lyrafon>\n");
+    const bool written =
+        base::replaceFile(path,
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<Lyrafon>\n"
+                          "  <General Skin=\"\" N=\"30\" Version=\"3.0.0\"/>\n"
+                          "  <Account Rec=\"1\" Name=\"old\" Pwd=\"MTIzNDU2\"/>\n"
+                          "  <Proxy ProxyEnable=\"0\" ProxyIp=\"10.0.0.9\" ProxyPort=\"3128\"/>\n"
+                          "  <LyricColours/>\n  <Favourites/>\n"
+                          "  <Download Mydownload=\"\"/>\n"
+                          "  <Play Loop=\"8\"/>\n  <SkinColours/>\n"
+                          "  <Keys Boss_key=\"Ctrl+M\"/>\n"
+                          "  <LyricStyles/>\n"
+                          "</Lyrafon>\n");
+    if (!written)
+        ADD_FAILURE() << "Config.xml not written";
     ASSERT_TRUE(config.load(path));
 }
 

@@ -33,9 +33,9 @@ struct LoginCase {
 class LoginFaults : public HostileTest, public testing::WithParamInterface<LoginCase> {
 protected:
     LoginFaults() {
-        base::replaceFile(root() / "machine-id", "00112233445566778899\n");
+        EXPECT_TRUE(base::replaceFile(root() / "machine-id", "00112233445566778899\n"));
         fs::copy_file(fs::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml", root() / "Config.xml");
-        config.load(root() / "Config.xml");
+        EXPECT_TRUE(config.load(root() / "Config.xml"));
         const QString serviceBase = QString::fromStdString(server.base()) + QStringLiteral("tonebrook3.0/");
         login.setServiceBase(serviceBase);
         presence.setServiceBase(serviceBase);

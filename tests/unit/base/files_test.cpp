@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <tuple>
 
 namespace tb::base {
 namespace {
@@ -179,7 +180,7 @@ pid_t killedWhileSaving(const fs::path& target) {
         std::signal(SIGXFSZ, SIG_DFL);
         rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        replaceFile(target, std::string(1 << 20, 'n'));
+        std::ignore = replaceFile(target, std::string(1 << 20, 'n'));  // the parent checks the file
         ::_exit(0);
     }
     int status = 0;

@@ -107,7 +107,7 @@ TEST_F(ConfigDocumentTest, FailedSaveKeepsOldFileAndMemory) {
     // Swap the file for a non-empty directory: the rename over it must fail.
     std::filesystem::rename(path, path.string() + ".keep");
     std::filesystem::create_directory(path);
-    base::replaceFile(path / "inside", "x");
+    ASSERT_TRUE(base::replaceFile(path / "inside", "x"));
     ASSERT_TRUE(doc.write(6, "Loop", "9"));
     EXPECT_FALSE(doc.save());
     EXPECT_EQ(doc.read(6, "Loop"), QString("9"));
