@@ -235,8 +235,16 @@ def wait_window(app, name, pyatspi):
 
 
 def wait_app(pid, pyatspi):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for _ in until(f"the application of process {pid} on the AT-SPI bus"):
+    # A loaded machine (the other tests of a parallel run) can hold the client's start and
+    # the registry's answer for many seconds: this wait is the one that meets it.
+    # The desktop's children are cached from the registry's events; one missed event would
+    # hide the client for good, so the list is asked afresh each time.
+    for _ in until(f"the application of process {pid} on the AT-SPI bus", limit=3 * WAIT_S):
+        desktop = pyatspi.Registry.getDesktop(0)
+        try:
+            desktop.clearCache()
+        except Exception:
+            pass
         for app in children(desktop):
             try:
                 if app is not None and app.get_process_id() == pid:
