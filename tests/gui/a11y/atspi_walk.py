@@ -102,6 +102,15 @@ class Rig:
                                   "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, text=True)
             if got.returncode == 0 and "unix:" in got.stdout:
                 break
+        a11y_bus = re.search(r'string "([^"]+)"', got.stdout).group(1)
+        # Started before any program: a program asks the registry once, at its start, and a
+        # registry still being started on a loaded machine would leave it off the bus for good.
+        for _ in until("the AT-SPI registry", limit=3 * WAIT_S):
+            got = subprocess.run(["dbus-send", "--bus=" + a11y_bus, "--print-reply", "--dest=org.a11y.atspi.Registry",
+                                  "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Peer.Ping"],
+                                 env=self.env, capture_output=True, text=True)
+            if got.returncode == 0:
+                break
 
     def start_service(self):
         service = self.start([os.path.join(self.build, "tonebrook-service"), "--port", "0"],
@@ -234,23 +243,54 @@ def wait_window(app, name, pyatspi):
             return w
 
 
-def wait_app(pid, pyatspi):
+def wait_app(proc, log, pyatspi):
     # A loaded machine (the other tests of a parallel run) can hold the client's start and
     # the registry's answer for many seconds: this wait is the one that meets it.
     # The desktop's children are cached from the registry's events; one missed event would
     # hide the client for good, so the list is asked afresh each time.
-    for _ in until(f"the application of process {pid} on the AT-SPI bus", limit=3 * WAIT_S):
-        desktop = pyatspi.Registry.getDesktop(0)
-        try:
-            desktop.clearCache()
-        except Exception:
-            pass
-        for app in children(desktop):
+    seen = []
+    try:
+        for _ in until(f"the application of process {proc.pid} on the AT-SPI bus", limit=3 * WAIT_S):
+            if proc.poll() is not None:
+                break
+            desktop = pyatspi.Registry.getDesktop(0)
             try:
-                if app is not None and app.get_process_id() == pid:
-                    return app
+                desktop.clearCache()
             except Exception:
                 pass
+            seen = []
+            for app in children(desktop):
+                try:
+                    seen.append(f"{app.name}:{app.get_process_id()}")
+                    if app.get_process_id() == proc.pid:
+                        return app
+                except Exception:
+                    pass
+    except RuntimeError:
+        pass
+    with open(log, errors="replace") as f:
+        said = f.read()[-2000:]
+    state = "still running" if proc.poll() is None else f"ended with {proc.returncode}"
+    if proc.poll() is None:
+        state += ", threads " + ", ".join(thread_states(proc.pid))
+    raise RuntimeError(f"process {proc.pid} ({state}) is not on the AT-SPI bus; the bus lists {seen}; "
+                       f"it printed:\n{said}")
+
+
+def thread_states(pid):
+    """Each thread's name, state and where in the kernel it waits: what a stuck program is doing."""
+    found = []
+    for task in sorted(os.listdir(f"/proc/{pid}/task")):
+        try:
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                stat = f.read()
+            with open(f"/proc/{pid}/task/{task}/wchan") as f:
+                wchan = f.read()
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            found.append(f"{name}:{stat[stat.rindex(')') + 2]}:{wchan or '-'}")
+        except OSError:
+            pass
+    return found
 
 
 def description(node):
@@ -331,9 +371,11 @@ class Walk:
         rig = self.rig
         port = rig.start_service()
         folder = rig.app_copy("client", port)
-        client = rig.start([os.path.join(folder, "Tonebrook")], env=rig.program_env(folder),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.app = wait_app(client.pid, self.at)
+        log = os.path.join(rig.tmp, "client.log")
+        with open(log, "wb") as out:
+            client = rig.start([os.path.join(folder, "Tonebrook")], env=rig.program_env(folder),
+                               stdout=out, stderr=subprocess.STDOUT)
+        self.app = wait_app(client, log, self.at)
         dialog = wait_window(self.app, " Lyrafon用户登陆", self.at)
         # Expanded, so the settings groups are walked too.
         advanced = next((b for r, _, b in walk(dialog, self.at) if r == "push button" and b.name.startswith("高")), None)
@@ -432,9 +474,11 @@ class Walk:
     def updater(self):
         # Pointed at a port where nothing answers: the window shows, the fetch fails.
         folder = self.rig.app_copy("update", 9)
-        update = self.rig.start([os.path.join(folder, "update")], env=self.rig.program_env(folder),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.check(wait_app(update.pid, self.at), "Lyrafon在线升级程序", "update window")
+        log = os.path.join(self.rig.tmp, "update.log")
+        with open(log, "wb") as out:
+            update = self.rig.start([os.path.join(folder, "update")], env=self.rig.program_env(folder),
+                                    stdout=out, stderr=subprocess.STDOUT)
+        self.check(wait_app(update, log, self.at), "Lyrafon在线升级程序", "update window")
 
 
 def main():
