@@ -35,7 +35,8 @@ QString siteBase(const QString& appDir) {
     const auto doc = tb::base::XmlDocument::load((appDir + QStringLiteral("Config.xml")).toStdString());
     if (!doc)
         return {};
-    QString site = QString::fromStdString(doc->attribute(tb::config::General, "SiteBase").value_or(""));
+    const tb::config::KeyInfo& key = tb::config::keyInfo(tb::config::Key::SiteBase);
+    QString site = QString::fromStdString(doc->attribute(key.child, key.name.latin1()).value_or(""));
     if (!site.isEmpty() && !site.endsWith(u'/'))
         site += u'/';
     return site;

@@ -8,6 +8,7 @@
 #include "app/widgets/listpage.h"
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/listmenu.h"
+#include "core/catalogue/section.h"
 #include "core/favourites/favouritecommands.h"
 #include "core/favourites/favouritemenu.h"
 #include "core/favourites/favouritesstore.h"
@@ -34,22 +35,18 @@ using catalogue::CatalogueListModel;
 namespace sec = catalogue;
 
 const QString kSearchInitial = QStringLiteral(" 歌曲名/歌手名/专辑名");
-const QString kGuideLabel = QStringLiteral("　[音乐搜索/歌手向导/分类向导]");
 
 using shell::LinkCode;
 using shell::Notice;
 
 QString sectionLabel(int section) {
-    switch (section) {
-    case sec::SearchResults: return QStringLiteral("　[搜索结果]");
-    case sec::NewSongs: return QStringLiteral("　[新歌上榜]");
-    case sec::Recommended: return QStringLiteral("　[金曲推荐]");
-    case sec::Charts: return QStringLiteral("　[歌曲排行]");
-    case sec::Radio: return QStringLiteral("　[音乐电台]");
-    case sec::Favourites: return QStringLiteral("　[我的收藏]");
-    case sec::Magazines: return QStringLiteral("　[音乐杂志]");
-    default: return kGuideLabel;
-    }
+    return catalogue::sectionInfo(section).label.toString();
+}
+
+// One of the catalogue's lists of songs (not the favourites): played, kept and downloaded from.
+bool catalogueSongs(int section) {
+    const catalogue::SectionInfo& info = catalogue::sectionInfo(section);
+    return info.fetched && info.songList;
 }
 
 // The trim rule on text: blanks and control characters at both ends.
@@ -80,8 +77,7 @@ CatalogueView::CatalogueView(CataloguePages& pages, catalogue::Catalogue& catalo
       playback_(playback),
       links_(links),
       raiseNotice_(std::move(raiseNotice)) {
-    for (int section :
-         {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
+    for (int section : catalogue::kFetchedSections) {
         ListColumns::setModel(view(section), catalogue_.list(section));
         view(section)->setItemDelegate(new RowDelegate(true, view(section)));
     }
@@ -215,8 +211,7 @@ void CatalogueView::connectControls() {
     connect(&catalogue_, &catalogue::Catalogue::loadingDone, this, &CatalogueView::hideLoading);
     connect(&catalogue_, &catalogue::Catalogue::notice, this, [this](Notice code) { raiseNotice_(code); });
 
-    for (int section :
-         {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
+    for (int section : catalogue::kFetchedSections) {
         QTreeView* list = view(section);
         connect(list, &QTreeView::doubleClicked, this, [this, section] { activateList(section); });
         list->installEventFilter(this);
@@ -268,8 +263,7 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event) {
         startSearch();
         return true;
     }
-    for (int section :
-         {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts, sec::Radio, sec::Magazines}) {
+    for (int section : catalogue::kFetchedSections) {
         if (watched == view(section)) {
             activateList(section);
             return true;
@@ -320,7 +314,7 @@ void CatalogueView::openSearchResults() {
 void CatalogueView::openSearchPage() {
     showPage(sec::GuideByLetter);
     const QString status = catalogue_.state().sectionStatus(sec::GuideByLetter);
-    pages_.statusLine->setText(status.isEmpty() ? kGuideLabel : status);
+    pages_.statusLine->setText(status.isEmpty() ? sectionLabel(sec::GuideByLetter) : status);
 }
 
 void CatalogueView::openServicesMenu(QPoint buttonAt) {
@@ -347,22 +341,19 @@ void CatalogueView::page(int section, int step) {
 
 void CatalogueView::firstPage() {
     const int s = catalogue_.state().currentSection;
-    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts ||
-        s == sec::Radio)
+    if (catalogue::sectionInfo(s).paged)
         page(s, 0);
 }
 
 void CatalogueView::previousPage() {
     const int s = catalogue_.state().currentSection;
-    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts ||
-        s == sec::Radio)
+    if (catalogue::sectionInfo(s).paged)
         page(s, -1);
 }
 
 void CatalogueView::nextPage() {
     const int s = catalogue_.state().currentSection;
-    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts ||
-        s == sec::Radio)
+    if (catalogue::sectionInfo(s).paged)
         page(s, 1);
 }
 
@@ -429,16 +420,17 @@ void CatalogueView::activateList(int section) {
     if (section == sec::Radio)
         return;
     CatalogueListModel* model = catalogue_.list(section);
-    model->setIcon(-1, 0);
+    model->setIcon(-1, CatalogueListModel::Plain);
     if (const auto selected = selectedRow(view(section)))
-        model->setIcon(*selected, 1);
+        model->setIcon(*selected, CatalogueListModel::NowPlaying);
 }
 
 void CatalogueView::playNow() {
-    for (int section : {sec::SearchResults, sec::NewSongs, sec::Recommended, sec::Charts})
-        catalogue_.list(section)->setIcon(-1, 0);
+    for (int section : catalogue::kFetchedSections)
+        if (catalogueSongs(section))
+            catalogue_.list(section)->setIcon(-1, CatalogueListModel::Plain);
     const int s = catalogue_.state().currentSection;
-    if (s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts)
+    if (catalogueSongs(s))
         activateList(s);
 }
 
@@ -496,7 +488,7 @@ void CatalogueView::searchCategory(const QString& category) {
 
 void CatalogueView::searchSelected(int cell, int kind) {
     const int s = catalogue_.state().currentSection;
-    if (s != sec::SearchResults && s != sec::NewSongs && s != sec::Recommended && s != sec::Charts)
+    if (!catalogueSongs(s))
         return;
     const auto row = selectedRow(view(s));
     if (!row)
@@ -540,8 +532,7 @@ void CatalogueView::setFavourites(favourites::FavouritesStore* store,
 
 void CatalogueView::prepareListMenu() {
     const int s = catalogue_.state().currentSection;
-    const bool songList =
-        s == sec::SearchResults || s == sec::NewSongs || s == sec::Recommended || s == sec::Charts;
+    const bool songList = catalogueSongs(s);
     // Without a selected row the captions and fields keep what the last opening set.
     if (const auto row = songList ? selectedRow(view(s)) : std::nullopt) {
         const CatalogueListModel& list = *catalogue_.list(s);

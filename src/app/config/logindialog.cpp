@@ -315,18 +315,14 @@ void LoginDialog::buildUi() {
 
 void LoginDialog::loadSettings() {
     const config::ConfigDocument& doc = *parts_.config;
-    const auto read = [&doc](int child, const char* name) {
-        return doc.read(child, QString::fromLatin1(name));
-    };
-
-    const int mode = config::proxyMode(read(config::Proxy, "ProxyEnable"));
+    const int mode = config::proxyMode(doc.read(config::Key::ProxyMode));
     proxyModeBox->setCurrentIndex(mode);
-    proxyAddressEdit->setText(read(config::Proxy, "ProxyIp"));
-    proxyPortEdit->setText(QString::number(config::proxyPort(read(config::Proxy, "ProxyPort"))));
+    proxyAddressEdit->setText(doc.read(config::Key::ProxyAddress));
+    proxyPortEdit->setText(QString::number(config::proxyPort(doc.read(config::Key::ProxyPort))));
 
-    const int remember = config::readInteger(read(config::Account, "Rec"), 0);
-    nameEdit->setText(read(config::Account, "Name"));
-    const QString stored = read(config::Account, "Pwd");
+    const int remember = config::readInteger(doc.read(config::Key::Remember), 0);
+    nameEdit->setText(doc.read(config::Key::UserName));
+    const QString stored = doc.read(config::Key::Password);
     rememberBox->setChecked(remember == 1);
     passwordEdit->setText(remember == 1 && parts_.secrets ? config::Password(*parts_.secrets).read(stored)
                                                           : QString());
@@ -335,28 +331,28 @@ void LoginDialog::loadSettings() {
         note->setText(kPasswordNotKept);
 
     // An empty setting leaves the design text, so there is always a directory to create.
-    const QString dir = read(config::Download, "Mydownload");
+    const QString dir = doc.read(config::Key::DownloadFolder);
     if (!dir.isEmpty())
         downloadDirEdit->setText(dir);
 
-    pageSizeBox->setCurrentText(QString::number(config::songsPerPage(read(config::General, "N"))));
+    pageSizeBox->setCurrentText(QString::number(config::songsPerPage(doc.read(config::Key::SongsPerPage))));
 
     if (parts_.look) {
-        if (const auto normal = config::Colour::parse(read(config::LyricColours, "Normal")))
+        if (const auto normal = config::Colour::parse(doc.read(config::Key::NormalColour)))
             parts_.look->normal = *normal;
-        if (const auto current = config::Colour::parse(read(config::LyricColours, "Current")))
+        if (const auto current = config::Colour::parse(doc.read(config::Key::CurrentColour)))
             parts_.look->current = *current;
     }
 
-    loopMode_ = config::loopValue(read(config::Play, "Loop"));
-    localVersion_ = read(config::General, "Version");
+    loopMode_ = config::loopValue(doc.read(config::Key::Loop));
+    localVersion_ = doc.read(config::Key::Version);
 
     setCollapsed(true);
     applyProxyMode(mode, false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kWidth / 2, kCollapsedHeight / 2));
 
-    const QKeyCombination boss = combinationOf(read(config::Keys, "Boss_key"));
+    const QKeyCombination boss = combinationOf(doc.read(config::Key::BossKey));
     bossKeyEdit->setKeySequence(hasKey(boss) ? QKeySequence(boss) : QKeySequence());
     registerBossKey();
 }

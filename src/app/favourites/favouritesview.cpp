@@ -227,9 +227,9 @@ void FavouritesView::playSelected() {
         playRow = playback::PlayRow{r.entry, r.cells.value(0), r.cells.value(1), r.cells.value(2)};
     }
     playback_.playRequest(catalogue::Favourites, playRow);
-    rows.setIcon(-1, 0);
+    rows.setIcon(-1, catalogue::CatalogueListModel::Plain);
     if (row)
-        rows.setIcon(*row, 1);
+        rows.setIcon(*row, catalogue::CatalogueListModel::NowPlaying);
 }
 
 void FavouritesView::showSection() {

@@ -36,7 +36,15 @@ void NoticeView::show(shell::Notice code) {
     ports::Prompts::Answer answer = ports::Prompts::Answer::Ok;
     switch (action.show) {
     case Action::Show::Nothing: break;
-    case Action::Show::Popup: toasts_.show(notices_.titleFor(action), notices_.textFor(action)); break;
+    case Action::Show::Popup: {
+        ToastPopup* toast = toasts_.show(notices_.titleFor(action), notices_.textFor(action));
+        if (action.followUp == Action::FollowUp::OpenWebPageOnClick) {
+            toast->setCursor(Qt::PointingHandCursor);
+            connect(toast, &ToastPopup::clicked, this,
+                    [this, code = action.linkCode] { emit openWebPageRequested(code); });
+        }
+        break;
+    }
     case Action::Show::Message:
         // Notices are not queued: a notice raised while this box is open shows on top of it.
         answer = prompts_.message(notices_.textFor(action), action.caption, action.icon, action.buttons);
@@ -60,6 +68,7 @@ void NoticeView::show(shell::Notice code) {
         emit endProgramRequested();
         break;
     case Action::FollowUp::UpdateCheck: emit updateCheckRequested(); break;
+    case Action::FollowUp::OpenWebPageOnClick: break;  // wired to the popup above
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/catalogue/loadingpanel.h"
 #include "app/catalogue/searchpage.h"
 #include "app/config/logindialog.h"
+#include "app/downloads/downloadsfeature.h"
 #include "app/downloads/downloadspage.h"
 #include "app/downloads/downloadsview.h"
 #include "app/favourites/favouritespage.h"
@@ -17,6 +18,7 @@
 #include "app/shell/bosskey.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/noticeview.h"
+#include "app/update/updatefeature.h"
 #include "base/versionrecord.h"
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguelistmodel.h"
@@ -89,37 +91,9 @@ Program::Program(const QString& appDir, ProgramPorts ports)
       skins_(std::filesystem::path((appDir + QStringLiteral("skins")).toStdString())) {}
 
 Program::~Program() {
+    // The members go in the reverse of their making: windows and views before the core
+    // they show, the core before the ports.
     endProgram();
-    mpris_.reset();
-    // Keeping songs: the commands go before the views and the store they work on.
-    localImport_.reset();
-    favouriteCommands_.reset();
-    // Windows and views go before the core they show, the core before the ports.
-    bossKey_.reset();
-    noticeView_.reset();
-    about_.reset();
-    login_.reset();
-    lyricsWindow_.reset();
-    transportView_.reset();
-    favouritesView_.reset();
-    catalogueView_.reset();
-    downloadsView_.reset();
-    main_.reset();
-    pages_.reset();
-    tally_.reset();
-    downloads_.reset();
-    connectionTest_.reset();
-    updateCheck_.reset();
-    proxy_.reset();
-    account_.reset();
-    presence_.reset();
-    transport_.reset();
-    favourites_.reset();
-    lyrics_.reset();
-    playback_.reset();
-    catalogue_.reset();
-    banner_.reset();
-    links_.reset();
 }
 
 bool Program::start() {
@@ -165,13 +139,12 @@ bool Program::loadConfiguration() {
         qApp->setStyleSheet(*sheet);
 
     // The hosts are settings of Config.xml, so the base addresses follow its load.
-    hosts_.siteBase = withSlash(config_.read(config::General, QStringLiteral("SiteBase")));
-    hosts_.fileBase = withSlash(config_.read(config::General, QStringLiteral("FileBase")));
+    hosts_.siteBase = withSlash(config_.read(config::Key::SiteBase));
+    hosts_.fileBase = withSlash(config_.read(config::Key::FileBase));
     hosts_.serviceBase = hosts_.siteBase + QStringLiteral("tonebrook3.0/");
-    hosts_.siteAddress = config_.read(config::General, QStringLiteral("SiteAddress"));
+    hosts_.siteAddress = config_.read(config::Key::SiteAddress);
     // Until the login dialog's choice, a fetch asks for the stored page size.
-    settings_.setPageSize(
-        QString::number(config::songsPerPage(config_.read(config::General, QStringLiteral("N")))));
+    settings_.setPageSize(QString::number(config::songsPerPage(config_.read(config::Key::SongsPerPage))));
     return true;
 }
 
@@ -213,7 +186,7 @@ void Program::createCore() {
             &lyrics::Lyrics::prepare);
     favourites_ =
         std::make_unique<favourites::FavouritesStore>(std::filesystem::path(appDir_.toStdString()), config_);
-    favourites_->setCurrentList(config_.read(config::Favourites, QStringLiteral("Index")));
+    favourites_->setCurrentList(config_.read(config::Key::CurrentList));
     transport_ = std::make_unique<playback::Transport>(ports_.player.get(), ports_.volume.get(), *playback_,
                                                        favourites_->rows(), config_);
     transport_->setSongLists({catalogue_->list(catalogue::SearchResults),
@@ -228,10 +201,10 @@ void Program::createCore() {
     proxy_ = std::make_unique<config::ProxySettings>(http.all(), ports_.player.get());
     connectionTest_ = std::make_unique<config::ConnectionTest>(*ports_.loginHttp, workers_, notices_);
     connectionTest_->setServiceBase(hosts_.serviceBase);
-    if (http.updates) {
-        updateCheck_ = std::make_unique<update::UpdateCheck>(*http.updates, workers_, notices_);
-    }
-    createDownloads();
+    updates_ = std::make_unique<UpdateFeature>(
+        http.updates, workers_, notices_, hosts_,
+        UpdatePolicy{ports_.selfUpdating, ports_.announcesUpdates,
+                     ports_.programDir.isEmpty() ? appDir_ : ports_.programDir});
 }
 
 void Program::createViews() {
@@ -280,7 +253,7 @@ void Program::createViews() {
     connect(&main, &MainWindow::previousRequested, transport_.get(), &Transport::previous);
     connect(presence_.get(), &config::Presence::received, &main, &MainWindow::showPresence);
     connect(account_.get(), &config::Login::userNameChanged, &main, &MainWindow::showUserName);
-    createDownloadsView();
+    createDownloads();
 }
 
 bool Program::eventFilter(QObject* watched, QEvent* event) {
@@ -299,7 +272,7 @@ bool Program::eventFilter(QObject* watched, QEvent* event) {
 void Program::createWindows() {
     lyricsWindow_ = std::make_unique<MiniLyricsWindow>(
         MiniLyricsParts{lyrics_.get(), &config_, &look_, ports_.prompts.get(), ports_.desktop.get(),
-                        config_.read(config::LyricStyles, QStringLiteral("Lrcstyle"))});
+                        config_.read(config::Key::LyricScheme)});
     connect(transport_.get(), &playback::Transport::lyricStep, lyricsWindow_.get(), &MiniLyricsWindow::step);
     // The position timer sleeps while neither window shows what it moves.
     mainWindow()->installEventFilter(this);
@@ -329,30 +302,9 @@ void Program::createWindows() {
     connect(noticeView_.get(), &NoticeView::openWebPageRequested, this,
             [this](shell::LinkCode code) { links_->open(code); });
     connect(noticeView_.get(), &NoticeView::updateCheckRequested, this, [this] {
-        if (!updateCheck_ || ended_ || !(ports_.selfUpdating || ports_.announcesUpdates))
-            return;
-        updateCheck_->setHandOver(ports_.selfUpdating);
-        // The version the installer wrote beside the program, not a copy of it taken at the
-        // first start: a stale copy would hand over to the updater at every login.
-        const QString programDir = ports_.programDir.isEmpty() ? appDir_ : ports_.programDir;
-        updateCheck_->setLocalVersion(update::UpdateCheck::installedVersion(programDir));
-        updateCheck_->setProgramDir(programDir);
-        updateCheck_->setSiteBase(hosts_.siteBase);
-        updateCheck_->start();
+        if (!ended_)
+            updates_->checkAfterLogin();
     });
-    if (updateCheck_) {
-        // A copy that cannot update itself, or whose updater could not, says what is out and
-        // runs on; a click on the popup opens the download page.
-        connect(updateCheck_.get(), &update::UpdateCheck::newerVersionAnnounced, this,
-                [this](const QString& version) {
-                    ToastPopup* toast = noticeView_->toasts().show(
-                        QStringLiteral("自动检查更新"),
-                        QStringLiteral("侦测到服务器有更新版本发布：%1，请手动下载最新版本。").arg(version));
-                    toast->setCursor(Qt::PointingHandCursor);
-                    connect(toast, &ToastPopup::clicked, this,
-                            [this] { links_->open(shell::LinkCode::DownloadPage); });
-                });
-    }
 
     LoginDialogParts parts;
     parts.config = &config_;
@@ -427,7 +379,7 @@ void Program::createFavouriteCommands() {
 
     // The downloads meet the favourites: finished songs into a list, and "直接下载" from the
     // song lists and the favourites runs the credit check.
-    connect(downloadsView_.get(), &DownloadsView::addToFavouritesRequested, favouriteCommands_.get(),
+    connect(&downloads_->view(), &DownloadsView::addToFavouritesRequested, favouriteCommands_.get(),
             [this](const QString& list, const std::vector<favourites::DownloadedRow>& rows) {
                 favouriteCommands_->addDownloadedSongs(list, rows);
             });
@@ -539,7 +491,8 @@ void Program::endProgram() {
     if (ended_)
         return;
     ended_ = true;
-    endWaitCursor();
+    if (downloads_)
+        downloads_->endWaitCursor();
     // Clients see the player leave the bus before it stops answering.
     mpris_.reset();
     workers_.shutdown();
@@ -554,33 +507,33 @@ void Program::endProgram() {
 namespace tb::gui {
 
 void Program::createDownloads() {
-    downloads_ = std::make_unique<downloads::Downloads>(
-        *ports_.downloadHttp, workers_, notices_, hosts_,
-        std::filesystem::path((appDir_ + QStringLiteral("download.list")).toStdString()));
-    tally_ = std::make_unique<downloads::TallyCheck>(*ports_.tallyHttp, workers_, notices_, hosts_, user_);
-}
-
-void Program::createDownloadsView() {
-    downloadsView_ = std::make_unique<DownloadsView>(
-        *downloadsPage_, *downloads_, *ports_.prompts, *ports_.desktop,
-        [this] { return favourites_->names(); }, [this] { return favourites_->currentList(); });
-    connect(downloadsView_.get(), &DownloadsView::pageRequested, main_.get(), &MainWindow::showPage);
-    connect(downloadsView_.get(), &DownloadsView::statusText, pages_->statusLine, &QLabel::setText);
-    connect(downloadsView_.get(), &DownloadsView::webPageRequested, this,
-            [this](shell::LinkCode code) { links_->open(code); });
+    DownloadsParts parts;
+    parts.transfers = ports_.downloadHttp.get();
+    parts.tallies = ports_.tallyHttp.get();
+    parts.prompts = ports_.prompts.get();
+    parts.desktop = ports_.desktop.get();
+    parts.workers = &workers_;
+    parts.notices = &notices_;
+    parts.links = links_.get();
+    parts.hosts = &hosts_;
+    parts.user = &user_;
+    parts.settings = &settings_;
+    parts.listFile = appDir_ + QStringLiteral("download.list");
+    downloads_ = std::make_unique<DownloadsFeature>(
+        parts, SongSources{catalogue_.get(), pages_.get(), favourites_.get(), favouritesPage_},
+        *downloadsPage_, *main_, *pages_->statusLine);
     connect(catalogueView_.get(), &CatalogueView::downloadsRequested, this, &Program::showDownloads);
 }
 
 void Program::wireDownloads() {
     // The mini lyrics window stays on top and would cover the folder command's messages.
-    connect(downloadsView_.get(), &DownloadsView::messageDue, this, [this] {
+    connect(&downloads_->view(), &DownloadsView::messageDue, this, [this] {
         if (lyricsWindow_->isVisible())
             lyricsWindow_->close();
     });
-    connect(login_.get(), &LoginDialog::downloadListRequested, downloads_.get(), &downloads::Downloads::load);
+    connect(login_.get(), &LoginDialog::downloadListRequested, &downloads_->downloads(),
+            &downloads::Downloads::load);
     connect(noticeView_.get(), &NoticeView::directDownloadRequested, this, &Program::startDirectDownload);
-    connect(tally_.get(), &downloads::TallyCheck::busyChanged, this, &Program::showCreditCheck);
-    connect(tally_.get(), &downloads::TallyCheck::enough, this, &Program::addDirectDownload);
 }
 
 void Program::registerMediaPlayer(QDBusConnection bus) {
@@ -614,83 +567,28 @@ void Program::createMpris() {
 }
 
 void Program::startDirectDownload() {
-    // The check costs the account a 星钻: none without a song to download.
-    if (ended_ || !selectedSong(false))
-        return;
-    tally_->start();
-}
-
-void Program::showCreditCheck(bool busy) {
-    // The window takes no input meanwhile; the pointer and the status line say why.
-    main_->setEnabled(!busy);
-    QLabel* status = pages_->statusLine;
-    if (busy) {
-        statusBeforeCheck_ = status->text();
-        status->setText(downloads::tallyWaitText());
-        if (!waitCursor_)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        waitCursor_ = true;
-        return;
-    }
-    // "enough" has shown the downloads by now; otherwise the line goes back to what it said.
-    if (status->text() == downloads::tallyWaitText())
-        status->setText(statusBeforeCheck_);
-    endWaitCursor();
-}
-
-void Program::endWaitCursor() {
-    if (waitCursor_)
-        QApplication::restoreOverrideCursor();
-    waitCursor_ = false;
+    if (!ended_)
+        downloads_->startDirectDownload();
 }
 
 void Program::showDownloads() {
-    catalogue_->state().currentSection = catalogue::Downloads;
-    downloadsView_->showSection();
+    downloads_->showSection();
 }
 
-void Program::addDirectDownload() {
-    downloads_->addTask(selectedSong(true), settings_.downloadDir());
-    showDownloads();
+downloads::Downloads& Program::downloads() {
+    return downloads_->downloads();
 }
 
-std::optional<downloads::SongRow> Program::selectedSong(bool take) {
-    const int section = catalogue_->state().currentSection;
-    QTreeView* list = nullptr;
-    const catalogue::CatalogueListModel* model = nullptr;
-    switch (section) {
-    case catalogue::SearchResults:
-    case catalogue::NewSongs:
-    case catalogue::Recommended:
-    case catalogue::Charts:
-        list = pages_->list(section);
-        model = catalogue_->list(section);
-        break;
-    case catalogue::Favourites:
-        list = favouritesPage_->list();
-        model = &favourites_->rows();
-        break;
-    default: return std::nullopt;
-    }
-    if (!list || !model || !list->selectionModel())
-        return std::nullopt;
-    QModelIndexList selected = list->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return std::nullopt;
-    std::sort(selected.begin(), selected.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    const QModelIndex first = selected.first();
-    if (first.row() >= model->rowCount())
-        return std::nullopt;
-    // The cells after the icon column: 1 "歌曲名称", 2 "歌手名称".
-    downloads::SongRow song{model->cell(first.row(), 2), model->cell(first.row(), 1),
-                            model->row(first.row()).entry};
-    // A local favourites song has no address on the file host: nothing to download.
-    if (downloads::addressOfEntry(song.entry).isEmpty())
-        return std::nullopt;
-    if (take)
-        list->selectionModel()->select(first, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    return song;
+downloads::TallyCheck& Program::tallyCheck() {
+    return downloads_->tallyCheck();
+}
+
+DownloadsView& Program::downloadsView() {
+    return downloads_->view();
+}
+
+update::UpdateCheck& Program::updateCheck() {
+    return *updates_->check();
 }
 
 }  // namespace tb::gui

@@ -37,7 +37,6 @@ class LocalImport;
 namespace tb::downloads {
 class Downloads;
 class TallyCheck;
-struct SongRow;
 }  // namespace tb::downloads
 namespace tb::lyrics {
 class Lyrics;
@@ -71,6 +70,7 @@ class AboutBox;
 class BossKey;
 class CatalogueView;
 class CataloguePages;
+class DownloadsFeature;
 class DownloadsPage;
 class DownloadsView;
 class FavouritesPage;
@@ -82,6 +82,7 @@ class MprisService;
 class NoticeView;
 class PlayPanel;
 class TransportView;
+class UpdateFeature;
 
 // What the program is built from; main.cpp hands in the real adapters.
 struct ProgramPorts {
@@ -180,10 +181,10 @@ public:
     config::Login& account() { return *account_; }
     config::ProxySettings& proxy() { return *proxy_; }
     config::ConnectionTest& connectionTest() { return *connectionTest_; }
-    downloads::Downloads& downloads() { return *downloads_; }
-    downloads::TallyCheck& tallyCheck() { return *tally_; }
-    DownloadsView& downloadsView() { return *downloadsView_; }
-    update::UpdateCheck& updateCheck() { return *updateCheck_; }
+    downloads::Downloads& downloads();
+    downloads::TallyCheck& tallyCheck();
+    DownloadsView& downloadsView();
+    update::UpdateCheck& updateCheck();
     // The media player interface on the session bus; null without a bus.
     MprisService* mpris() const { return mpris_.get(); }
 
@@ -219,19 +220,11 @@ private:
     // Keeping songs: makes the list commands and local import and wires them to the views.
     void createFavouriteCommands();
     void createDownloads();
-    void createDownloadsView();
     void wireDownloads();
-    // `AddDownloadTask` after the credit check said "enough".
-    void addDirectDownload();
-    // The first selected row of `CurrentSection`'s song list when it is a song of the file
-    // host; `take` deselects it on the way.
-    std::optional<downloads::SongRow> selectedSong(bool take);
-    // While the credit check runs: the window disabled, the wait cursor and a status line.
-    void showCreditCheck(bool busy);
-    void endWaitCursor();
     // Puts the program on the session bus, when one was handed in.
     void createMpris();
 
+    // Declared in the order they are made: each goes before what it was made from.
     QString appDir_;                                   // `AppDir`, ending with "/"
     ProgramPorts ports_;                               // the adapters; the player goes first at the end
     shell::Workers workers_;                           // every worker of the run
@@ -253,11 +246,14 @@ private:
     std::unique_ptr<config::Presence> presence_;               // the online statistics exchange
     std::unique_ptr<config::Login> account_;                   // the login worker
     std::unique_ptr<config::ProxySettings> proxy_;             // `ApplyProxy`
+    std::unique_ptr<UpdateFeature> updates_;                   // the check after each login
     std::unique_ptr<config::ConnectionTest> connectionTest_;   // the worker of "测试"
-    std::unique_ptr<update::UpdateCheck> updateCheck_;         // `update_check_thread` after each login
-    std::unique_ptr<MainWindow> main_;                         // the frame
     std::unique_ptr<CataloguePages> pages_;                    // the catalogue's widgets, owned by the window
+    std::unique_ptr<MainWindow> main_;                         // the frame
     PlayPanel* playPanel_ = nullptr;                           // owned by the window
+    DownloadsPage* downloadsPage_ = nullptr;                   // `mts3`, owned by the window
+    FavouritesPage* favouritesPage_ = nullptr;                 // `mts7`, owned by the window
+    std::unique_ptr<DownloadsFeature> downloads_;              // the tasks, the credit check, their view
     std::unique_ptr<CatalogueView> catalogueView_;             // the catalogue on screen
     std::unique_ptr<FavouritesView> favouritesView_;           // the favourites on screen
     std::unique_ptr<TransportView> transportView_;             // the play panel bound to the transport
@@ -266,19 +262,11 @@ private:
     std::unique_ptr<AboutBox> about_;                          // "关于软件"
     std::unique_ptr<NoticeView> noticeView_;                   // notices as boxes, toasts, sounds
     std::unique_ptr<BossKey> bossKey_;                         // hides and brings back
-    bool ended_ = false;                                       // `EndProgram` has run
-    bool waitCursor_ = false;                                  // the credit check's wait cursor is on
-    QString statusBeforeCheck_;                                // the status line the credit check replaced
-
     // Keeping songs.
     std::unique_ptr<favourites::FavouriteCommands> favouriteCommands_;  // the list commands
     std::unique_ptr<favourites::LocalImport> localImport_;              // local song files into the list
-    std::unique_ptr<downloads::Downloads> downloads_;                   // the task list and its transfer
-    std::unique_ptr<downloads::TallyCheck> tally_;                      // the credit check
-    std::unique_ptr<DownloadsView> downloadsView_;                      // the downloads on screen
-    DownloadsPage* downloadsPage_ = nullptr;                            // `mts3`, owned by the window
-    FavouritesPage* favouritesPage_ = nullptr;                          // `mts7`, owned by the window
     std::unique_ptr<MprisService> mpris_;                               // media keys and panel widgets
+    bool ended_ = false;                                                // `EndProgram` has run
 };
 
 }  // namespace tb::gui

@@ -18,17 +18,23 @@ class CatalogueListModel : public QAbstractTableModel {
 public:
     // Extra roles of every cell.
     enum Role {
-        IconRole = Qt::UserRole + 1,  // int: the row icon, 0 or 1 (column 0 only shows it)
+        IconRole = Qt::UserRole + 1,  // int: the RowIcon (column 0 only shows it)
         EntryRole,                    // QString: the row's data string
     };
 
     // One column: caption, width, alignment, how it sizes (see ListColumn).
     using Column = shell::ListColumn;
 
+    // What column 0 shows of a row.
+    enum RowIcon : int {
+        Plain = 0,       // nothing
+        NowPlaying = 1,  // the mark of the row playing (or last asked to play)
+    };
+
     struct Row {
         QStringList cells;  // visible cells after the icon column, in column order
         QString entry;      // the data string, also the hidden last cell
-        int icon = 0;       // 0 plain, 1 marked
+        int icon = Plain;   // a RowIcon
         // Favourites: the file line the row was read from. The row alone cannot say where
         // an odd line's id ended, so the line is written back as it was while it still
         // reads as this row.

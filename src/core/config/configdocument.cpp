@@ -17,6 +17,21 @@ bool ConfigDocument::load(const std::filesystem::path& path) {
     return true;
 }
 
+QString ConfigDocument::read(Key key) const {
+    const KeyInfo& info = keyInfo(key);
+    return read(info.child, info.name);
+}
+
+bool ConfigDocument::has(Key key) const {
+    const KeyInfo& info = keyInfo(key);
+    return has(info.child, info.name);
+}
+
+bool ConfigDocument::write(Key key, const QString& value) {
+    const KeyInfo& info = keyInfo(key);
+    return write(info.child, info.name, value);
+}
+
 QString ConfigDocument::read(int child, const QString& name) const {
     const auto value = doc_.attribute(child, name.toStdString());
     return value ? QString::fromStdString(*value) : QString();

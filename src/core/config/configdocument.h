@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/xmldocument.h"
+#include "core/config/configkeys.h"
 
 #include <QString>
 
@@ -21,7 +22,15 @@ public:
     [[nodiscard]] bool load(const std::filesystem::path& path);
     bool isLoaded() const { return loaded_; }
 
-    // Attribute `name` of child `child`; empty when it or the child is missing.
+    // The setting `key`; empty when it is missing.
+    QString read(Key key) const;
+    // True when `key` is present (an empty value counts).
+    bool has(Key key) const;
+    // Sets (or creates) `key` in memory. False when its child is missing.
+    bool write(Key key, const QString& value);
+
+    // Attribute `name` of child `child`, for the names that are data (skins, schemes);
+    // empty when it or the child is missing.
     QString read(int child, const QString& name) const;
     // True when the attribute exists (an empty value counts).
     bool has(int child, const QString& name) const;

@@ -273,17 +273,14 @@ void Login::succeed(Attempt& attempt, const QString& answer) {
 bool Login::writeSettings(const LoginForm& form, bool& remembered) {
     const QString pwd = Password(secrets_).write(form.password, form.remember);
     remembered = !form.remember || !pwd.isEmpty();
-    bool ok = config_.write(Account, QStringLiteral("Name"), form.name) &&
-              config_.write(Account, QStringLiteral("Rec"),
-                            form.remember ? QStringLiteral("1") : QStringLiteral("0")) &&
-              config_.write(Account, QStringLiteral("Pwd"), pwd) &&
-              config_.write(Proxy, QStringLiteral("ProxyEnable"), QString::number(form.proxyMode));
+    bool ok = config_.write(Key::UserName, form.name) &&
+              config_.write(Key::Remember, form.remember ? QStringLiteral("1") : QStringLiteral("0")) &&
+              config_.write(Key::Password, pwd) &&
+              config_.write(Key::ProxyMode, QString::number(form.proxyMode));
     if (ok && form.proxyMode == 2)
-        ok = config_.write(Proxy, QStringLiteral("ProxyIp"), form.proxyIp) &&
-             config_.write(Proxy, QStringLiteral("ProxyPort"), form.proxyPort);
-    return ok && config_.write(General, QStringLiteral("N"), form.pageSize) &&
-           config_.write(Download, QStringLiteral("Mydownload"), form.downloadDir) &&
-           config_.write(Keys, QStringLiteral("Boss_key"), form.bossKey);
+        ok = config_.write(Key::ProxyAddress, form.proxyIp) && config_.write(Key::ProxyPort, form.proxyPort);
+    return ok && config_.write(Key::SongsPerPage, form.pageSize) &&
+           config_.write(Key::DownloadFolder, form.downloadDir) && config_.write(Key::BossKey, form.bossKey);
 }
 
 void Login::finish(Attempt& attempt) {

@@ -33,7 +33,7 @@ QString Password::write(const QString& password, bool remember) const {
 }
 
 void Password::protectStored(ConfigDocument& config) const {
-    const QString stored = config.read(Account, QStringLiteral("Pwd"));
+    const QString stored = config.read(Key::Password);
     if (stored.trimmed().isEmpty() || store_.isProtected(stored.trimmed().toStdString()))
         return;
     const QString password = read(stored);
@@ -41,7 +41,7 @@ void Password::protectStored(ConfigDocument& config) const {
         return;  // damaged: nothing to protect, and nothing of it is lost by keeping it
     const QString protectedForm = write(password, true);
     if (!protectedForm.isEmpty())
-        config.write(Account, QStringLiteral("Pwd"), protectedForm);
+        config.write(Key::Password, protectedForm);
 }
 
 }  // namespace tb::config

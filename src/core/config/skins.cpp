@@ -116,21 +116,21 @@ std::optional<QString> Skins::usableSheet(const std::string& bytes) {
 
 StartupSkin Skins::startupStep(config::ConfigDocument& config) const {
     StartupSkin s;
-    s.skinName = config.read(config::General, QStringLiteral("Skin"));
-    s.lyricStyle = config.read(config::LyricColours, QStringLiteral("Style"));
+    s.skinName = config.read(config::Key::Skin);
+    s.lyricStyle = config.read(config::Key::LyricStyle);
     if (styleSheet(s.skinName))
         return s;
     const bool missing = files(s.skinName).empty();
     s.skinName = QString::fromUtf16(kDefaultSkin);
-    config.write(config::General, QStringLiteral("Skin"), s.skinName);
+    config.write(config::Key::Skin, s.skinName);
     // A file that is there but broken is no reason to lose the lyric colours the user set.
     if (!missing)
         return s;
     s.normal = config::Colour(0xAB, 0xB6, 0xBC);
     s.current = config::Colour(0x46, 0x7F, 0xC4);
     s.lyricStyle.clear();
-    config.write(config::LyricColours, QStringLiteral("Normal"), s.normal->text());
-    config.write(config::LyricColours, QStringLiteral("Current"), s.current->text());
+    config.write(config::Key::NormalColour, s.normal->text());
+    config.write(config::Key::CurrentColour, s.current->text());
     return s;
 }
 
@@ -141,10 +141,10 @@ void Skins::choose(config::ConfigDocument& config, const QString& name, LyricLoo
         look.current = *pair.current;
         look.style.clear();
     }
-    config.write(config::LyricColours, QStringLiteral("Normal"), look.normal.text());
-    config.write(config::LyricColours, QStringLiteral("Current"), look.current.text());
-    config.write(config::General, QStringLiteral("Skin"), name);
-    config.write(config::LyricColours, QStringLiteral("Style"), look.style);
+    config.write(config::Key::NormalColour, look.normal.text());
+    config.write(config::Key::CurrentColour, look.current.text());
+    config.write(config::Key::Skin, name);
+    config.write(config::Key::LyricStyle, look.style);
     // A failed save leaves the choice in force for this run; the next save writes it.
     std::ignore = config.save();
 }

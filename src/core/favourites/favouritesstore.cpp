@@ -19,7 +19,7 @@ FavouritesStore::FavouritesStore(std::filesystem::path appDir, config::ConfigDoc
       rows_(std::make_unique<CatalogueListModel>(CatalogueListModel::favouriteColumns())),
       link_(shell::UiLink<CatalogueListModel>::to(rows_.get())) {
     if (config_.isLoaded())
-        indexOnDisk_ = config_.read(config::Favourites, QStringLiteral("Index"));
+        indexOnDisk_ = config_.read(config::Key::CurrentList);
 }
 
 FavouritesStore::~FavouritesStore() {
@@ -62,9 +62,9 @@ bool FavouritesStore::storeIndex() {
     // A list loaded under the name `Index` already holds in the file (every login) needs no
     // save: no rewrite of Config.xml and its flush to disk on the UI thread.
     if (indexOnDisk_ && *indexOnDisk_ == currentList_ &&
-        config_.read(config::Favourites, QStringLiteral("Index")) == currentList_)
+        config_.read(config::Key::CurrentList) == currentList_)
         return true;
-    config_.write(config::Favourites, QStringLiteral("Index"), currentList_);
+    config_.write(config::Key::CurrentList, currentList_);
     const bool saved = config_.save();
     if (saved)
         indexOnDisk_ = currentList_;
@@ -101,7 +101,7 @@ void FavouritesStore::markPlaying(std::vector<Row>& rows, const QString& current
     for (Row& row : rows) {
         const bool holds = row.entry.compare(currentEntry, Qt::CaseInsensitive) == 0 ||
                            row.cells.contains(currentEntry, Qt::CaseInsensitive);
-        row.icon = holds ? 1 : 0;
+        row.icon = holds ? CatalogueListModel::NowPlaying : CatalogueListModel::Plain;
     }
 }
 

@@ -67,9 +67,9 @@ bool chooseScheme(config::ConfigDocument& config, const QString& name, config::L
         look.normal = *pair.normal;
         look.current = *pair.current;
     }
-    config.write(config::LyricColours, QStringLiteral("Normal"), look.normal.text());
-    config.write(config::LyricColours, QStringLiteral("Current"), look.current.text());
-    config.write(config::LyricColours, QStringLiteral("Style"), look.style);
+    config.write(config::Key::NormalColour, look.normal.text());
+    config.write(config::Key::CurrentColour, look.current.text());
+    config.write(config::Key::LyricStyle, look.style);
     // A failed save leaves the choice in force for this run; the next save writes it.
     std::ignore = config.save();
     return taken;

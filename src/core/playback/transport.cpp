@@ -106,7 +106,7 @@ void Transport::stop() {
 
 int Transport::currentFavourite() const {
     for (int row = favourites_.rowCount() - 1; row >= 0; --row) {
-        if (favourites_.row(row).icon == 1)
+        if (favourites_.row(row).icon == CatalogueListModel::NowPlaying)
             return row;
     }
     return -1;
@@ -118,7 +118,7 @@ void Transport::next() {
         return;
     const int current = currentFavourite();
     dropQueued();
-    favourites_.setIcon(-1, 0);
+    favourites_.setIcon(-1, CatalogueListModel::Plain);
     startFavourite(current < 0 || current >= rows - 1 ? 0 : current + 1);
     // Dropping the queued row in the moment of its hand-over ends the row before it, which
     // arms the automatic next song: this start is the next song.
@@ -131,7 +131,7 @@ void Transport::previous() {
         return;
     const int current = currentFavourite();
     dropQueued();
-    favourites_.setIcon(-1, 0);
+    favourites_.setIcon(-1, CatalogueListModel::Plain);
     startFavourite(current <= 0 ? rows - 1 : current - 1);
     zidong_.stop();
 }
@@ -139,7 +139,7 @@ void Transport::previous() {
 void Transport::autoNext() {
     for (CatalogueListModel* list : songLists_) {
         if (list)
-            list->setIcon(-1, 0);
+            list->setIcon(-1, CatalogueListModel::Plain);
     }
     zidong_.stop();
     const int rows = favourites_.rowCount();
@@ -151,7 +151,7 @@ void Transport::autoNext() {
     if (queued >= 0)
         queuedRow_ = -1;
     dropQueued();
-    favourites_.setIcon(-1, 0);
+    favourites_.setIcon(-1, CatalogueListModel::Plain);
     bool drawn = false;
     startFavourite(queued >= 0 ? queued : rowAfter(current, rows, drawn));
 }
@@ -184,7 +184,7 @@ PlayRow Transport::playRowOf(int row) const {
 
 void Transport::startFavourite(int row, bool opened) {
     const PlayRow playRow = playRowOf(row);
-    favourites_.setIcon(row, 1);
+    favourites_.setIcon(row, CatalogueListModel::NowPlaying);
     // The favourites rule makes the item; the list it is said to come from stays.
     const int source = playback_.current().sourceList;
     if (opened)
@@ -251,9 +251,9 @@ void Transport::queuedStarted() {
     queuedDrawn_ = false;
     for (CatalogueListModel* list : songLists_) {
         if (list)
-            list->setIcon(-1, 0);
+            list->setIcon(-1, CatalogueListModel::Plain);
     }
-    favourites_.setIcon(-1, 0);
+    favourites_.setIcon(-1, CatalogueListModel::Plain);
     startFavourite(row, true);
 }
 
@@ -288,13 +288,13 @@ void Transport::nextMode() {
 
 void Transport::setMode(PlayMode mode) {
     applyMode(mode);
-    config_.write(config::Play, QStringLiteral("Loop"), QString::number(static_cast<int>(loopMode_)));
+    config_.write(config::Key::Loop, QString::number(static_cast<int>(loopMode_)));
     // A failed save leaves the mode in force for this run; the next save writes it.
     std::ignore = config_.save();
 }
 
 void Transport::applyStartMode() {
-    if (const auto mode = playModeOf(config::loopValue(config_.read(config::Play, QStringLiteral("Loop"))))) {
+    if (const auto mode = playModeOf(config::loopValue(config_.read(config::Key::Loop)))) {
         applyMode(*mode);
         return;
     }

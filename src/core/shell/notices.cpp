@@ -110,6 +110,12 @@ Notices::Action Notices::action(Notice code) {
         a.followUp = Action::FollowUp::UpdateCheck;
         return a;
     }
+    case Notice::NewerVersionOut: {
+        Action a = preparedPopup({});
+        a.followUp = Action::FollowUp::OpenWebPageOnClick;
+        a.linkCode = LinkCode::DownloadPage;
+        return a;
+    }
     default: return {};
     }
 }

@@ -31,6 +31,8 @@ enum class Notice : int {
     DownloadCheckFailed = 16,  // the tally check reached no server: try again?
     UpdateAvailable = 17,      // a newer version is out: the updater starts
     LoggedIn = 18,             // the prepared "登陆成功" popup, then the update check
+    NewerVersionOut = 19,      // the prepared popup of a newer version not installed here;
+                               // a click opens the download page (the client's own number)
 };
 
 class Notices : public QObject {
@@ -48,6 +50,7 @@ public:
             DirectDownloadOnYes,  // Yes runs the "直接下载" command again
             StartUpdater,         // after the box: start the updater, then end the program
             UpdateCheck,          // after the popup: start the update check
+            OpenWebPageOnClick,   // a click on the popup opens the web page `linkCode`
         };
 
         QString sound;                  // file name beside the program; empty plays none
@@ -62,7 +65,7 @@ public:
         NoticeTextChange noticeTextChange = NoticeTextChange::Keep;  // done before the box
         QString noticeTextPart;              // what is appended to or replaces `NoticeText`
         FollowUp followUp = FollowUp::None;  // what follows the popup or the answer
-        LinkCode linkCode = LinkCode::Home;  // the page of OpenWebPageOnYes
+        LinkCode linkCode = LinkCode::Home;  // the page of OpenWebPageOnYes and OpenWebPageOnClick
     };
 
     // Must be created on the UI thread.
@@ -81,7 +84,7 @@ public:
     bool pending() const { return timer_.isActive(); }
 
     // The popup's title and text for the notices whose raiser prepares them (LoginFailed, DownloadFinished,
-    // DownloadFailed, LoggedIn).
+    // DownloadFailed, LoggedIn, NewerVersionOut).
     // Any thread; from a worker they are handed to the UI thread ahead of its next raise.
     void setPopup(const QString& title, const QString& text);
     QString popupTitle() const { return popupTitle_; }

@@ -30,7 +30,7 @@ QString UpdateCheck::installedVersion(const QString& programDir) {
     if (!config.load(std::filesystem::path(
             QFile::encodeName(programDir + QStringLiteral("Config.xml")).toStdString())))
         return {};
-    return config.read(config::General, QStringLiteral("Version"));
+    return config.read(config::Key::Version);
 }
 
 bool UpdateCheck::isDue(std::string_view body, const QString& localVersion) {
@@ -68,6 +68,14 @@ void UpdateCheck::start() {
         }
         if (handsOver)
             notices->raise(shell::Notice::UpdateAvailable);
+        if (announces) {
+            // A copy that cannot update itself, or whose updater could not, says what is
+            // out and runs on.
+            notices->setPopup(
+                QStringLiteral("自动检查更新"),
+                QStringLiteral("侦测到服务器有更新版本发布：%1，请手动下载最新版本。").arg(version));
+            notices->raise(shell::Notice::NewerVersionOut);
+        }
         link->handOver([handsOver, announces, version](UpdateCheck& check) {
             if (announces)
                 emit check.newerVersionAnnounced(version);

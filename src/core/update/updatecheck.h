@@ -66,7 +66,7 @@ private:
 
     ports::HttpClient& http_;     // `update_http`
     shell::Workers& workers_;     // runs the check
-    shell::Notices& notices_;     // UpdateAvailable
+    shell::Notices& notices_;     // UpdateAvailable, NewerVersionOut
     QString siteBase_;            // `SiteBase`
     QString localVersion_;        // `Version` of Config.xml
     QString programDir_;          // where `update` keeps FailedInstall

@@ -76,15 +76,15 @@ void Updater::load() {
     config::ConfigDocument config;
     if (!config.load(std::filesystem::path((appDir_ + QStringLiteral("Config.xml")).toStdString())))
         return;
-    localVersion_ = config.read(config::General, QStringLiteral("Version"));
-    siteBase_ = withSlash(config.read(config::General, QStringLiteral("SiteBase")));
-    publisherKey_ = config.read(config::General, QStringLiteral("PublisherKey"));
+    localVersion_ = config.read(config::Key::Version);
+    siteBase_ = withSlash(config.read(config::Key::SiteBase));
+    publisherKey_ = config.read(config::Key::PublisherKey);
     // The network settings hold for the updater's transfers as for the client's.
     config::ProxySettings proxy({&http_}, nullptr);
-    const int mode = config::proxyMode(config.read(config::Proxy, QStringLiteral("ProxyEnable")));
-    const QString ip = config.read(config::Proxy, QStringLiteral("ProxyIp"));
+    const int mode = config::proxyMode(config.read(config::Key::ProxyMode));
+    const QString ip = config.read(config::Key::ProxyAddress);
     if (mode != 2 || config::isValidIp(ip))
-        proxy.applyMode(mode, ip, config::proxyPort(config.read(config::Proxy, QStringLiteral("ProxyPort"))),
+        proxy.applyMode(mode, ip, config::proxyPort(config.read(config::Key::ProxyPort)),
                         config::desktopProxy());
     addLine(kLocalVersion + localVersion_);
 }

@@ -87,7 +87,7 @@ TEST(BossKey, GrabHidesAndBringsBackAndFollowsTheField) {
 
     platform::X11HotKey hotKey;
     test::Rig rig;
-    ASSERT_TRUE(rig.configure({{config::Keys, "Boss_key", "Ctrl+M"}}));
+    ASSERT_TRUE(rig.configure({{config::Key::BossKey, "Ctrl+M"}}));
     ASSERT_TRUE(rig.build(&hotKey));
     LoginDialog& dialog = *rig.dialog;
     ASSERT_TRUE(dialog.bossKeyRegistered());
@@ -160,7 +160,7 @@ TEST(BossKey, AKeyAnotherProgramHoldsIsExplainedBesideTheField) {
 
     platform::X11HotKey hotKey;
     test::Rig rig;
-    ASSERT_TRUE(rig.configure({{config::Keys, "Boss_key", "Ctrl+M"}}));
+    ASSERT_TRUE(rig.configure({{config::Key::BossKey, "Ctrl+M"}}));
     ASSERT_TRUE(rig.build(&hotKey));
     LoginDialog& dialog = *rig.dialog;
     EXPECT_FALSE(dialog.bossKeyRegistered());

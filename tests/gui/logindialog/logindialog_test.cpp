@@ -58,19 +58,19 @@ protected:
 
 TEST_F(LoginDialogTest, CreationLoadsTheSettings) {
     const std::string pwd = rig.secrets->protect("pass12");
-    make({{config::Proxy, "ProxyEnable", "2"},
-          {config::Proxy, "ProxyIp", "10.1.2.3"},
-          {config::Proxy, "ProxyPort", "8080"},
-          {config::Account, "Rec", "1"},
-          {config::Account, "Name", "abc"},
-          {config::Account, "Pwd", pwd},
-          {config::Download, "Mydownload", tempPath("songs").toStdString()},
-          {config::General, "N", "75"},
-          {config::LyricColours, "Normal", "$00112233"},
-          {config::LyricColours, "Current", "nonsense"},
-          {config::Play, "Loop", "abc"},
-          {config::General, "Version", "3.0.1"},
-          {config::Keys, "Boss_key", "Ctrl+Alt+B"}});
+    make({{config::Key::ProxyMode, "2"},
+          {config::Key::ProxyAddress, "10.1.2.3"},
+          {config::Key::ProxyPort, "8080"},
+          {config::Key::Remember, "1"},
+          {config::Key::UserName, "abc"},
+          {config::Key::Password, pwd},
+          {config::Key::DownloadFolder, tempPath("songs").toStdString()},
+          {config::Key::SongsPerPage, "75"},
+          {config::Key::NormalColour, "$00112233"},
+          {config::Key::CurrentColour, "nonsense"},
+          {config::Key::Loop, "abc"},
+          {config::Key::Version, "3.0.1"},
+          {config::Key::BossKey, "Ctrl+Alt+B"}});
     LoginDialog& d = dialog();
 
     EXPECT_EQ(d.windowTitle(), QStringLiteral(" Lyrafon用户登陆"));
@@ -131,13 +131,13 @@ TEST_F(LoginDialogTest, CreationLoadsTheSettings) {
 }
 
 TEST_F(LoginDialogTest, CreationDefaults) {
-    make({{config::Proxy, "ProxyEnable", "7"},
-          {config::Proxy, "ProxyPort", ""},
-          {config::Account, "Rec", "0"},
-          {config::Account, "Pwd", rig.secrets->protect("pass12")},
-          {config::Download, "Mydownload", ""},
-          {config::General, "N", "150"},
-          {config::Keys, "Boss_key", ""}});
+    make({{config::Key::ProxyMode, "7"},
+          {config::Key::ProxyPort, ""},
+          {config::Key::Remember, "0"},
+          {config::Key::Password, rig.secrets->protect("pass12")},
+          {config::Key::DownloadFolder, ""},
+          {config::Key::SongsPerPage, "150"},
+          {config::Key::BossKey, ""}});
     LoginDialog& d = dialog();
     EXPECT_EQ(d.proxyModeBox->currentIndex(), 0);
     EXPECT_EQ(d.proxyPortEdit->text(), QStringLiteral("80"));
@@ -241,7 +241,7 @@ TEST_F(LoginDialogTest, CollapseAndExpand) {
 }
 
 TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
-    make({{config::Account, "Name", "demo"}});
+    make({{config::Key::UserName, "demo"}});
     showDialog();
     LoginDialog& d = dialog();
     const QString dir = tempPath(QStringLiteral("a/下载"));
@@ -273,7 +273,7 @@ TEST_F(LoginDialogTest, NewDirectoryFirstThenLogin) {
 TEST_F(LoginDialogTest, SettingsChangedWhileTheLoginRunsAreSaved) {
     const QString dir = tempPath(QStringLiteral("songs"));
     ASSERT_TRUE(QDir().mkpath(dir));
-    make({{config::Account, "Name", "demo"}, {config::Download, "Mydownload", dir.toStdString()}});
+    make({{config::Key::UserName, "demo"}, {config::Key::DownloadFolder, dir.toStdString()}});
     showDialog();
     LoginDialog& d = dialog();
     d.passwordEdit->setText(QStringLiteral("demo123"));
@@ -286,15 +286,15 @@ TEST_F(LoginDialogTest, SettingsChangedWhileTheLoginRunsAreSaved) {
     d.downloadDirEdit->setText(later);
     TB_TRY_VERIFY(d.closedByLogin(), 15000);
     const config::ConfigDocument& doc = rig.program->config();
-    EXPECT_EQ(doc.read(config::General, QStringLiteral("N")), QStringLiteral("100"));
-    EXPECT_EQ(doc.read(config::Download, QStringLiteral("Mydownload")), later);
-    EXPECT_EQ(doc.read(config::Account, QStringLiteral("Name")), QStringLiteral("demo"));
+    EXPECT_EQ(doc.read(config::Key::SongsPerPage), QStringLiteral("100"));
+    EXPECT_EQ(doc.read(config::Key::DownloadFolder), later);
+    EXPECT_EQ(doc.read(config::Key::UserName), QStringLiteral("demo"));
     settle();
 }
 
 TEST_F(LoginDialogTest, PasswordShowsStarsAndSaysWhenItWasNotKept) {
     // "记住密码" was on, but no password could be read back (a replaced key, say).
-    make({{config::Account, "Name", "demo"}, {config::Account, "Rec", "1"}, {config::Account, "Pwd", ""}});
+    make({{config::Key::UserName, "demo"}, {config::Key::Remember, "1"}, {config::Key::Password, ""}});
     LoginDialog& d = dialog();
     EXPECT_EQ(d.note->text(), QStringLiteral("上次的密码未能保存，请重新输入密码。"));
     d.passwordEdit->setText(QStringLiteral("abc"));
@@ -302,7 +302,7 @@ TEST_F(LoginDialogTest, PasswordShowsStarsAndSaysWhenItWasNotKept) {
 }
 
 TEST_F(LoginDialogTest, UncreatableDirectoryStopsTheCommand) {
-    make({{config::Account, "Name", "demo"}});
+    make({{config::Key::UserName, "demo"}});
     QFile file(tempPath(QStringLiteral("plain")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -324,7 +324,7 @@ TEST_F(LoginDialogTest, UncreatableDirectoryStopsTheCommand) {
 }
 
 TEST_F(LoginDialogTest, ProxyChecksRefuseTheLoginButTheSetupRuns) {
-    make({{config::Account, "Name", "demo"}, {config::Proxy, "ProxyEnable", "2"}});
+    make({{config::Key::UserName, "demo"}, {config::Key::ProxyMode, "2"}});
     showDialog();
     LoginDialog& d = dialog();
     d.downloadDirEdit->setText(temp.path());
@@ -527,7 +527,7 @@ TEST_F(LoginDialogTest, BossKeyHidesAndBringsBack) {
 // A boss key that cannot be had is explained beside its field; the rest of the dialog works.
 TEST_F(LoginDialogTest, ABossKeyThatCannotBeHadIsExplainedBesideItsField) {
     hotKey.unavailable = true;
-    make({{config::Keys, "Boss_key", "Ctrl+M"}});
+    make({{config::Key::BossKey, "Ctrl+M"}});
     QLabel* note = tb::test::named<QLabel>(root(), "boss_note");
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(dialog().bossKeyRegistered());

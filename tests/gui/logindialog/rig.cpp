@@ -31,8 +31,10 @@ bool Rig::configure(const std::vector<Setting>& settings) {
     auto doc = base::XmlDocument::load(path);
     if (!doc)
         return false;
-    for (const Setting& s : settings)
-        doc->setAttribute(s.child, s.name, s.value);
+    for (const Setting& s : settings) {
+        const config::KeyInfo& key = config::keyInfo(s.key);
+        doc->setAttribute(key.child, key.name.latin1(), s.value);
+    }
     return doc->save(path);
 }
 

@@ -9,6 +9,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/program.h"
 #include "base/xmldocument.h"
+#include "core/config/configkeys.h"
 #include "core/config/connectiontest.h"
 #include "core/config/login.h"
 #include "core/config/presence.h"
@@ -31,10 +32,9 @@ namespace tb::gui::test {
 
 using Prompts = tb::test::RecordingPrompts;
 
-// One attribute of Config.xml: child, name, value (UTF-8).
+// One setting of Config.xml and its value (UTF-8).
 struct Setting {
-    int child;
-    std::string name;
+    config::Key key;
     std::string value;
 };
 

@@ -49,7 +49,7 @@ TEST(MiniLyricsHighDpi, FramesAreDrawnAtTheDevicePixelRatio) {
     lyrics.reset("http://site/");
     {
         MiniLyricsWindow window(
-            {&lyrics, &config, &look, &prompts, &desktop, config.read(config::LyricStyles, "Lrcstyle"), 10});
+            {&lyrics, &config, &look, &prompts, &desktop, config.read(config::Key::LyricScheme), 10});
         lyrics.prepare();
         window.show();
         const qreal ratio = window.devicePixelRatioF();

@@ -49,8 +49,7 @@ protected:
         ASSERT_TRUE(config.load(configPath));
         lyrics.setBases("http://site/", "http://127.0.0.1:9/files/");
         lyrics.reset("http://site/");
-        parts = {&lyrics, &config, &look, &prompts, &desktop, config.read(config::LyricStyles, "Lrcstyle"),
-                 10};
+        parts = {&lyrics, &config, &look, &prompts, &desktop, config.read(config::Key::LyricScheme), 10};
         window = std::make_unique<MiniLyricsWindow>(parts);
     }
     void TearDown() override {
@@ -110,9 +109,9 @@ TEST_F(MiniLyricsWindowTest, ChoosingASchemeWritesConfigAndTurnsTheBackgroundBla
     scheme("夜空金黄")->trigger();
     config::ConfigDocument saved;
     ASSERT_TRUE(saved.load(configPath));
-    EXPECT_EQ(saved.read(config::LyricColours, "Normal"), QStringLiteral("clSilver"));
-    EXPECT_EQ(saved.read(config::LyricColours, "Current"), QStringLiteral("$0000D7FF"));
-    EXPECT_EQ(saved.read(config::LyricColours, "Style"), QStringLiteral("夜空金黄"));
+    EXPECT_EQ(saved.read(config::Key::NormalColour), QStringLiteral("clSilver"));
+    EXPECT_EQ(saved.read(config::Key::CurrentColour), QStringLiteral("$0000D7FF"));
+    EXPECT_EQ(saved.read(config::Key::LyricStyle), QStringLiteral("夜空金黄"));
     EXPECT_EQ(window->background(), QColor(Qt::black));
     scheme("清新翠绿")->trigger();
     EXPECT_FALSE(scheme("夜空金黄")->isChecked());

@@ -121,9 +121,9 @@ TEST(Skins, EveryShippedSkinParsesAppliesAndBringsItsColours) {
         ASSERT_TRUE(saved.load(run.dir.file(QStringLiteral("Config.xml")).toStdString()));
         const QStringList pair = saved.read(config::SkinColours, name).split(u',');
         ASSERT_EQ(pair.size(), 2) << name.toStdString();
-        EXPECT_EQ(saved.read(config::General, QStringLiteral("Skin")), name);
-        EXPECT_EQ(saved.read(config::LyricColours, QStringLiteral("Normal")), pair[0]);
-        EXPECT_EQ(saved.read(config::LyricColours, QStringLiteral("Current")), pair[1]);
+        EXPECT_EQ(saved.read(config::Key::Skin), name);
+        EXPECT_EQ(saved.read(config::Key::NormalColour), pair[0]);
+        EXPECT_EQ(saved.read(config::Key::CurrentColour), pair[1]);
         EXPECT_EQ(run.program->lyricLook().normal.text(), pair[0]);
         EXPECT_EQ(run.program->lyricLook().current.text(), pair[1]);
     }
@@ -189,9 +189,9 @@ TEST(Skins, AMissingEmptyOrBrokenSkinFallsBackToTheDefault) {
                                           std::string(c.bytes, c.bytes[0] == '\x89' ? 10 : strlen(c.bytes))));
         config::ConfigDocument doc;
         ASSERT_TRUE(doc.load(run.dir.file(QStringLiteral("Config.xml")).toStdString()));
-        doc.write(config::General, QStringLiteral("Skin"), QStringLiteral("坏"));
-        doc.write(config::LyricColours, QStringLiteral("Normal"), QStringLiteral("clRed"));
-        doc.write(config::LyricColours, QStringLiteral("Style"), QStringLiteral("夜空金黄"));
+        doc.write(config::Key::Skin, QStringLiteral("坏"));
+        doc.write(config::Key::NormalColour, QStringLiteral("clRed"));
+        doc.write(config::Key::LyricStyle, QStringLiteral("夜空金黄"));
         ASSERT_TRUE(doc.save());
 
         ASSERT_TRUE(run.create()) << c.what;
@@ -200,7 +200,7 @@ TEST(Skins, AMissingEmptyOrBrokenSkinFallsBackToTheDefault) {
         EXPECT_EQ(qApp->styleSheet(), fileText(run.dir.file(QStringLiteral("skins/月神传说.skn")))) << c.what;
         // Only a missing file brings the default lyric colours; a broken one keeps the user's.
         const bool missing = !c.bytes;
-        EXPECT_EQ(run.program->config().read(config::LyricColours, QStringLiteral("Normal")),
+        EXPECT_EQ(run.program->config().read(config::Key::NormalColour),
                   missing ? QStringLiteral("$00BCB6AB") : QStringLiteral("clRed"))
             << c.what;
         EXPECT_EQ(run.program->lyricLook().style, missing ? QString() : QStringLiteral("夜空金黄")) << c.what;

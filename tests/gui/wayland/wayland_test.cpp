@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(WaylandTest, TheWindowsAppearItLogsInAndPlays) {
-    make({{config::Account, "Name", "demo"}});
+    make({{config::Key::UserName, "demo"}});
     LoginDialog& dialog = *rig.dialog;
     rig.window->showAtStart();
     dialog.show();
@@ -187,7 +187,7 @@ TEST_F(WaylandTest, TheTrayIconIsAStatusNotifierItem) {
 }
 
 TEST_F(WaylandTest, WithoutAShortcutPortalTheDialogSaysTheBossKeyCannotBeHad) {
-    make({{config::Keys, "Boss_key", "Ctrl+M"}});
+    make({{config::Key::BossKey, "Ctrl+M"}});
     ASSERT_NE(bossNote(), nullptr);
     TB_TRY_COMPARE(bossNote()->text(), QStringLiteral("此桌面不支持全局热键"), 10000);
     EXPECT_FALSE(rig.dialog->bossKeyRegistered());
@@ -198,7 +198,7 @@ TEST_F(WaylandTest, WithoutAShortcutPortalTheDialogSaysTheBossKeyCannotBeHad) {
 TEST_F(WaylandTest, ThePortalBindsTheBossKeyAndOnlyItsPressesCount) {
     tb::test::FakePortal portal;
     ASSERT_TRUE(portal.registered());
-    make({{config::Keys, "Boss_key", "Ctrl+Alt+M"}});
+    make({{config::Key::BossKey, "Ctrl+Alt+M"}});
     TB_TRY_VERIFY(hotKey->isBound(), 10000);
     EXPECT_EQ(portal.triggers, QStringList{"boss-key=CTRL+ALT+m"});
     EXPECT_TRUE(bossNote()->text().isEmpty());

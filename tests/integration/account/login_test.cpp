@@ -42,7 +42,7 @@ TEST_F(LoginTest, SuccessInOrder) {
     });
     QObject::connect(&login, &config::Login::closeRequested, [&] {
         // Written and saved before the dialog closes.
-        seenAtSteps << "saved:" + saved().read(Account, QStringLiteral("Name"));
+        seenAtSteps << "saved:" + saved().read(config::Key::UserName);
     });
 
     login.start(form());
@@ -95,9 +95,9 @@ TEST_F(LoginTest, SettingsWrittenByModeAndRememberChoice) {
         events.clear();
 
         const config::ConfigDocument doc = saved();
-        EXPECT_EQ(doc.read(Account, "Name"), "abc");
-        EXPECT_EQ(doc.read(Account, "Rec"), c.remember ? "1" : "0");
-        const QString pwd = doc.read(Account, "Pwd");
+        EXPECT_EQ(doc.read(config::Key::UserName), "abc");
+        EXPECT_EQ(doc.read(config::Key::Remember), c.remember ? "1" : "0");
+        const QString pwd = doc.read(config::Key::Password);
         if (c.remember) {
             EXPECT_TRUE(secrets->isProtected(pwd.toStdString())) << pwd.toStdString();
             EXPECT_FALSE(pwd.contains(QStringLiteral("pw1")));
@@ -106,13 +106,13 @@ TEST_F(LoginTest, SettingsWrittenByModeAndRememberChoice) {
         } else {
             EXPECT_EQ(pwd, "") << "the earlier value goes";
         }
-        EXPECT_EQ(doc.read(Proxy, "ProxyEnable"), QString::number(c.mode));
-        EXPECT_EQ(doc.read(Proxy, "ProxyIp"), c.proxyIp);
-        EXPECT_EQ(doc.read(Proxy, "ProxyPort"), c.proxyPort);
-        EXPECT_EQ(doc.read(General, "N"), "100");
-        EXPECT_EQ(doc.read(Download, "Mydownload"), f.downloadDir) << "with its trailing delimiter";
-        EXPECT_EQ(doc.read(Keys, "Boss_key"), "Ctrl+Alt+B");
-        EXPECT_EQ(doc.read(General, "Version"), "3.0.0") << "other values stay";
+        EXPECT_EQ(doc.read(config::Key::ProxyMode), QString::number(c.mode));
+        EXPECT_EQ(doc.read(config::Key::ProxyAddress), c.proxyIp);
+        EXPECT_EQ(doc.read(config::Key::ProxyPort), c.proxyPort);
+        EXPECT_EQ(doc.read(config::Key::SongsPerPage), "100");
+        EXPECT_EQ(doc.read(config::Key::DownloadFolder), f.downloadDir) << "with its trailing delimiter";
+        EXPECT_EQ(doc.read(config::Key::BossKey), "Ctrl+Alt+B");
+        EXPECT_EQ(doc.read(config::Key::Version), "3.0.0") << "other values stay";
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(LoginTest, APasswordThatCannotBeProtectedIsSaidToBeNotRemembered) {
         ASSERT_TRUE(events.contains("notice:18"));
         events.clear();
         EXPECT_EQ(said, canProtect ? 0 : 1);
-        const QString pwd = saved().read(Account, "Pwd");
+        const QString pwd = saved().read(config::Key::Password);
         EXPECT_EQ(pwd.isEmpty(), !canProtect) << pwd.toStdString();
     }
     // Not asked to remember: nothing to say.
@@ -151,24 +151,24 @@ TEST_F(LoginTest, APasswordThatCannotBeProtectedIsSaidToBeNotRemembered) {
 
 // Earlier versions wrote `Pwd` as plain Base64; whichever save comes first writes it protected.
 TEST_F(LoginTest, APlainPasswordIsSavedProtectedByAnySave) {
-    ASSERT_EQ(config.read(Account, "Pwd"), "MTIzNDU2");
+    ASSERT_EQ(config.read(config::Key::Password), "MTIzNDU2");
     config::Login atStart(loginHttp, workers, notices, config, *secrets, account, presence);
     // Loading a favourites list stores `Index` and saves.
     favourites::FavouritesStore lists(root(), config);
     lists.load({});
     const std::string file = base::readFile(root() / "Config.xml").value();
     EXPECT_EQ(file.find("MTIzNDU2"), std::string::npos);
-    const QString pwd = saved().read(Account, "Pwd");
+    const QString pwd = saved().read(config::Key::Password);
     EXPECT_TRUE(secrets->isProtected(pwd.toStdString())) << pwd.toStdString();
     EXPECT_EQ(config::Password(*secrets).read(pwd), QStringLiteral("123456"));
-    EXPECT_EQ(saved().read(config::Favourites, "Index"), QStringLiteral("默认收藏夹"));
+    EXPECT_EQ(saved().read(config::Key::CurrentList), QStringLiteral("默认收藏夹"));
 
     // Where the store cannot protect it, the value stays as it was rather than being lost.
     resetConfig();
     ASSERT_TRUE(base::replaceFile(root() / "blocked", "a file"));
     platform::SodiumSecretStore unusable(root() / "blocked" / "key", root() / "machine-id");
     config::Login stuck(loginHttp, workers, notices, config, unusable, account, presence);
-    EXPECT_EQ(config.read(Account, "Pwd"), "MTIzNDU2");
+    EXPECT_EQ(config.read(config::Key::Password), "MTIzNDU2");
 }
 
 TEST_F(LoginTest, FortyCharactersOfAnythingAreTheKey) {
@@ -226,7 +226,7 @@ TEST_F(LoginTest, FailedAttempts) {
         EXPECT_TRUE(account.userName.isEmpty());
         EXPECT_TRUE(account.encodedPassword.isEmpty());
         EXPECT_FALSE(presence.timerActive());
-        EXPECT_EQ(saved().read(Account, "Name"), "old") << "nothing saved";
+        EXPECT_EQ(saved().read(config::Key::UserName), "old") << "nothing saved";
         events.clear();
     }
 }

@@ -94,7 +94,7 @@ QStringList readBack(SavedFile file, const fs::path& path) {
     case SavedFile::Config: {
         config::ConfigDocument doc;
         if (doc.load(path))
-            lines << doc.read(config::Favourites, QStringLiteral("Index"));
+            lines << doc.read(config::Key::CurrentList);
         break;
     }
     case SavedFile::FavouriteList:

@@ -65,8 +65,7 @@ std::vector<downloads::Task> downloadTasks(bool second) {
 bool saveVersion(SavedFile file, const fs::path& path, config::ConfigDocument& config, bool second) {
     switch (file) {
     case SavedFile::Config:
-        return config.write(config::Favourites, QStringLiteral("Index"), configValue(second)) &&
-               config.save();
+        return config.write(config::Key::CurrentList, configValue(second)) && config.save();
     case SavedFile::FavouriteList: return favourites::writeRows(path, listRows(second));
     case SavedFile::DownloadList: return downloads::writeTasks(path, downloadTasks(second));
     }

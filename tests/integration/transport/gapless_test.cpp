@@ -93,7 +93,7 @@ protected:
     void TearDown() override { player.stop(); }
 
     void setLoop(const QString& value) {
-        config.write(config::Play, "Loop", value);
+        config.write(config::Key::Loop, value);
         transport.applyStartMode();
     }
     // Favourites rows of the service's songs; a name starting with "missing" is not there.

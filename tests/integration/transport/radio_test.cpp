@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         fs::copy_file(fs::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml", folder / "Config.xml");
         ASSERT_TRUE(config.load(folder / "Config.xml"));
-        config.write(config::Play, "Loop", "8");
+        config.write(config::Key::Loop, "8");
         transport.applyStartMode();
         // A favourites song, which the end of an item would start in this mode.
         const fs::path song = folder / "song.wav";

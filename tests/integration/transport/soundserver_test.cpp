@@ -76,7 +76,7 @@ TEST(SoundServerTest, TheNextSongIsToldWhenTheServerPlaysIt) {
     fs::copy_file(fs::path(TONEBROOK_SOURCE_DIR) / "dist" / "Config.xml", folder / "Config.xml");
     config::ConfigDocument config;
     ASSERT_TRUE(config.load(folder / "Config.xml"));
-    config.write(config::Play, "Loop", "8");  // in order, once
+    config.write(config::Key::Loop, "8");  // in order, once
 
     platform::MpvPlayer player{nullptr, QStringLiteral("pulse")};
     platform::CurlHttpClient http;

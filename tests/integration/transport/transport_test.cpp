@@ -75,12 +75,12 @@ protected:
         return out;
     }
     void setLoop(const QString& value) {
-        config.write(config::Play, "Loop", value);
+        config.write(config::Key::Loop, value);
         transport.applyStartMode();
     }
     QString savedLoop() const {
         config::ConfigDocument saved;
-        return saved.load(folder / "Config.xml") ? saved.read(config::Play, "Loop") : QString();
+        return saved.load(folder / "Config.xml") ? saved.read(config::Key::Loop) : QString();
     }
     bool waitForPlaying() {
         return waitFor([&] { return player.playState() == PlayState::Playing && player.duration() > 0; });

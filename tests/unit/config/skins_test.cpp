@@ -33,22 +33,22 @@ TEST_F(SkinsTest, ListsSkinFilesByNameUpToFirstDot) {
 }
 
 TEST_F(SkinsTest, MissingSkinFallsBackToDefaultWithoutSaving) {
-    config.write(config::General, "Skin", "Gone");
-    config.write(config::LyricColours, "Style", "经典蓝调");
-    config.write(config::LyricColours, "Normal", "clRed");
+    config.write(config::Key::Skin, "Gone");
+    config.write(config::Key::LyricStyle, "经典蓝调");
+    config.write(config::Key::NormalColour, "clRed");
     const auto before = base::readFile(root() / "Config.xml");
     const StartupSkin s = Skins(root() / "skins").startupStep(config);
     EXPECT_EQ(s.skinName, QString("月神传说"));
     EXPECT_TRUE(s.lyricStyle.isEmpty());
-    EXPECT_EQ(config.read(config::General, "Skin"), QString("月神传说"));
-    EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00BCB6AB"));
-    EXPECT_EQ(config.read(config::LyricColours, "Current"), QString("$00C47F46"));
+    EXPECT_EQ(config.read(config::Key::Skin), QString("月神传说"));
+    EXPECT_EQ(config.read(config::Key::NormalColour), QString("$00BCB6AB"));
+    EXPECT_EQ(config.read(config::Key::CurrentColour), QString("$00C47F46"));
     EXPECT_EQ(base::readFile(root() / "Config.xml"), before);
 }
 
 TEST_F(SkinsTest, PresentSkinKeepsItsStyle) {
-    config.write(config::General, "Skin", "Blue");
-    config.write(config::LyricColours, "Style", "经典蓝调");
+    config.write(config::Key::Skin, "Blue");
+    config.write(config::Key::LyricStyle, "经典蓝调");
     const StartupSkin s = Skins(root() / "skins").startupStep(config);
     EXPECT_EQ(s.skinName, QString("Blue"));
     EXPECT_EQ(s.lyricStyle, QString("经典蓝调"));
@@ -68,9 +68,9 @@ TEST_F(SkinsTest, ChoosingSavesAndTakesTheSkinsColours) {
 
     config::ConfigDocument saved;
     ASSERT_TRUE(saved.load(root() / "Config.xml"));
-    EXPECT_EQ(saved.read(config::General, "Skin"), QString("Blue"));
-    EXPECT_EQ(saved.read(config::LyricColours, "Normal"), config::Colour(1, 2, 3).text());
-    EXPECT_EQ(saved.read(config::LyricColours, "Style"), QString("经典蓝调"));
+    EXPECT_EQ(saved.read(config::Key::Skin), QString("Blue"));
+    EXPECT_EQ(saved.read(config::Key::NormalColour), config::Colour(1, 2, 3).text());
+    EXPECT_EQ(saved.read(config::Key::LyricStyle), QString("经典蓝调"));
 }
 
 TEST_F(SkinsTest, ASkinNameFromConfigNeverLeadsOutOfTheSkinsFolder) {
@@ -85,13 +85,13 @@ TEST_F(SkinsTest, ASkinNameFromConfigNeverLeadsOutOfTheSkinsFolder) {
         EXPECT_FALSE(Skins::isSkinName(name)) << name.toStdString();
         EXPECT_TRUE(skins.files(name).empty()) << name.toStdString();
         EXPECT_FALSE(skins.styleSheet(name).has_value()) << name.toStdString();
-        config.write(config::General, "Skin", name);
-        config.write(config::LyricColours, "Normal", "$00010203");
+        config.write(config::Key::Skin, name);
+        config.write(config::Key::NormalColour, "$00010203");
         const StartupSkin s = skins.startupStep(config);
         // As for a missing file: the default skin and its colours.
         EXPECT_EQ(s.skinName, QString("月神传说")) << name.toStdString();
-        EXPECT_EQ(config.read(config::General, "Skin"), QString("月神传说")) << name.toStdString();
-        EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00BCB6AB")) << name.toStdString();
+        EXPECT_EQ(config.read(config::Key::Skin), QString("月神传说")) << name.toStdString();
+        EXPECT_EQ(config.read(config::Key::NormalColour), QString("$00BCB6AB")) << name.toStdString();
     }
     // Config.xml cannot hold a NUL, a name handed in can.
     EXPECT_FALSE(Skins::isSkinName(QString("Blue") + QChar(0)));
@@ -125,31 +125,31 @@ TEST(SkinSheets, OnlyWholeStyleSheetsAreUsable) {
 TEST_F(SkinsTest, AnEmptyOrBrokenSkinFileFallsBackButKeepsTheLyricColours) {
     for (const char* bytes : {"", "QWidget {", "plain words", "QWidget { color: \xff; }"}) {
         ASSERT_TRUE(base::replaceFile(root() / "skins" / "Blue.skn", bytes));
-        config.write(config::General, "Skin", "Blue");
-        config.write(config::LyricColours, "Normal", "$00010203");
-        config.write(config::LyricColours, "Current", "$00040506");
-        config.write(config::LyricColours, "Style", "经典蓝调");
+        config.write(config::Key::Skin, "Blue");
+        config.write(config::Key::NormalColour, "$00010203");
+        config.write(config::Key::CurrentColour, "$00040506");
+        config.write(config::Key::LyricStyle, "经典蓝调");
         const StartupSkin s = Skins(root() / "skins").startupStep(config);
         EXPECT_EQ(s.skinName, QString("月神传说")) << bytes;
-        EXPECT_EQ(config.read(config::General, "Skin"), QString("月神传说")) << bytes;
+        EXPECT_EQ(config.read(config::Key::Skin), QString("月神传说")) << bytes;
         EXPECT_FALSE(Skins(root() / "skins").styleSheet("Blue").has_value()) << bytes;
         // Only a missing file brings the default colours.
         EXPECT_FALSE(s.normal.has_value()) << bytes;
         EXPECT_FALSE(s.current.has_value()) << bytes;
         EXPECT_EQ(s.lyricStyle, QString("经典蓝调")) << bytes;
-        EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00010203")) << bytes;
-        EXPECT_EQ(config.read(config::LyricColours, "Current"), QString("$00040506")) << bytes;
-        EXPECT_EQ(config.read(config::LyricColours, "Style"), QString("经典蓝调")) << bytes;
+        EXPECT_EQ(config.read(config::Key::NormalColour), QString("$00010203")) << bytes;
+        EXPECT_EQ(config.read(config::Key::CurrentColour), QString("$00040506")) << bytes;
+        EXPECT_EQ(config.read(config::Key::LyricStyle), QString("经典蓝调")) << bytes;
     }
     // Too large for a style sheet, though whole.
     std::string big = "QWidget { color: red; }";
     big += std::string(Skins::kSheetLimit, ' ');
     ASSERT_TRUE(base::replaceFile(root() / "skins" / "Blue.skn", big));
-    config.write(config::General, "Skin", "Blue");
+    config.write(config::Key::Skin, "Blue");
     const StartupSkin s = Skins(root() / "skins").startupStep(config);
     EXPECT_EQ(s.skinName, QString("月神传说"));
     EXPECT_FALSE(s.normal.has_value());
-    EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00010203"));
+    EXPECT_EQ(config.read(config::Key::NormalColour), QString("$00010203"));
 
     // A folder named like a skin is no skin.
     std::filesystem::create_directories(root() / "skins" / "Folder.skn");
@@ -186,11 +186,11 @@ TEST_F(SkinsTest, EveryListedSkinCanBeApplied) {
     EXPECT_EQ(folder.styleSheet("Cut"), QString("QLabel { color: red; }"));
 
     // The two-dot skin survives a restart.
-    config.write(config::General, "Skin", "蓝调");
-    config.write(config::LyricColours, "Normal", "$00010203");
+    config.write(config::Key::Skin, "蓝调");
+    config.write(config::Key::NormalColour, "$00010203");
     const StartupSkin s = folder.startupStep(config);
     EXPECT_EQ(s.skinName, QString("蓝调"));
-    EXPECT_EQ(config.read(config::LyricColours, "Normal"), QString("$00010203"));
+    EXPECT_EQ(config.read(config::Key::NormalColour), QString("$00010203"));
 }
 
 }  // namespace

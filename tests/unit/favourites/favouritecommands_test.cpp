@@ -121,7 +121,7 @@ protected:
     }
     QString savedIndex() const {
         config::ConfigDocument saved;
-        return saved.load(appDir / "Config.xml") ? saved.read(config::Favourites, "Index") : QString();
+        return saved.load(appDir / "Config.xml") ? saved.read(config::Key::CurrentList) : QString();
     }
     // A song list of `n` rows "t0" … with data "id|music/i.wma".
     void fillSongs(int n) {

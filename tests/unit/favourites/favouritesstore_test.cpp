@@ -35,7 +35,7 @@ protected:
     // `Index` as the file on disk holds it.
     QString savedIndex() const {
         config::ConfigDocument saved;
-        return saved.load(appDir / "Config.xml") ? saved.read(config::Favourites, "Index") : QString();
+        return saved.load(appDir / "Config.xml") ? saved.read(config::Key::CurrentList) : QString();
     }
     std::vector<QString> entries() {
         std::vector<QString> out;
@@ -154,10 +154,10 @@ TEST_F(FavouritesStoreTest, AFailedSaveLeavesWhatIsOnDiskWhole) {
 // save flushes the file to disk, on the UI thread), but a list of another name is stored.
 TEST_F(FavouritesStoreTest, LoadingTheListIndexNamesLeavesConfigXmlAlone) {
     write("Mls/其他.Mls", "1|t|s|a|vst://remotehost/1.wav\r\n");
-    ASSERT_TRUE(config.write(config::Favourites, "Index", "其他"));
+    ASSERT_TRUE(config.write(config::Key::CurrentList, "其他"));
     ASSERT_TRUE(config.save());
     FavouritesStore atLogin(appDir, config);
-    atLogin.setCurrentList(config.read(config::Favourites, "Index"));
+    atLogin.setCurrentList(config.read(config::Key::CurrentList));
     const auto inode = [this] {
         struct stat st {};
         return ::stat((appDir / "Config.xml").c_str(), &st) == 0 ? st.st_ino : ino_t(0);

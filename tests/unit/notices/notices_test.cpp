@@ -99,6 +99,7 @@ TEST(Notices, PreparedPopupsAndTheirSounds) {
         {Notice::DownloadFinished, QStringLiteral("download.wav"), Action::FollowUp::None},
         {Notice::DownloadFailed, QStringLiteral("alert.wav"), Action::FollowUp::None},
         {Notice::LoggedIn, QStringLiteral("succeed.wav"), Action::FollowUp::UpdateCheck},
+        {Notice::NewerVersionOut, QString(), Action::FollowUp::OpenWebPageOnClick},
     };
     Notices notices;
     notices.setPopup(QStringLiteral("放弃下载"), QStringLiteral("a.mp3"));
@@ -165,7 +166,7 @@ TEST(Notices, NoticeTextIsAppendedByFifteenAndReplacedBySixteen) {
 }
 
 TEST(Notices, NumbersOutsideTheTableDoNothing) {
-    for (const int code : {4, 5, 8, 12, 19, 20, -1}) {
+    for (const int code : {4, 5, 8, 12, 20, -1}) {
         SCOPED_TRACE(code);
         const Action a = Notices::action(static_cast<Notice>(code));
         EXPECT_TRUE(a.sound.isEmpty());
@@ -198,6 +199,7 @@ TEST(Notices, EachNoticeKeepsItsNumber) {
         {Notice::DownloadCheckFailed, 16},
         {Notice::UpdateAvailable, 17},
         {Notice::LoggedIn, 18},
+        {Notice::NewerVersionOut, 19},
     };
     for (const auto& c : cases)
         EXPECT_EQ(static_cast<int>(c.notice), c.number);
