@@ -1,6 +1,5 @@
 #include "app/config/logindialog.h"
 
-#include "base/files.h"
 #include "core/config/colour.h"
 #include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
@@ -337,16 +336,6 @@ void LoginDialog::loadSettings() {
 
     pageSizeBox->setCurrentText(QString::number(config::songsPerPage(doc.read(config::Key::SongsPerPage))));
 
-    if (parts_.look) {
-        if (const auto normal = config::Colour::parse(doc.read(config::Key::NormalColour)))
-            parts_.look->normal = *normal;
-        if (const auto current = config::Colour::parse(doc.read(config::Key::CurrentColour)))
-            parts_.look->current = *current;
-    }
-
-    loopMode_ = config::loopValue(doc.read(config::Key::Loop));
-    localVersion_ = doc.read(config::Key::Version);
-
     setCollapsed(true);
     applyProxyMode(mode, false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -479,9 +468,9 @@ void LoginDialog::applyProxyMode(int mode, bool focusAddress) {
         proxyAddressEdit->setFocus();
 }
 
-bool LoginDialog::proxyChecksPass() {
+bool LoginDialog::proxyChecksPass(const QString& caption) {
     if (!config::isValidIp(proxyAddressEdit->text())) {
-        say(kBadIp, kLoginCaption, Icon::Warning, Buttons::Ok);
+        say(kBadIp, caption, Icon::Warning, Buttons::Ok);
         proxyAddressEdit->setFocus();
         return false;
     }
@@ -494,17 +483,7 @@ bool LoginDialog::proxyChecksPass() {
 }
 
 void LoginDialog::testConnection() {
-    if (!config::isValidIp(proxyAddressEdit->text())) {
-        say(kBadIp, kTestCaption, Icon::Warning, Buttons::Ok);
-        proxyAddressEdit->setFocus();
-        return;
-    }
-    if (proxyPortEdit->text().isEmpty()) {
-        say(kNoPort, kTestCaption, Icon::Warning, Buttons::Ok);
-        proxyPortEdit->setFocus();
-        return;
-    }
-    if (parts_.connectionTest)
+    if (proxyChecksPass(kTestCaption) && parts_.connectionTest)
         parts_.connectionTest->start(proxyAddressEdit->text(), proxyPortEdit->text().toInt());
 }
 
@@ -539,7 +518,7 @@ void LoginDialog::submit() {
         parts_.account->clientName = host;
 
     const int mode = proxyModeBox->currentIndex();
-    if (mode != 2 || proxyChecksPass()) {
+    if (mode != 2 || proxyChecksPass(kLoginCaption)) {
         if (parts_.proxy)
             parts_.proxy->applyMode(mode, proxyAddressEdit->text(), proxyPortEdit->text().toInt(),
                                     config::desktopProxy());
@@ -566,13 +545,6 @@ bool LoginDialog::prepareDownloadDir() {
 }
 
 void LoginDialog::postLoginSetup() {
-    // The favourites folder, whatever case an existing one is spelt in.
-    const std::filesystem::path appDir(appDir_.toStdString());
-    std::error_code error;
-    const auto existing = base::findIgnoringCase(appDir, "mls");
-    if (!appDir_.isEmpty() && (!existing || !std::filesystem::is_directory(*existing, error)))
-        std::filesystem::create_directory(appDir / "Mls", error);
-
     emit favouriteNamesRequested();
     emit downloadListRequested();
     emit currentListRequested();

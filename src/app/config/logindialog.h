@@ -27,7 +27,6 @@ struct LoginForm;
 class ProxySettings;
 class SessionSettings;
 class Shortcut;
-struct LyricLook;
 }  // namespace tb::config
 namespace tb::ports {
 class HotKey;
@@ -50,7 +49,6 @@ struct LoginDialogParts {
     config::Login* login = nullptr;                    // runs the login worker
     config::ProxySettings* proxy = nullptr;            // `ApplyProxy` over every named client and the player
     config::ConnectionTest* connectionTest = nullptr;  // the worker of "测试"
-    config::LyricLook* look = nullptr;                 // the main window's lyric colours, set at creation
     // The player's lowest major version that needs no warning: the libmpv client API
     // major the player adapter is built for.
     int lowestPlayerMajor = 2;
@@ -72,10 +70,6 @@ public:
 
     // `DownloadDir`: the text of the directory field.
     QString downloadDir() const;
-    // `Loop` as read at creation, for the play modes to apply.
-    int loopMode() const { return loopMode_; }
-    // `LocalVersion`: `Version` as read at creation, for the update check.
-    QString localVersion() const { return localVersion_; }
     // The boss key as Config.xml writes it ("Ctrl+M"); empty for none.
     QString bossKeyText() const;
     // The fields as a login reads them, at the moment of the call.
@@ -162,8 +156,9 @@ private:
     void browseFolder();
     // Makes the download directory; false when the login command must stop here.
     bool prepareDownloadDir();
-    // The mode 2 checks of the login command; false after their message.
-    bool proxyChecksPass();
+    // The typed proxy's checks, of the login command and of "测试"; false after their
+    // message, whose caption for a bad address is `caption`.
+    bool proxyChecksPass(const QString& caption);
     // `PostLoginSetup`: runs after every login command that got past the directory.
     void postLoginSetup();
     // False when the player check ended the program.
@@ -187,8 +182,6 @@ private:
     QPointer<ports::MediaPlayer> player_;  // null once the player is gone
     QKeyCombination bossKey_;              // the combination registered last
     bool bossKeyRegistered_ = false;       // whether that registration held
-    int loopMode_ = 8;                     // `Loop`
-    QString localVersion_;                 // `Version`
     bool closedByLogin_ = false;           // a login closed the dialog
 };
 

@@ -135,6 +135,7 @@ bool Program::loadConfiguration() {
         look_.normal = *skin.normal;
     if (skin.current)
         look_.current = *skin.current;
+    config::readLyricColours(config_, look_);
     if (const auto sheet = skins_.styleSheet(skinName_))
         qApp->setStyleSheet(*sheet);
 
@@ -318,7 +319,6 @@ void Program::createWindows() {
     parts.login = account_.get();
     parts.proxy = proxy_.get();
     parts.connectionTest = connectionTest_.get();
-    parts.look = &look_;
     parts.lowestPlayerMajor = ports_.lowestPlayerMajor;
     login_ = std::make_unique<LoginDialog>(appDir_, parts, main_.get());
     connect(login_.get(), &LoginDialog::endProgramRequested, this, &Program::endProgram);

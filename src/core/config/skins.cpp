@@ -114,6 +114,13 @@ std::optional<QString> Skins::usableSheet(const std::string& bytes) {
     return text;
 }
 
+void readLyricColours(const ConfigDocument& config, LyricLook& look) {
+    if (const auto normal = Colour::parse(config.read(Key::NormalColour)))
+        look.normal = *normal;
+    if (const auto current = Colour::parse(config.read(Key::CurrentColour)))
+        look.current = *current;
+}
+
 StartupSkin Skins::startupStep(config::ConfigDocument& config) const {
     StartupSkin s;
     s.skinName = config.read(config::Key::Skin);

@@ -29,6 +29,9 @@ struct LyricLook {
     QString style;                             // `LyricStyle`
 };
 
+// The lyric colours Config.xml holds, put over `look` where they read as colours.
+void readLyricColours(const ConfigDocument& config, LyricLook& look);
+
 // What the start-up skin step settles.
 struct StartupSkin {
     QString skinName;                      // `SkinName`

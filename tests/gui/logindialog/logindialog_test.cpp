@@ -87,8 +87,6 @@ TEST_F(LoginDialogTest, CreationLoadsTheSettings) {
     EXPECT_EQ(d.pageSizeBox->currentText(), QStringLiteral("30"));
     EXPECT_EQ(rig.look->normal, config::Colour(0x33, 0x22, 0x11));
     EXPECT_EQ(rig.look->current, config::LyricLook().current) << "an unreadable colour keeps the one before";
-    EXPECT_EQ(d.loopMode(), 8);
-    EXPECT_EQ(d.localVersion(), QStringLiteral("3.0.1"));
     EXPECT_EQ(d.advancedButton->text(), QStringLiteral("高　级↓"));
     EXPECT_EQ(d.advancedButton->property("tag").toInt(), 0);
     EXPECT_EQ(d.bossKeyText(), QStringLiteral("Ctrl+Alt+B"));
