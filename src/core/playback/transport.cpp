@@ -117,6 +117,8 @@ void Transport::next() {
     if (rows == 0)
         return;
     const int current = currentFavourite();
+    // The user's command starts a new run of tries, whatever failed before it.
+    failedRows_.clear();
     dropQueued();
     favourites_.setIcon(-1, CatalogueListModel::Plain);
     startFavourite(current < 0 || current >= rows - 1 ? 0 : current + 1);
@@ -130,6 +132,8 @@ void Transport::previous() {
     if (rows == 0)
         return;
     const int current = currentFavourite();
+    // The user's command starts a new run of tries, whatever failed before it.
+    failedRows_.clear();
     dropQueued();
     favourites_.setIcon(-1, CatalogueListModel::Plain);
     startFavourite(current <= 0 ? rows - 1 : current - 1);

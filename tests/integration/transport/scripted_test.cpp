@@ -18,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace tb::playback {
@@ -36,18 +39,38 @@ protected:
         ASSERT_TRUE(config.load(folder / "Config.xml"));
         // Play reports go nowhere: nothing listens on the discard port.
         playback.setBases("http://127.0.0.1:9/", "http://127.0.0.1:9/");
-        QObject::connect(&transport, &Transport::favouriteStarted,
-                         [this](int row) { started.push_back(row); });
+        QObject::connect(&transport, &Transport::favouriteStarted, [this](int row) {
+            started.push_back(row);
+            playedAtStart.push_back(int(transport.playedRows().size()));
+        });
+        QObject::connect(&transport, &Transport::playStateText,
+                         [this](const QString& text) { texts.push_back(text); });
         std::vector<CatalogueListModel::Row> rows;
         for (int id = 1; id <= 3; ++id)
             rows.push_back({{QStringLiteral("曲%1").arg(id), "歌手", "专辑", "网络"},
                             QStringLiteral("%1vst://remotehost/%1.wav").arg(id, 7, 10, QLatin1Char('0')),
                             0});
         favourites.setRows(rows);
-        config.write(config::Play, "Loop", "8");
-        transport.applyStartMode();
+        setLoop("8");
     }
     void TearDown() override { workers.shutdown(); }
+
+    void setLoop(const QString& value) {
+        config.write(config::Key::Loop, value);
+        transport.applyStartMode();
+    }
+    // The open row plays; once the transport has queued the row to follow, it is heard.
+    // False when nothing was queued.
+    bool playToTheQueuedRow() {
+        player.report(PlayState::Playing);
+        if (!fixtures::waitFor([&] { return !player.queued().isEmpty(); }, 2000))
+            return false;
+        player.beginHandover();
+        player.finishHandover();
+        return true;
+    }
+    // Lets the transport's zero-delay timers and queued calls run.
+    static void settle() { runFor(20); }
 
     QByteArray urlOf(int row) const {
         return playback.itemFor(catalogue::Favourites, {favourites.row(row).entry, "", "", ""}).url;
@@ -63,7 +86,9 @@ protected:
     CatalogueListModel favourites{CatalogueListModel::favouriteColumns()};
     test::RecordingVolume volume;
     Transport transport{&player, &volume, playback, favourites, config};
-    std::vector<int> started;
+    std::vector<int> started;        // favourites rows started by the transport
+    std::vector<int> playedAtStart;  // size of `PlayedRows` right after each of those starts
+    std::vector<QString> texts;      // play-state texts shown
 };
 
 // Next or Previous while the player hands over to the queued row: dropping that row ends
@@ -108,6 +133,127 @@ TEST_F(ScriptedTransportTest, AGaplessMoveStartsTheQueuedRowOnce) {
     EXPECT_EQ(favourites.row(1).icon, 1);
     // No second open of the row the player already went on to.
     EXPECT_EQ(player.calls.filter(QStringLiteral("url:")).size(), 1);
+}
+
+// In random mode every row plays once, each chosen afresh, before the draw starts over.
+TEST_F(ScriptedTransportTest, RandomModePlaysEveryRowOnceBeforeStartingOver) {
+    setLoop("9");
+    transport.next();
+    // The first start is the user's; three automatic ones follow, then a fourth.
+    for (int move = 0; move < 4; ++move)
+        ASSERT_TRUE(playToTheQueuedRow()) << move;
+    settle();
+    transport.stop();
+    ASSERT_EQ(started.size(), 5u);
+    const std::set<int> automatic(started.begin() + 1, started.begin() + 4);
+    EXPECT_EQ(automatic.size(), 3u);
+    EXPECT_EQ(std::vector<int>(playedAtStart.begin() + 1, playedAtStart.end()),
+              (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_EQ(transport.playedRows().size(), 1);
+}
+
+// Stop, pause and a station's pause (which stops it) leave the next row alone; the end of
+// the item starts it, and says the item ended, then stopped.
+TEST_F(ScriptedTransportTest, OnlyTheEndOfAnItemStartsTheNextSong) {
+    ASSERT_TRUE(transport.autoAdvance());
+    transport.next();
+    player.report(PlayState::Playing);
+    struct Case {
+        const char* what;
+        int source;
+        void (Transport::*command)();
+        PlayState state;
+    };
+    const Case cases[] = {
+        {"stop", 7, &Transport::stop, PlayState::Stopped},
+        {"pause of a station stops it", 6, &Transport::pause, PlayState::Stopped},
+        {"pause", 7, &Transport::pause, PlayState::Paused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        playback.current().sourceList = c.source;
+        transport.play();
+        player.report(PlayState::Playing);
+        (transport.*c.command)();
+        settle();
+        EXPECT_EQ(player.playState(), c.state);
+        EXPECT_FALSE(transport.autoNextPending());
+        EXPECT_EQ(started, std::vector<int>{0});
+    }
+    EXPECT_EQ(texts.back(), "暂停播放");
+
+    transport.play();
+    ASSERT_TRUE(playToTheQueuedRow());
+    settle();
+    EXPECT_EQ(started, (std::vector<int>{0, 1}));
+    EXPECT_EQ(player.url(), urlOf(1));
+    EXPECT_EQ(favourites.row(1).icon, CatalogueListModel::NowPlaying);
+    const auto ended = std::find(texts.begin(), texts.end(), QStringLiteral("播放结束"));
+    ASSERT_NE(ended, texts.end());
+    EXPECT_EQ(*(ended + 1), "停止播放");
+}
+
+// With Loop "7" (no mode of the button) a song stops at its end: nothing is queued.
+TEST_F(ScriptedTransportTest, AnUnknownLoopNumberStopsAtTheEndOfTheSong) {
+    setLoop("7");
+    EXPECT_FALSE(transport.autoAdvance());
+    transport.next();
+    player.report(PlayState::Playing);
+    settle();
+    EXPECT_TRUE(player.queued().isEmpty());
+    player.report(PlayState::MediaEnded);
+    player.report(PlayState::Stopped);
+    settle();
+    EXPECT_EQ(started, std::vector<int>{0});
+    EXPECT_FALSE(transport.autoNextPending());
+    EXPECT_EQ(texts.back(), "停止播放");
+}
+
+// A row that fails moves on to the next; once every row has failed in a row the transport
+// stops trying and the failure stays on show. The user's Next starts a new run of tries:
+// each case begins right after the one before, rows unchanged.
+TEST_F(ScriptedTransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
+    struct Case {
+        const char* mode;
+        bool thirdPlays;  // the third row plays; otherwise it fails too
+    };
+    for (const Case& c : {Case{"8", true}, Case{"9", true}, Case{"8", false}, Case{"9", false}}) {
+        SCOPED_TRACE(std::string("mode ") + c.mode + (c.thirdPlays ? ", one good row" : ", all broken"));
+        transport.stop();
+        setLoop(c.mode);
+        transport.forgetPlayedRows();
+        favourites.setIcon(-1, CatalogueListModel::Plain);
+        started.clear();
+        texts.clear();
+        transport.next();
+        // Each row the transport opens fails, but for the good one.
+        for (int opened = 0; opened < 6; ++opened) {
+            settle();
+            if (c.thirdPlays && player.url() == urlOf(2)) {
+                player.report(PlayState::Playing);
+                break;
+            }
+            player.report(PlayState::Failed);
+        }
+        settle();
+        if (c.thirdPlays) {
+            ASSERT_FALSE(started.empty());
+            EXPECT_EQ(started.back(), 2);
+            EXPECT_EQ(std::count(started.begin(), started.end(), 2), 1);
+            if (*c.mode == '8')
+                EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("连接失败")),
+                      std::ptrdiff_t(started.size() - 1));
+        } else {
+            EXPECT_EQ(std::set<int>(started.begin(), started.end()).size(), 3u);
+            EXPECT_LT(started.size(), 6u);
+            if (*c.mode == '8')
+                EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+            EXPECT_FALSE(transport.autoNextPending());
+            EXPECT_EQ(player.playState(), PlayState::Failed);
+            EXPECT_EQ(texts.back(), "连接失败");
+        }
+    }
 }
 
 }  // namespace

@@ -145,65 +145,9 @@ TEST_F(TransportTest, ThePositionTimerSleepsWhileNoItemIsSet) {
     EXPECT_TRUE(transport.ticking());
 }
 
-TEST_F(TransportTest, RandomModePlaysEveryRowOnceBeforeStartingOver) {
-    addRows(3, 0.3);
-    setLoop("9");
-    transport.next();
-    // The first start is the user's; three automatic ones follow, then a fourth.
-    ASSERT_TRUE(waitFor([&] { return started.size() >= 5; })) << started.size();
-    transport.stop();
-    const std::set<int> automatic(started.begin() + 1, started.begin() + 4);
-    EXPECT_EQ(automatic.size(), 3u);
-    EXPECT_EQ(std::vector<int>(playedAtStart.begin() + 1, playedAtStart.begin() + 5),
-              (std::vector<int>{1, 2, 3, 1}));
-    EXPECT_EQ(transport.playedRows().size(), 1);
-}
-
-TEST_F(TransportTest, OnlyTheEndOfAnItemStartsTheNextSong) {
-    addRows(2, 3.0);
-    setLoop("8");
-    ASSERT_TRUE(transport.autoAdvance());
-    transport.next();
-    ASSERT_TRUE(waitForPlaying());
-
-    struct Case {
-        const char* what;
-        int source;
-        void (Transport::*command)();
-        PlayState state;
-    };
-    const Case cases[] = {
-        {"stop", 7, &Transport::stop, PlayState::Stopped},
-        {"pause of a station stops it", 6, &Transport::pause, PlayState::Stopped},
-        {"pause", 7, &Transport::pause, PlayState::Paused},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        playback.current().sourceList = c.source;
-        transport.play();
-        ASSERT_TRUE(waitForPlaying());
-        (transport.*c.command)();
-        runFor(600);
-        EXPECT_EQ(player.playState(), c.state);
-        EXPECT_FALSE(transport.autoNextPending());
-        EXPECT_EQ(started, std::vector<int>{0});
-    }
-    EXPECT_EQ(texts.back(), "暂停播放");
-
-    transport.play();
-    ASSERT_TRUE(waitForPlaying());
-    transport.seek(2);
-    ASSERT_TRUE(waitFor([&] { return started.size() == 2; }));
-    EXPECT_EQ(started.back(), 1);
-    EXPECT_EQ(player.url(), path(1));
-    EXPECT_EQ(icons(), (std::vector<int>{0, 1}));
-    const auto ended = std::find(texts.begin(), texts.end(), QStringLiteral("播放结束"));
-    ASSERT_NE(ended, texts.end());
-    EXPECT_EQ(*(ended + 1), "停止播放");
-}
-
-// Rows that cannot be played: a song the file host does not have (or whose host is gone),
-// and a local file that is no sound.
+// Rows the real player cannot play: a song the file host does not have (or whose host is
+// gone), and a local file that is no sound. Each is told as a failure and stepped over; the
+// scripted player's tests take the transport's choices case by case.
 TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
     fixtures::LoopbackServer host;
     host.server().Get(".*",
@@ -228,7 +172,7 @@ TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
         const char* mode;
         bool withGood;  // the third row plays; otherwise it fails too
     };
-    for (const Case& c : {Case{"8", true}, Case{"9", true}, Case{"8", false}, Case{"9", false}}) {
+    for (const Case& c : {Case{"8", true}, Case{"8", false}}) {
         SCOPED_TRACE(std::string("mode ") + c.mode + (c.withGood ? ", one good row" : ", all broken"));
         setLoop(c.mode);
         transport.forgetPlayedRows();
@@ -293,14 +237,6 @@ TEST_F(TransportTest, LoopSettingsAtStartUp) {
     }
     // Applied at start-up, the value is not saved.
     EXPECT_EQ(savedLoop(), "8");
-
-    // With "7" songs stop at their end.
-    addRows(2, 0.3);
-    transport.next();
-    ASSERT_TRUE(waitFor([&] { return !texts.empty() && texts.back() == "停止播放"; }));
-    runFor(300);
-    EXPECT_EQ(started, std::vector<int>{0});
-    EXPECT_FALSE(transport.autoNextPending());
 }
 
 TEST_F(TransportTest, TheModeButtonCyclesAndSavesAtOnce) {
