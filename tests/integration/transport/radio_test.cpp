@@ -1,5 +1,6 @@
 // A radio station whose stream drops while it plays: the demo service in this process cuts
-// its streams and refuses new ones, the real libmpv player (null audio) listens.
+// its streams and refuses new ones, the real libmpv player (null audio) listens. What the
+// transport does about a drop, case by case, is tested on the scripted player.
 
 #include "core/catalogue/cataloguelistmodel.h"
 #include "core/catalogue/section.h"
@@ -112,48 +113,6 @@ TEST_F(RadioTest, ADroppedStationComesBackByItself) {
     dropStation(1);
     service.refuseStreams(false);
     ASSERT_TRUE(waitFor([&] { return player.playState() == PlayState::Playing; }));
-}
-
-TEST_F(RadioTest, StopPauseOrAnotherItemEndTheRetries) {
-    const struct {
-        const char* what;
-        void (*command)(Transport&);
-        PlayState state;  // where the player is left
-    } cases[] = {
-        {"stop", [](Transport& t) { t.stop(); }, PlayState::Stopped},
-        {"pause of a station", [](Transport& t) { t.pause(); }, PlayState::Stopped},
-        {"the next favourites song", [](Transport& t) { t.next(); }, PlayState::Playing},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        texts.clear();
-        playStation();
-        dropStation(1);
-        c.command(transport);
-        EXPECT_FALSE(transport.reconnecting());
-        const int attempts = countOf(QStringLiteral("正在重连"));
-        // Long enough for several more pauses of the plan to have run out.
-        runFor(400);
-        EXPECT_EQ(countOf(QStringLiteral("正在重连")), attempts);
-        EXPECT_TRUE(waitFor([&] { return player.playState() == c.state; })) << int(player.playState());
-        service.refuseStreams(false);
-    }
-}
-
-TEST_F(RadioTest, AStationThatStaysDownIsGivenUp) {
-    transport.setReconnectPlan({milliseconds(5), milliseconds(20), milliseconds(60)});
-    playStation();
-    service.refuseStreams(true);
-    service.cutStreams();
-    ASSERT_TRUE(waitFor([&] { return texts.contains(QStringLiteral("重连失败")); }))
-        << texts.join(" ").toStdString();
-    const int attempts = countOf(QStringLiteral("正在重连"));
-    // 5 + 10 + 20 + 20 ms fit into 60 ms: four attempts, then no more.
-    EXPECT_EQ(attempts, int(Reconnect::pauses(transport.reconnectPlan()).size()));
-    EXPECT_FALSE(transport.reconnecting());
-    runFor(300);
-    EXPECT_EQ(countOf(QStringLiteral("正在重连")), attempts);
-    EXPECT_TRUE(started.empty());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using catalogue::CatalogueListModel;
 using fixtures::runFor;
+using std::chrono::milliseconds;
 
 class ScriptedTransportTest : public ::testing::Test {
 protected:
@@ -240,20 +241,106 @@ TEST_F(ScriptedTransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
             ASSERT_FALSE(started.empty());
             EXPECT_EQ(started.back(), 2);
             EXPECT_EQ(std::count(started.begin(), started.end(), 2), 1);
-            if (*c.mode == '8')
+            if (*c.mode == '8') {
                 EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+            }
             EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("连接失败")),
                       std::ptrdiff_t(started.size() - 1));
         } else {
             EXPECT_EQ(std::set<int>(started.begin(), started.end()).size(), 3u);
             EXPECT_LT(started.size(), 6u);
-            if (*c.mode == '8')
+            if (*c.mode == '8') {
                 EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+            }
             EXPECT_FALSE(transport.autoNextPending());
             EXPECT_EQ(player.playState(), PlayState::Failed);
             EXPECT_EQ(texts.back(), "连接失败");
         }
     }
+}
+
+// A station whose stream drops is opened again after each pause of the plan; stop, the
+// station's pause or another item end the retries, and a station that stays down is given up.
+class ScriptedRadioTest : public ScriptedTransportTest {
+protected:
+    static constexpr const char* kStation = "http://127.0.0.1:9/station.mp3";
+
+    void playStation() {
+        playback.playRequest(catalogue::Radio, PlayRow{QStringLiteral("1|") + kStation, "电台一", ""});
+        player.report(PlayState::Playing);
+    }
+    // The stream drops, and each opening again fails, until `attempts` retries were told
+    // or the station was given up.
+    bool dropStation(int attempts) {
+        player.report(PlayState::Failed);
+        return fixtures::waitFor(
+            [&] {
+                if (player.playState() == PlayState::Transitioning)
+                    player.report(PlayState::Failed);
+                return countOf(QStringLiteral("正在重连")) >= attempts ||
+                       countOf(QStringLiteral("重连失败")) > 0;
+            },
+            2000);
+    }
+    int countOf(const QString& text) const { return int(std::count(texts.begin(), texts.end(), text)); }
+};
+
+TEST_F(ScriptedRadioTest, ADroppedStationIsOpenedAgainUntilItPlays) {
+    transport.setReconnectPlan({milliseconds(5), milliseconds(20), milliseconds(20000)});
+    playStation();
+    ASSERT_TRUE(dropStation(2));
+    EXPECT_TRUE(transport.reconnecting());
+    // The same station is asked for again; no favourites song takes its place.
+    EXPECT_EQ(player.url(), QByteArray(kStation));
+    EXPECT_TRUE(started.empty());
+    // The next opening plays.
+    ASSERT_TRUE(fixtures::waitFor([&] { return player.playState() == PlayState::Transitioning; }, 2000));
+    player.report(PlayState::Playing);
+    EXPECT_FALSE(transport.reconnecting());
+    EXPECT_EQ(texts.back(), "正在播放");
+}
+
+TEST_F(ScriptedRadioTest, StopPauseOrAnotherItemEndTheRetries) {
+    transport.setReconnectPlan({milliseconds(5), milliseconds(20), milliseconds(20000)});
+    const struct {
+        const char* what;
+        void (*command)(Transport&);
+        bool station;  // the station is still the open item
+    } cases[] = {
+        {"stop", [](Transport& t) { t.stop(); }, true},
+        {"pause of a station", [](Transport& t) { t.pause(); }, true},
+        {"the next favourites song", [](Transport& t) { t.next(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        texts.clear();
+        playStation();
+        ASSERT_TRUE(dropStation(1));
+        c.command(transport);
+        EXPECT_FALSE(transport.reconnecting());
+        const int attempts = countOf(QStringLiteral("正在重连"));
+        const int opened = int(player.calls.filter(QStringLiteral("url:")).size());
+        // Long enough for several more pauses of the plan to have run out.
+        runFor(100);
+        EXPECT_EQ(countOf(QStringLiteral("正在重连")), attempts);
+        EXPECT_EQ(player.calls.filter(QStringLiteral("url:")).size(), opened);
+        EXPECT_EQ(player.url() == QByteArray(kStation), c.station);
+        EXPECT_NE(player.playState(), PlayState::Playing);
+    }
+}
+
+TEST_F(ScriptedRadioTest, AStationThatStaysDownIsGivenUp) {
+    transport.setReconnectPlan({milliseconds(5), milliseconds(20), milliseconds(60)});
+    playStation();
+    ASSERT_TRUE(dropStation(100));
+    ASSERT_EQ(countOf(QStringLiteral("重连失败")), 1);
+    const int attempts = countOf(QStringLiteral("正在重连"));
+    // 5 + 10 + 20 + 20 ms fit into 60 ms: four attempts, then no more.
+    EXPECT_EQ(attempts, int(Reconnect::pauses(transport.reconnectPlan()).size()));
+    EXPECT_FALSE(transport.reconnecting());
+    runFor(100);
+    EXPECT_EQ(countOf(QStringLiteral("正在重连")), attempts);
+    EXPECT_TRUE(started.empty());
 }
 
 }  // namespace
