@@ -5,17 +5,14 @@
 
 #include "core/shell/bannerpage.h"
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/offscreengui.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
-
-#include <cstdlib>
 
 using namespace tb;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication app(*argc, *argv);
+    tb::fuzz::startOffscreenGui(argc, argv);
     return 0;
 }
 

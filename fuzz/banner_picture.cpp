@@ -3,17 +3,13 @@
 
 #include "core/shell/banner.h"
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/offscreengui.h"
 #include "platform/bannerpicture.h"
-
-#include <QGuiApplication>
-
-#include <cstdlib>
 
 using namespace tb;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication app(*argc, *argv);
+    tb::fuzz::startOffscreenGui(argc, argv);
     return 0;
 }
 

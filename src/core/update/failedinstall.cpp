@@ -52,6 +52,21 @@ bool write(const QString& programDir, const FailedInstall::Record& record) {
     return base::replaceFile(recordPath(programDir), text);
 }
 
+// Changes the record of `programDir` by `change`, given the failed version in plain form;
+// false when `version` is no version or the record could not be written.
+template <typename Change>
+bool changeRecord(const QString& programDir, const QString& version, Change change) {
+    const QString failed = normalVersion(version);
+    if (failed.isEmpty())
+        return false;
+    FailedInstall::Record record = FailedInstall::read(programDir);
+    // A record that cannot be read says nothing a new one would lose.
+    if (!record.readable)
+        record = FailedInstall::Record();
+    change(record, failed);
+    return write(programDir, record);
+}
+
 }  // namespace
 
 bool FailedInstall::Record::handsOverFor(const QString& published) const {
@@ -134,35 +149,24 @@ FailedInstall::Record FailedInstall::read(const QString& programDir) {
 }
 
 bool FailedInstall::installerFailed(const QString& programDir, const QString& version) {
-    const QString failed = normalVersion(version);
-    if (failed.isEmpty())
-        return false;
-    Record record = read(programDir);
-    // A record that cannot be read says nothing a new one would lose.
-    if (!record.readable)
-        record = Record();
-    record.installer = higher(failed, record.installer);
-    if (atMost(record.download, record.installer)) {
-        record.download.clear();
-        record.downloadTries = 0;
-    }
-    return write(programDir, record);
+    return changeRecord(programDir, version, [](Record& record, const QString& failed) {
+        record.installer = higher(failed, record.installer);
+        if (atMost(record.download, record.installer)) {
+            record.download.clear();
+            record.downloadTries = 0;
+        }
+    });
 }
 
 bool FailedInstall::downloadFailed(const QString& programDir, const QString& version) {
-    const QString failed = normalVersion(version);
-    if (failed.isEmpty())
-        return false;
-    Record record = read(programDir);
-    if (!record.readable)
-        record = Record();
-    if (record.download.isEmpty() || !atMost(failed, record.download)) {
-        record.download = failed;
-        record.downloadTries = 1;
-    } else if (compareVersions(failed, record.download) == std::strong_ordering::equal) {
-        record.downloadTries = std::min(record.downloadTries + 1, kDownloadTries);
-    }
-    return write(programDir, record);
+    return changeRecord(programDir, version, [](Record& record, const QString& failed) {
+        if (record.download.isEmpty() || !atMost(failed, record.download)) {
+            record.download = failed;
+            record.downloadTries = 1;
+        } else if (compareVersions(failed, record.download) == std::strong_ordering::equal) {
+            record.downloadTries = std::min(record.downloadTries + 1, kDownloadTries);
+        }
+    });
 }
 
 bool FailedInstall::told(const QString& programDir, const QString& version) {

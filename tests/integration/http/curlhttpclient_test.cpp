@@ -2,6 +2,7 @@
 
 #include "platform/curlhttpclient.h"
 #include "fixtures/loopbackserver.h"
+#include "fixtures/redirector.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -205,80 +206,18 @@ TEST(CurlHttpClient, SendsHeadersAndFollowsRedirects) {
     EXPECT_EQ(seen.accept, "text/html, */*");
 }
 
-// A server that sends every request for "/to?l=<address>" on to that address and answers
-// "/ok" with `name`; plain HTTP, or HTTPS under a certificate made for 127.0.0.1 now.
-class Redirector {
-public:
-    explicit Redirector(const std::string& certFolder = {}) {
-        if (!certFolder.empty())
-            server_ = std::make_unique<httplib::SSLServer>((certFolder + "/cert.pem").c_str(),
-                                                           (certFolder + "/key.pem").c_str());
-        else
-            server_ = std::make_unique<httplib::Server>();
-        scheme_ = certFolder.empty() ? "http" : "https";
-        server_->Get("/to", [this](const httplib::Request& request, httplib::Response& response) {
-            ++asked_;
-            response.set_redirect(request.get_param_value("l"));
-        });
-        server_->Get("/ok", [this](const httplib::Request&, httplib::Response& response) {
-            ++asked_;
-            response.set_content(scheme_, "text/plain");
-        });
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        for (int i = 0; i < 5000 && port_ > 0 && !server_->is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Redirector() {
-        server_->stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    // "/to?l=" and `address`, percent-encoded.
-    std::string to(const std::string& address) const {
-        std::string encoded;
-        for (unsigned char c : address) {
-            if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
-                encoded += char(c);
-            } else {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, "%%%02X", c);
-                encoded += hex;
-            }
-        }
-        return url("/to?l=" + encoded);
-    }
-    int asked() const { return asked_; }
-    bool running() const { return port_ > 0; }
-
-private:
-    std::unique_ptr<httplib::Server> server_;
-    std::string scheme_;
-    std::atomic<int> asked_{0};
-    int port_ = 0;
-    std::thread thread_;
-};
-
 // Redirects go to http or https only, and never down from https to http, at any step of a
 // chain: the plain server is then never asked.
 TEST(CurlHttpClient, RedirectsStayOnTheWebAndNeverStepDownFromHttps) {
-    char folder[] = "/tmp/tonebrook-tls-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string certs(folder);
-    const std::string make =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
-        certs + "/key.pem -out " + certs + "/cert.pem >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0)
+    const auto certificate = tb::fixtures::TestCertificate::make();
+    if (!certificate)
         GTEST_SKIP() << "openssl could not make a certificate";
     {
-        Redirector plain;
-        Redirector tls(certs);
+        tb::fixtures::Redirector plain("/ok", "http", "text/plain");
+        tb::fixtures::Redirector tls("/ok", "https", "text/plain", &*certificate);
         ASSERT_TRUE(plain.running() && tls.running());
         CurlHttpClient::Options options;
-        options.caFile = certs + "/cert.pem";
+        options.caFile = certificate->certFile();
         CurlHttpClient client(options);
 
         const struct {
@@ -310,7 +249,6 @@ TEST(CurlHttpClient, RedirectsStayOnTheWebAndNeverStepDownFromHttps) {
             }
         }
     }
-    std::filesystem::remove_all(certs);
 }
 
 TEST(CurlHttpClient, QueryBytesArriveUnchanged) {

@@ -4,6 +4,7 @@
 #include "platform/mpvplayer.h"
 #include "core/playback/playstate.h"
 #include "fixtures/loopbackserver.h"
+#include "fixtures/redirector.h"
 #include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
 #include "support/printcodes.h"
@@ -94,63 +95,6 @@ private:
 using tb::fixtures::runFor;
 using tb::fixtures::waitFor;
 
-// Serves the song at "/song.wav" and sends "/to?l=<address>" on to that address; plain
-// HTTP, or HTTPS under a certificate made for the test. Counts the songs it served.
-class Redirector {
-public:
-    Redirector(std::string song, const std::string& certFolder = {})
-        : song_(std::move(song)) {
-        if (!certFolder.empty())
-            server_ = std::make_unique<httplib::SSLServer>((certFolder + "/cert.pem").c_str(),
-                                                           (certFolder + "/key.pem").c_str());
-        else
-            server_ = std::make_unique<httplib::Server>();
-        scheme_ = certFolder.empty() ? "http" : "https";
-        server_->Get("/to", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_redirect(request.get_param_value("l"));
-        });
-        server_->Get("/song.wav", [this](const httplib::Request&, httplib::Response& response) {
-            ++served_;
-            response.set_content(song_, "audio/wav");
-        });
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        for (int i = 0; i < 5000 && port_ > 0 && !server_->is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Redirector() {
-        server_->stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path = "/song.wav") const {
-        return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    // "/to?l=" and `address`, percent-encoded.
-    std::string to(const std::string& address) const {
-        std::string encoded;
-        for (unsigned char c : address) {
-            if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
-                encoded += char(c);
-            } else {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, "%%%02X", c);
-                encoded += hex;
-            }
-        }
-        return url("/to?l=" + encoded);
-    }
-    int served() const { return served_; }
-    bool running() const { return port_ > 0; }
-
-private:
-    const std::string song_;
-    std::unique_ptr<httplib::Server> server_;
-    std::string scheme_;
-    std::atomic<int> served_{0};
-    int port_ = 0;
-    std::thread thread_;
-};
-
 class MpvPlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -202,19 +146,13 @@ protected:
 // only from where it is, an http item follows one redirect, and the plain server never
 // serves a song to a chain that went through https.
 TEST_F(MpvPlayerTest, RedirectsNeverStepDownFromHttps) {
-    char folder[] = "/tmp/tonebrook-tls-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string certs(folder);
-    const std::string make =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
-        certs + "/key.pem -out " + certs + "/cert.pem >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0)
+    const auto certificate = tb::fixtures::TestCertificate::make();
+    if (!certificate)
         GTEST_SKIP() << "openssl could not make a certificate";
     {
         const std::string song = tb::fixtures::sineWav(0.5);
-        Redirector plain(song);
-        Redirector tls(song, certs);
+        tb::fixtures::Redirector plain("/song.wav", song, "audio/wav");
+        tb::fixtures::Redirector tls("/song.wav", song, "audio/wav", &*certificate);
         ASSERT_TRUE(plain.running() && tls.running());
         const struct {
             std::string start;
@@ -235,14 +173,14 @@ TEST_F(MpvPlayerTest, RedirectsNeverStepDownFromHttps) {
             player->play();
             ASSERT_TRUE(waitFor([&] { return player->playState() == (c.plays ? Playing : Failed); }))
                 << ::testing::PrintToString(states);
-            if (!c.plays)
+            if (!c.plays) {
                 EXPECT_EQ(plain.served(), plainBefore) << "the plain server served the song";
+            }
             player->stop();
             ASSERT_TRUE(waitForState(Stopped));
             states.clear();
         }
     }
-    std::filesystem::remove_all(certs);
 }
 
 TEST_F(MpvPlayerTest, PlaysAnItemToItsEnd) {
