@@ -8,6 +8,7 @@
 #include "app/downloads/downloadsfeature.h"
 #include "app/downloads/downloadspage.h"
 #include "app/downloads/downloadsview.h"
+#include "app/favourites/favouritesfeature.h"
 #include "app/favourites/favouritespage.h"
 #include "app/favourites/favouritesview.h"
 #include "app/lyrics/minilyricswindow.h"
@@ -15,6 +16,7 @@
 #include "app/playback/playpanel.h"
 #include "app/playback/transportview.h"
 #include "app/shell/aboutbox.h"
+#include "app/shell/bannerpictures.h"
 #include "app/shell/bosskey.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/noticeview.h"
@@ -49,7 +51,6 @@
 #include "core/shell/httpclients.h"
 #include "core/shell/weblinks.h"
 #include "core/update/updatecheck.h"
-#include "platform/bannerpicture.h"
 // Keeping songs.
 #include "core/favourites/favouritecommands.h"
 #include "core/favourites/localimport.h"
@@ -66,9 +67,7 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 namespace tb::gui {
@@ -347,45 +346,34 @@ void Program::createWindows() {
 
 // Keeping songs.
 void Program::createFavouriteCommands() {
-    using favourites::FavouriteCommands;
-    using favourites::LocalImport;
-    favouriteCommands_ =
-        std::make_unique<FavouriteCommands>(*favourites_, *ports_.prompts, *ports_.desktop, workers_,
-                                            [this] { return playback_->current().entry; });
-    localImport_ = std::make_unique<LocalImport>(*favourites_, *ports_.tags, *ports_.prompts, workers_);
-    favouritesView_->setCommands(*favouriteCommands_, *localImport_, *links_);
-    catalogueView_->setFavourites(favourites_.get(), favouriteCommands_.get());
-
+    FavouritesParts parts;
+    parts.store = favourites_.get();
+    parts.prompts = ports_.prompts.get();
+    parts.desktop = ports_.desktop.get();
+    parts.tags = ports_.tags.get();
+    parts.workers = &workers_;
+    parts.playback = playback_.get();
+    parts.links = links_.get();
     FavouritesView* view = favouritesView_.get();
-    connect(favouriteCommands_.get(), &FavouriteCommands::statusRefreshed, view, &FavouritesView::showStatus);
-    connect(favouriteCommands_.get(), &FavouriteCommands::sectionStatusChanged, view,
-            &FavouritesView::setSectionStatus);
-    connect(localImport_.get(), &LocalImport::statusRefreshed, view, &FavouritesView::showStatus);
-    // The mini lyrics window stays on top and would cover the boxes and pickers.
-    const auto closeLyrics = [this] {
-        if (lyricsWindow_ && lyricsWindow_->isVisible())
-            lyricsWindow_->close();
-    };
-    connect(favouriteCommands_.get(), &FavouriteCommands::lyricsWindowCloseRequested, this, closeLyrics);
-    connect(localImport_.get(), &LocalImport::lyricsWindowCloseRequested, this, closeLyrics);
-    connect(localImport_.get(), &LocalImport::busyChanged, this, [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    });
+    keeping_ = std::make_unique<FavouritesFeature>(parts, *view);
+    catalogueView_->setFavourites(favourites_.get(), &keeping_->commands());
+    connect(keeping_.get(), &FavouritesFeature::lyricsWindowCloseRequested, this, &Program::closeMiniLyrics);
     connect(view, &FavouritesView::singerSearchRequested, catalogueView_.get(), &CatalogueView::searchSinger);
     connect(view, &FavouritesView::albumSearchRequested, catalogueView_.get(), &CatalogueView::searchAlbum);
 
     // The downloads meet the favourites: finished songs into a list, and "直接下载" from the
     // song lists and the favourites runs the credit check.
-    connect(&downloads_->view(), &DownloadsView::addToFavouritesRequested, favouriteCommands_.get(),
-            [this](const QString& list, const std::vector<favourites::DownloadedRow>& rows) {
-                favouriteCommands_->addDownloadedSongs(list, rows);
-            });
+    connect(&downloads_->view(), &DownloadsView::addToFavouritesRequested, &keeping_->commands(),
+            &favourites::FavouriteCommands::addDownloadedSongs);
     connect(catalogueView_.get(), &CatalogueView::directDownloadRequested, this,
             &Program::startDirectDownload);
     connect(view, &FavouritesView::directDownloadRequested, this, &Program::startDirectDownload);
+}
+
+void Program::closeMiniLyrics() {
+    // The mini lyrics window stays on top and would cover the boxes and pickers.
+    if (lyricsWindow_ && lyricsWindow_->isVisible())
+        lyricsWindow_->close();
 }
 
 void Program::openSection(int section) {
@@ -404,41 +392,8 @@ void Program::wireBanner() {
     connect(banner_.get(), &shell::Banner::pageReady, view,
             [view](const QString& html, const QString& url) { view->showPage(html, QUrl(url)); });
     connect(banner_.get(), &shell::Banner::failed, view, &BannerView::showLocalPage);
-    // Pictures are decoded on a worker, within the decoder's bounds, one after another: a
-    // page's pictures come in a burst, and decoding them side by side would take every core
-    // from the window.
-    struct Decoding {
-        std::mutex mutex;                                  // guards what follows
-        std::deque<std::pair<QString, QByteArray>> queue;  // pictures waiting, by address
-        bool running = false;                              // a worker drains the queue
-    };
-    auto decoding = std::make_shared<Decoding>();
-    connect(banner_.get(), &shell::Banner::pictureReady, view,
-            [this, view, decoding](const QString& url, const QByteArray& bytes) {
-                std::lock_guard lock(decoding->mutex);
-                decoding->queue.emplace_back(url, bytes);
-                if (decoding->running)
-                    return;
-                decoding->running = true;
-                workers_.start([link = view->link(), decoding](std::stop_token stop) {
-                    for (;;) {
-                        std::pair<QString, QByteArray> next;
-                        {
-                            std::lock_guard lock(decoding->mutex);
-                            if (decoding->queue.empty() || stop.stop_requested()) {
-                                decoding->running = false;
-                                return;
-                            }
-                            next = std::move(decoding->queue.front());
-                            decoding->queue.pop_front();
-                        }
-                        const QImage picture = platform::BannerPicture::decode(next.second);
-                        if (!picture.isNull())
-                            link->handOver(
-                                [url = next.first, picture](BannerView& v) { v.showPicture(url, picture); });
-                    }
-                });
-            });
+    bannerPictures_ = std::make_unique<BannerPictures>(*view, workers_);
+    connect(banner_.get(), &shell::Banner::pictureReady, bannerPictures_.get(), &BannerPictures::decode);
     connect(view, &BannerView::linkClicked, this, [this](const QUrl& url) {
         if (ports_.desktop)
             ports_.desktop->openAddress(url.toString());
@@ -472,9 +427,7 @@ void Program::showLogin() {
 }
 
 void Program::showAbout() {
-    // The mini lyrics window stays on top and would cover the box.
-    if (lyricsWindow_->isVisible())
-        lyricsWindow_->close();
+    closeMiniLyrics();
     if (!about_->isVisible())
         about_->exec();
 }
@@ -526,11 +479,7 @@ void Program::createDownloads() {
 }
 
 void Program::wireDownloads() {
-    // The mini lyrics window stays on top and would cover the folder command's messages.
-    connect(&downloads_->view(), &DownloadsView::messageDue, this, [this] {
-        if (lyricsWindow_->isVisible())
-            lyricsWindow_->close();
-    });
+    connect(&downloads_->view(), &DownloadsView::messageDue, this, &Program::closeMiniLyrics);
     connect(login_.get(), &LoginDialog::downloadListRequested, &downloads_->downloads(),
             &downloads::Downloads::load);
     connect(noticeView_.get(), &NoticeView::directDownloadRequested, this, &Program::startDirectDownload);
@@ -585,6 +534,14 @@ downloads::TallyCheck& Program::tallyCheck() {
 
 DownloadsView& Program::downloadsView() {
     return downloads_->view();
+}
+
+favourites::FavouriteCommands& Program::favouriteCommands() {
+    return keeping_->commands();
+}
+
+favourites::LocalImport& Program::localImport() {
+    return keeping_->localImport();
 }
 
 update::UpdateCheck& Program::updateCheck() {

@@ -67,12 +67,14 @@ class UpdateCheck;
 namespace tb::gui {
 
 class AboutBox;
+class BannerPictures;
 class BossKey;
 class CatalogueView;
 class CataloguePages;
 class DownloadsFeature;
 class DownloadsPage;
 class DownloadsView;
+class FavouritesFeature;
 class FavouritesPage;
 class FavouritesView;
 class LoginDialog;
@@ -195,8 +197,8 @@ public slots:
     void showDownloads();
 
     // Keeping songs.
-    favourites::FavouriteCommands& favouriteCommands() { return *favouriteCommands_; }
-    favourites::LocalImport& localImport() { return *localImport_; }
+    favourites::FavouriteCommands& favouriteCommands();
+    favourites::LocalImport& localImport();
     FavouritesView& favouritesView() { return *favouritesView_; }
 
 signals:
@@ -219,6 +221,8 @@ private:
     void showLogin();
     // Keeping songs: makes the list commands and local import and wires them to the views.
     void createFavouriteCommands();
+    // Closes the mini lyrics window, which stays on top and would cover a box or a picker.
+    void closeMiniLyrics();
     void createDownloads();
     void wireDownloads();
     // Puts the program on the session bus, when one was handed in.
@@ -259,14 +263,13 @@ private:
     std::unique_ptr<TransportView> transportView_;             // the play panel bound to the transport
     std::unique_ptr<MiniLyricsWindow> lyricsWindow_;           // `TForm3`
     std::unique_ptr<LoginDialog> login_;                       // `TForm2`
+    std::unique_ptr<BannerPictures> bannerPictures_;           // decodes the banner's pictures
     std::unique_ptr<AboutBox> about_;                          // "关于软件"
     std::unique_ptr<NoticeView> noticeView_;                   // notices as boxes, toasts, sounds
     std::unique_ptr<BossKey> bossKey_;                         // hides and brings back
-    // Keeping songs.
-    std::unique_ptr<favourites::FavouriteCommands> favouriteCommands_;  // the list commands
-    std::unique_ptr<favourites::LocalImport> localImport_;              // local song files into the list
-    std::unique_ptr<MprisService> mpris_;                               // media keys and panel widgets
-    bool ended_ = false;                                                // `EndProgram` has run
+    std::unique_ptr<FavouritesFeature> keeping_;               // the list commands and local import
+    std::unique_ptr<MprisService> mpris_;                      // media keys and panel widgets
+    bool ended_ = false;                                       // `EndProgram` has run
 };
 
 }  // namespace tb::gui
