@@ -20,6 +20,7 @@
 #include "app/shell/bosskey.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/noticeview.h"
+#include "app/shell/skinswitch.h"
 #include "app/update/updatefeature.h"
 #include "base/versionrecord.h"
 #include "core/catalogue/catalogue.h"
@@ -114,7 +115,7 @@ bool Program::create() {
     }
     if (ports_.player)
         ports_.player->setLoop(false);
-    main_ = std::make_unique<MainWindow>(appDir_, skins_.names(), skinName_);
+    main_ = std::make_unique<MainWindow>(appDir_, skins_.names(), skin_.name());
     connect(main_.get(), &MainWindow::endProgramRequested, this, &Program::endProgram);
     createCore();
     createViews();
@@ -127,16 +128,7 @@ bool Program::create() {
 bool Program::loadConfiguration() {
     if (!config_.load(std::filesystem::path((appDir_ + QStringLiteral("Config.xml")).toStdString())))
         return false;
-    const auto skin = skins_.startupStep(config_);
-    skinName_ = skin.skinName;
-    look_.style = skin.lyricStyle;
-    if (skin.normal)
-        look_.normal = *skin.normal;
-    if (skin.current)
-        look_.current = *skin.current;
-    config::readLyricColours(config_, look_);
-    if (const auto sheet = skins_.styleSheet(skinName_))
-        qApp->setStyleSheet(*sheet);
+    skin_.start();
 
     // The hosts are settings of Config.xml, so the base addresses follow its load.
     hosts_.siteBase = withSlash(config_.read(config::Key::SiteBase));
@@ -401,15 +393,10 @@ void Program::wireBanner() {
 }
 
 void Program::chooseSkin(const QString& name) {
-    const auto sheet = skins_.styleSheet(name);
-    if (!sheet) {
-        // A skin file gone or broken since start-up: the look in force stays.
-        main_->checkSkin(skinName_);
+    if (!skin_.choose(name)) {
+        main_->checkSkin(skin_.name());
         return;
     }
-    skinName_ = name;
-    qApp->setStyleSheet(*sheet);
-    skins_.choose(config_, name, look_);
     // The mini lyrics window marks its colour scheme again, and shows the new colours.
     lyricsWindow_->showSchemeCheck();
     lyricsWindow_->redraw();

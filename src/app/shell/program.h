@@ -3,6 +3,7 @@
 // creates them in their fixed order, wires the views to the core, and holds `EndProgram`,
 // the one way out.
 
+#include "app/shell/skinswitch.h"
 #include "core/config/configdocument.h"
 #include "core/config/hosts.h"
 #include "core/config/sessionsettings.h"
@@ -173,7 +174,7 @@ public:
     config::UserAccount& user() { return user_; }
     shell::Notices& notices() { return notices_; }
     config::LyricLook& lyricLook() { return look_; }
-    QString skinName() const { return skinName_; }
+    QString skinName() const { return skin_.name(); }
     catalogue::Catalogue& catalogue() { return *catalogue_; }
     CatalogueView& catalogueView() { return *catalogueView_; }
     playback::Playback& playback() { return *playback_; }
@@ -237,7 +238,7 @@ private:
     config::UserAccount user_;                         // the signed-in account
     config::Skins skins_;                              // the skins folder
     config::LyricLook look_;                           // the lyric colours and `LyricStyle`
-    QString skinName_;                                 // `SkinName`
+    SkinSwitch skin_{skins_, config_, look_};          // the skin in force
     config::SessionSettings settings_;                 // page size and download folder in force
     shell::Notices notices_;                           // `NoticeCode`, raised by the core
     std::unique_ptr<shell::WebLinks> links_;           // the site's pages by link code
