@@ -238,10 +238,12 @@ TEST_F(Keyboard, TabReachesEveryCommandOfEachWindow) {
             EXPECT_LT(after(at("fenlei_b")), after(at("zonghe_b")));
             EXPECT_LT(after(at("zonghe_b")), after(at("prev_b")));
             EXPECT_LT(after(at("prev_b")), after(at("geci_button")));
-            for (QWidget* stop : pageStops)
-                if (stops.contains(stop))
+            for (QWidget* stop : pageStops) {
+                if (stops.contains(stop)) {
                     EXPECT_LT(after(stops.indexOf(stop)), after(at("fenlei_b")))
                         << names({stop}).join("").toStdString();
+                }
+            }
         }
         if (w != &window())
             w->hide();

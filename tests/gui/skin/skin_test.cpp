@@ -184,9 +184,10 @@ TEST(Skins, AMissingEmptyOrBrokenSkinFallsBackToTheDefault) {
     for (const auto& c : cases) {
         TestProgram run;
         const QString file = run.dir.file(QStringLiteral("skins/坏.skn"));
-        if (c.bytes)
+        if (c.bytes) {
             ASSERT_TRUE(base::replaceFile(file.toStdString(),
                                           std::string(c.bytes, c.bytes[0] == '\x89' ? 10 : strlen(c.bytes))));
+        }
         config::ConfigDocument doc;
         ASSERT_TRUE(doc.load(run.dir.file(QStringLiteral("Config.xml")).toStdString()));
         doc.write(config::Key::Skin, QStringLiteral("坏"));

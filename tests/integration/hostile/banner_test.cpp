@@ -176,8 +176,9 @@ TEST_P(BannerFaults, TheWindowKeepsTickingAndAFailedPageGivesTheLocalOne) {
     emit run.program->loginDialog()->bannerRequested(QString::fromStdString(site.base() + "page"));
     ASSERT_TRUE(fixtures::waitFor([&] { return !view->toPlainText().contains(QStringLiteral("marker")); }));
     // The pictures come and are decoded, or refused, meanwhile.
-    if (c.pictures > 0)
+    if (c.pictures > 0) {
         ASSERT_TRUE(fixtures::waitFor([&] { return pictures.load() == c.pictures; }));
+    }
     fixtures::runFor(1500);
     ticker.stop();
 
