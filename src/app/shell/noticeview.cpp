@@ -22,22 +22,29 @@ NoticeView::NoticeView(shell::Notices& notices, ports::Prompts& prompts, ports::
       miniLyrics_(miniLyricsWindow) {
     if (!appDir_.isEmpty() && !appDir_.endsWith(u'/'))
         appDir_ += u'/';
-    connect(&notices_, &shell::Notices::due, this, &NoticeView::show);
+    connect(&notices_, &shell::Notices::due, this,
+            [this](shell::Notice code) { show(shell::Notices::action(code), {}, {}); });
+    connect(&notices_, &shell::Notices::told, this,
+            [this](shell::Notice code, const QString& title, const QString& text) {
+                show(shell::Notices::action(code), title, text);
+            });
 }
 
-void NoticeView::show(shell::Notice code) {
-    const Action action = shell::Notices::action(code);
+void NoticeView::show(const Action& action, const QString& toldTitle, const QString& toldText) {
     if (!action.sound.isEmpty())
         sounds_.play(appDir_ + action.sound);
     if (action.closeMiniLyrics)
         closeMiniLyrics();
     notices_.changeNoticeText(action);
+    const bool told = action.source == Action::Source::Told;
+    const QString title = told ? toldTitle : notices_.titleFor(action);
+    const QString text = told ? toldText : notices_.textFor(action);
 
     ports::Prompts::Answer answer = ports::Prompts::Answer::Ok;
     switch (action.show) {
     case Action::Show::Nothing: break;
     case Action::Show::Popup: {
-        ToastPopup* toast = toasts_.show(notices_.titleFor(action), notices_.textFor(action));
+        ToastPopup* toast = toasts_.show(title, text);
         if (action.followUp == Action::FollowUp::OpenWebPageOnClick) {
             toast->setCursor(Qt::PointingHandCursor);
             connect(toast, &ToastPopup::clicked, this,
@@ -47,7 +54,7 @@ void NoticeView::show(shell::Notice code) {
     }
     case Action::Show::Message:
         // Notices are not queued: a notice raised while this box is open shows on top of it.
-        answer = prompts_.message(notices_.textFor(action), action.caption, action.icon, action.buttons);
+        answer = prompts_.message(text, action.caption, action.icon, action.buttons);
         break;
     }
 

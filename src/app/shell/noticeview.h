@@ -41,8 +41,9 @@ signals:
     void endProgramRequested();
 
 private:
-    // Acts on notice `code`, on the UI thread.
-    void show(shell::Notice code);
+    // Carries out `action`; a told notice shows `toldTitle` and `toldText`, any other the
+    // title and text the notices hold for it.
+    void show(const shell::Notices::Action& action, const QString& toldTitle, const QString& toldText);
     void closeMiniLyrics();
 
     shell::Notices& notices_;       // `NoticeCode`, `NoticeText` and the prepared popup

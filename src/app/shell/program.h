@@ -229,7 +229,9 @@ private:
     // Puts the program on the session bus, when one was handed in.
     void createMpris();
 
-    // Declared in the order they are made: each goes before what it was made from.
+    // Declared so that they go, in the reverse order, before what they use: windows and
+    // views before the core they show, the core before the ports. Keep that order when
+    // adding one, whatever the order of making.
     QString appDir_;                                   // `AppDir`, ending with "/"
     ProgramPorts ports_;                               // the adapters; the player goes first at the end
     shell::Workers workers_;                           // every worker of the run

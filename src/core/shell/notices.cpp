@@ -111,7 +111,8 @@ Notices::Action Notices::action(Notice code) {
         return a;
     }
     case Notice::NewerVersionOut: {
-        Action a = preparedPopup({});
+        Action a = popup({}, {}, {});
+        a.source = Action::Source::Told;
         a.followUp = Action::FollowUp::OpenWebPageOnClick;
         a.linkCode = LinkCode::DownloadPage;
         return a;
@@ -125,6 +126,10 @@ void Notices::raise(Notice code) {
         code_.store(code);
         timer_.start();
     });
+}
+
+void Notices::tell(Notice code, const QString& title, const QString& text) {
+    onUiThread([this, code, title, text] { emit told(code, title, text); });
 }
 
 void Notices::setPopup(const QString& title, const QString& text) {
@@ -160,6 +165,7 @@ QString Notices::textFor(const Action& action) const {
     case Action::Source::PreparedPopup: return popupText_;
     case Action::Source::TestAnswer: return testAnswer_;
     case Action::Source::NoticeText: return noticeText_;
+    case Action::Source::Told: return {};  // the teller's own text
     }
     return {};
 }

@@ -31,8 +31,8 @@ enum class Notice : int {
     DownloadCheckFailed = 16,  // the tally check reached no server: try again?
     UpdateAvailable = 17,      // a newer version is out: the updater starts
     LoggedIn = 18,             // the prepared "登陆成功" popup, then the update check
-    NewerVersionOut = 19,      // the prepared popup of a newer version not installed here;
-                               // a click opens the download page (the client's own number)
+    NewerVersionOut = 19,      // told with its text: a newer version not installed here; a
+                               // click opens the download page (the client's own number)
 };
 
 class Notices : public QObject {
@@ -42,7 +42,7 @@ public:
     struct Action {
         enum class Show { Nothing, Popup, Message };
         // Where the shown title and text come from.
-        enum class Source { Fixed, PreparedPopup, TestAnswer, NoticeText };
+        enum class Source { Fixed, PreparedPopup, TestAnswer, NoticeText, Told };
         enum class NoticeTextChange { Keep, Append, Replace };
         enum class FollowUp {
             None,
@@ -78,6 +78,10 @@ public:
     // the number travels with the timer start, so it is in place when the timer fires and
     // lands after any setter the same worker called before.
     void raise(Notice code);
+    // Shows `code` at once with `title` and `text` of its own, beside `NoticeCode`: a notice
+    // of the client's own that neither replaces the one raised nor shares its prepared
+    // texts. Any thread; from a worker it is shown once it reaches the UI thread.
+    void tell(Notice code, const QString& title, const QString& text);
     // `NoticeCode`: the notice last raised (number 0 at start); it stays after being shown.
     Notice code() const { return code_.load(); }
     // Whether `msg_time` is running, i.e. a notice is still to be shown.
@@ -107,6 +111,8 @@ public:
 signals:
     // Fires on the UI thread when `msg_time` fires, with the current `NoticeCode`.
     void due(tb::shell::Notice code);
+    // Fires on the UI thread for each tell(), with the notice and its own title and text.
+    void told(tb::shell::Notice code, const QString& title, const QString& text);
 
 private:
     // Runs `step` now on the UI thread, else queues it there.

@@ -71,10 +71,9 @@ void UpdateCheck::start() {
         if (announces) {
             // A copy that cannot update itself, or whose updater could not, says what is
             // out and runs on.
-            notices->setPopup(
-                QStringLiteral("自动检查更新"),
+            notices->tell(
+                shell::Notice::NewerVersionOut, QStringLiteral("自动检查更新"),
                 QStringLiteral("侦测到服务器有更新版本发布：%1，请手动下载最新版本。").arg(version));
-            notices->raise(shell::Notice::NewerVersionOut);
         }
         link->handOver([handsOver, announces, version](UpdateCheck& check) {
             if (announces)

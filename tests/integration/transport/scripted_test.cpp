@@ -188,7 +188,10 @@ TEST_F(ScriptedTransportTest, OnlyTheEndOfAnItemStartsTheNextSong) {
     settle();
     EXPECT_EQ(started, (std::vector<int>{0, 1}));
     EXPECT_EQ(player.url(), urlOf(1));
-    EXPECT_EQ(favourites.row(1).icon, CatalogueListModel::NowPlaying);
+    for (int row = 0; row < favourites.rowCount(); ++row)
+        EXPECT_EQ(favourites.row(row).icon,
+                  row == 1 ? CatalogueListModel::NowPlaying : CatalogueListModel::Plain)
+            << row;
     const auto ended = std::find(texts.begin(), texts.end(), QStringLiteral("播放结束"));
     ASSERT_NE(ended, texts.end());
     EXPECT_EQ(*(ended + 1), "停止播放");
@@ -227,14 +230,19 @@ TEST_F(ScriptedTransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
         started.clear();
         texts.clear();
         transport.next();
-        // Each row the transport opens fails, but for the good one.
+        // Each row the transport opens fails, but for the good one; after each failure the
+        // transport opens another row or stops trying.
         for (int opened = 0; opened < 6; ++opened) {
-            settle();
             if (c.thirdPlays && player.url() == urlOf(2)) {
                 player.report(PlayState::Playing);
                 break;
             }
+            const size_t before = started.size();
             player.report(PlayState::Failed);
+            ASSERT_TRUE(fixtures::waitFor(
+                [&] { return started.size() > before || !transport.autoNextPending(); }, 5000));
+            if (started.size() == before)
+                break;
         }
         settle();
         if (c.thirdPlays) {
@@ -305,7 +313,7 @@ TEST_F(ScriptedRadioTest, StopPauseOrAnotherItemEndTheRetries) {
     const struct {
         const char* what;
         void (*command)(Transport&);
-        bool station;  // the station is still the open item
+        bool station;  // the station is still the open item, stopped
     } cases[] = {
         {"stop", [](Transport& t) { t.stop(); }, true},
         {"pause of a station", [](Transport& t) { t.pause(); }, true},
@@ -314,6 +322,7 @@ TEST_F(ScriptedRadioTest, StopPauseOrAnotherItemEndTheRetries) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         texts.clear();
+        started.clear();
         playStation();
         ASSERT_TRUE(dropStation(1));
         c.command(transport);
@@ -324,8 +333,14 @@ TEST_F(ScriptedRadioTest, StopPauseOrAnotherItemEndTheRetries) {
         runFor(100);
         EXPECT_EQ(countOf(QStringLiteral("正在重连")), attempts);
         EXPECT_EQ(player.calls.filter(QStringLiteral("url:")).size(), opened);
-        EXPECT_EQ(player.url() == QByteArray(kStation), c.station);
-        EXPECT_NE(player.playState(), PlayState::Playing);
+        if (c.station) {
+            EXPECT_EQ(player.url(), QByteArray(kStation));
+            EXPECT_EQ(player.playState(), PlayState::Stopped);
+            EXPECT_TRUE(started.empty());
+        } else {
+            EXPECT_EQ(player.url(), urlOf(0));
+            EXPECT_EQ(started, std::vector<int>{0});
+        }
     }
 }
 

@@ -188,8 +188,9 @@ TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
             ASSERT_FALSE(started.empty());
             EXPECT_EQ(started.back(), 2);
             EXPECT_EQ(std::count(started.begin(), started.end(), 2), 1);
-            if (*c.mode == '8')
+            if (*c.mode == '8') {
                 EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+            }
             EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("连接失败")),
                       std::ptrdiff_t(started.size() - 1));
         } else {
@@ -202,8 +203,9 @@ TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
             runFor(1500);
             EXPECT_EQ(started.size(), tried);
             EXPECT_LT(tried, 6u);
-            if (*c.mode == '8')
+            if (*c.mode == '8') {
                 EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+            }
             EXPECT_FALSE(transport.autoNextPending());
             EXPECT_EQ(texts.back(), "连接失败");
         }

@@ -99,7 +99,6 @@ TEST(Notices, PreparedPopupsAndTheirSounds) {
         {Notice::DownloadFinished, QStringLiteral("download.wav"), Action::FollowUp::None},
         {Notice::DownloadFailed, QStringLiteral("alert.wav"), Action::FollowUp::None},
         {Notice::LoggedIn, QStringLiteral("succeed.wav"), Action::FollowUp::UpdateCheck},
-        {Notice::NewerVersionOut, QString(), Action::FollowUp::OpenWebPageOnClick},
     };
     Notices notices;
     notices.setPopup(QStringLiteral("放弃下载"), QStringLiteral("a.mp3"));
@@ -112,6 +111,30 @@ TEST(Notices, PreparedPopupsAndTheirSounds) {
         EXPECT_EQ(notices.textFor(a), QStringLiteral("a.mp3"));
         EXPECT_EQ(a.followUp, c.followUp);
     }
+}
+
+// A told notice shows its own text at once: it neither waits for nor replaces the notice
+// raised, nor takes the prepared popup's text.
+TEST(Notices, AToldNoticeCarriesItsOwnTextBesideTheRaisedOne) {
+    Notices notices;
+    QSignalSpy told(&notices, &Notices::told);
+    QSignalSpy due(&notices, &Notices::due);
+    notices.setPopup(QStringLiteral("下载完成"), QStringLiteral("a.mp3"));
+    notices.raise(Notice::DownloadFinished);
+    notices.tell(Notice::NewerVersionOut, QStringLiteral("自动检查更新"), QStringLiteral("3.0.2"));
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told[0][1].toString(), QStringLiteral("自动检查更新"));
+    EXPECT_EQ(told[0][2].toString(), QStringLiteral("3.0.2"));
+    ASSERT_TRUE(due.wait(1000));
+    EXPECT_EQ(due[0][0].value<Notice>(), Notice::DownloadFinished);
+    EXPECT_EQ(notices.popupText(), QStringLiteral("a.mp3"));
+
+    const Action a = Notices::action(Notice::NewerVersionOut);
+    EXPECT_EQ(a.show, Action::Show::Popup);
+    EXPECT_EQ(a.source, Action::Source::Told);
+    EXPECT_TRUE(a.sound.isEmpty());
+    EXPECT_EQ(a.followUp, Action::FollowUp::OpenWebPageOnClick);
+    EXPECT_EQ(a.linkCode, LinkCode::DownloadPage);
 }
 
 TEST(Notices, MessageBoxesWithoutSound) {
