@@ -9,6 +9,7 @@
 #include "core/playback/playstate.h"
 #include "core/playback/transport.h"
 #include "core/shell/workers.h"
+#include "failurerun.h"
 #include "fixtures/waitfor.h"
 #include "platform/curlhttpclient.h"
 #include "support/recordingvolume.h"
@@ -245,24 +246,10 @@ TEST_F(ScriptedTransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
                 break;
         }
         settle();
-        if (c.thirdPlays) {
-            ASSERT_FALSE(started.empty());
-            EXPECT_EQ(started.back(), 2);
-            EXPECT_EQ(std::count(started.begin(), started.end(), 2), 1);
-            if (*c.mode == '8') {
-                EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
-            }
-            EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("连接失败")),
-                      std::ptrdiff_t(started.size() - 1));
-        } else {
-            EXPECT_EQ(std::set<int>(started.begin(), started.end()).size(), 3u);
-            EXPECT_LT(started.size(), 6u);
-            if (*c.mode == '8') {
-                EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
-            }
+        expectFailureRun(started, texts, *c.mode == '8', c.thirdPlays);
+        if (!c.thirdPlays) {
             EXPECT_FALSE(transport.autoNextPending());
             EXPECT_EQ(player.playState(), PlayState::Failed);
-            EXPECT_EQ(texts.back(), "连接失败");
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "core/playback/playstate.h"
 #include "core/ports/volume.h"
 #include "core/shell/workers.h"
+#include "failurerun.h"
 #include "fixtures/loopbackserver.h"
 #include "fixtures/waitfor.h"
 #include "fixtures/wav.h"
@@ -185,14 +186,7 @@ TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
             ASSERT_TRUE(waitForPlaying());
             EXPECT_EQ(player.url(), QFile::encodeName(path(2)));
             // The broken rows were stepped over, up to the good one.
-            ASSERT_FALSE(started.empty());
-            EXPECT_EQ(started.back(), 2);
-            EXPECT_EQ(std::count(started.begin(), started.end(), 2), 1);
-            if (*c.mode == '8') {
-                EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
-            }
-            EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("连接失败")),
-                      std::ptrdiff_t(started.size() - 1));
+            expectFailureRun(started, texts, *c.mode == '8', true);
         } else {
             ASSERT_TRUE(waitFor([&] {
                 return std::set<int>(started.begin(), started.end()).size() == 3 &&
@@ -202,12 +196,8 @@ TEST_F(TransportTest, AFailedRowMovesOnUntilEveryRowHasFailed) {
             const size_t tried = started.size();
             runFor(1500);
             EXPECT_EQ(started.size(), tried);
-            EXPECT_LT(tried, 6u);
-            if (*c.mode == '8') {
-                EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
-            }
+            expectFailureRun(started, texts, *c.mode == '8', false);
             EXPECT_FALSE(transport.autoNextPending());
-            EXPECT_EQ(texts.back(), "连接失败");
         }
         transport.stop();
     }
