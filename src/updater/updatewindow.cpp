@@ -1,5 +1,7 @@
 #include "updater/updatewindow.h"
 
+#include "app/a11y/linklabel.h"
+
 #include "core/update/updater.h"
 
 #include <QGroupBox>
@@ -93,13 +95,11 @@ UpdateWindow::UpdateWindow(update::Updater& updater, QWidget* parent)
     progressBar_->setTextVisible(false);
     progressBar_->setAccessibleName(QStringLiteral("下载进度"));
 
-    manualLink_ = new QLabel(this);
+    manualLink_ = new a11y::LinkLabel(QStringLiteral("手动下载更新程序"), QStringLiteral("download"), this);
     manualLink_->setObjectName(QStringLiteral("Label3"));
-    manualLink_->setText(QStringLiteral(
-        "<a href=\"download\" style=\"color:navy; text-decoration:underline\">手动下载更新程序</a>"));
-    manualLink_->setTextFormat(Qt::RichText);
-    manualLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    manualLink_->setCursor(Qt::PointingHandCursor);
+    QPalette navy = manualLink_->palette();
+    navy.setColor(QPalette::WindowText, QColor(Qt::darkBlue));
+    manualLink_->setPalette(navy);
     manualLink_->setGeometry(8, 242, 130, 18);
 
     startButton_ = new QPushButton(QStringLiteral("开始升级"), this);

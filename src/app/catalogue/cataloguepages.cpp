@@ -17,9 +17,14 @@ CataloguePages::CataloguePages(QWidget* parent) {
     charts = new ListPage("mts5", "歌曲排行", "paihang_lv", true, parent);
     radio = new ListPage("mts6", "音乐电台", "diantai_lv", false, parent);
     magazines = new ListPage("mts8", "音乐杂志", "zazhi_lv", false, parent);
-    for (ListPage* p : {searchResults, newSongs, charts})
+    // The tooltips are hints for the mouse; a screen reader, which would read them as the
+    // lists' descriptions, says the keyboard's way instead.
+    for (ListPage* p : {searchResults, newSongs, charts}) {
         p->list()->setToolTip(QStringLiteral("右键下载、收藏!!"));
+        p->list()->setAccessibleDescription(QStringLiteral("菜单键下载、收藏"));
+    }
     magazines->list()->setToolTip(QStringLiteral("右键浏览杂志文字内容!!"));
+    magazines->list()->setAccessibleDescription(QStringLiteral("菜单键浏览杂志文字内容"));
     searchPage = new SearchPage(parent);
     loading = new LoadingPanel(parent);
 

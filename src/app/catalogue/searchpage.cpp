@@ -1,5 +1,6 @@
 #include "app/catalogue/searchpage.h"
 
+#include "app/a11y/linklabel.h"
 #include "app/widgets/listcolumns.h"
 
 #include <QComboBox>
@@ -22,18 +23,13 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text) {
     return result;
 }
 
-// A guide link: underlined green text whose link target is its own caption.
-QLabel* link(QWidget* parent, const QString& name, const QString& caption) {
-    auto* result = label(parent, name, QString());
-    result->setTextFormat(Qt::RichText);
-    result->setText(
-        QStringLiteral("<a href=\"%1\" style=\"color:#477041; text-decoration:underline;\">%1</a>")
-            .arg(caption.toHtmlEscaped()));
-    // Tab reaches each link and Enter follows it, as a click does.
-    result->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    result->setOpenExternalLinks(false);
-    result->setCursor(Qt::PointingHandCursor);
-    result->setAccessibleName(caption);
+// A guide link: underlined green text, followed with its own caption.
+a11y::LinkLabel* link(QWidget* parent, const QString& name, const QString& caption) {
+    auto* result = new a11y::LinkLabel(caption, caption, parent);
+    result->setObjectName(name);
+    QPalette green = result->palette();
+    green.setColor(QPalette::WindowText, QColor(0x47, 0x70, 0x41));
+    result->setPalette(green);
     return result;
 }
 
@@ -131,6 +127,7 @@ void SearchPage::buildSingerLists() {
     singers->addStretch(1);
     for (QTreeView* list : singerLists()) {
         list->setToolTip(QStringLiteral("双击歌手姓名"));
+        list->setAccessibleDescription(QStringLiteral("回车键搜索歌手的歌曲"));
         list->setFixedWidth(listWidth);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         singers->addWidget(list);

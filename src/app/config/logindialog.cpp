@@ -1,5 +1,8 @@
 #include "app/config/logindialog.h"
 
+#include "app/a11y/announcer.h"
+#include "app/a11y/linklabel.h"
+
 #include "core/config/colour.h"
 #include "core/config/configdocument.h"
 #include "core/config/configkeys.h"
@@ -47,6 +50,9 @@ using Buttons = ports::Prompts::Buttons;
 
 const QString kCollapsedCaption = QStringLiteral("高　级↓");
 const QString kExpandedCaption = QStringLiteral("高　级↑");
+// What a screen reader says when the advanced part opens or closes; the arrows say nothing.
+const QString kExpandedWords = QStringLiteral("高级设置已展开");
+const QString kCollapsedWords = QStringLiteral("高级设置已收起");
 const QString kDirCaption = QStringLiteral("创建下载目录");
 const QString kDirFailed = QStringLiteral("下载目录创建失败，请重新设置！");
 const QString kDirIllegal = QStringLiteral("下载目录不能包含非法字符，请重新设置！");
@@ -146,14 +152,6 @@ bool isModifierKey(int key) {
     }
 }
 
-// Enter, Return or Space pressed: what follows a focused link.
-bool isActivationKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-}
-
 // The picture across the top of the dialog, drawn rather than shipped, at the screen's
 // pixel density so that it is as sharp as the text beside it.
 QPixmap bannerPicture(qreal ratio) {
@@ -237,13 +235,9 @@ void LoginDialog::buildUi() {
     forgotButton = place(new QToolButton(accountGroup), "SpeedButton2", 246, 44, 76, 22);
     forgotButton->setText(QStringLiteral("忘记密码"));
     rememberBox = place(new QCheckBox(QStringLiteral("记住密码"), accountGroup), "cb", 76, 72, 100, 22);
-    helpLink = place(new QLabel(QStringLiteral("疑难帮助"), accountGroup), "Label3", 252, 72, 64, 22);
-    QFont link = helpLink->font();
-    link.setUnderline(true);
-    helpLink->setFont(link);
-    helpLink->setCursor(Qt::PointingHandCursor);
-    // Tab reaches the link and Enter or Space follows it.
-    helpLink->setFocusPolicy(Qt::TabFocus);
+    helpLink =
+        place(new a11y::LinkLabel(QStringLiteral("疑难帮助"), QStringLiteral("questions"), accountGroup),
+              "Label3", 252, 72, 64, 22);
     note = place(new QLabel(accountGroup), "note", 16, 100, 300, 22);
     // Login notes may carry the service's own words: shown as text, never as markup.
     note->setTextFormat(Qt::PlainText);
@@ -259,8 +253,10 @@ void LoginDialog::buildUi() {
     }
 
     generalGroup = place(new QGroupBox(QStringLiteral(" 常规配置"), this), "general_group", 8, 256, 332, 78);
-    caption(generalGroup, QStringLiteral("歌曲每页"), 16, 20);
+    QLabel* pageSizeCaption = caption(generalGroup, QStringLiteral("歌曲每页"), 16, 20);
     pageSizeBox = place(new QComboBox(generalGroup), "nc", 76, 20, 70, 22);
+    // A screen reader names a combo box by its buddy label; its own name it ignores.
+    pageSizeCaption->setBuddy(pageSizeBox);
     pageSizeBox->setAccessibleName(QStringLiteral("歌曲每页"));
     pageSizeBox->addItems({QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("100"),
                            QStringLiteral("150"), QStringLiteral("200")});
@@ -275,8 +271,9 @@ void LoginDialog::buildUi() {
     browseButton->setText(QStringLiteral("浏览"));
 
     networkGroup = place(new QGroupBox(QStringLiteral(" 网络设置 "), this), "network_group", 8, 338, 332, 78);
-    caption(networkGroup, QStringLiteral("类型："), 16, 20, 44);
+    QLabel* proxyModeCaption = caption(networkGroup, QStringLiteral("类型："), 16, 20, 44);
     proxyModeBox = place(new QComboBox(networkGroup), "daili_list", 60, 20, 180, 22);
+    proxyModeCaption->setBuddy(proxyModeBox);
     proxyModeBox->setAccessibleName(QStringLiteral("类型"));
     proxyModeBox->addItems(
         {QStringLiteral("不使用代理"), QStringLiteral("使用浏览器的代理设置"), QStringLiteral("HTTP代理")});
@@ -306,10 +303,11 @@ void LoginDialog::buildUi() {
     bossKeyNote = place(new QLabel(hotKeyGroup), "boss_note", 240, 14, 88, 34);
     bossKeyNote->setWordWrap(true);
 
+    announcer_ = new a11y::Announcer(this);
+
     nameEdit->installEventFilter(this);
     passwordEdit->installEventFilter(this);
     bossKeyEdit->installEventFilter(this);
-    helpLink->installEventFilter(this);
 }
 
 void LoginDialog::loadSettings() {
@@ -348,6 +346,11 @@ void LoginDialog::loadSettings() {
 
 void LoginDialog::connectControls() {
     connect(advancedButton, &QPushButton::clicked, this, &LoginDialog::toggleAdvanced);
+    connect(helpLink, &QLabel::linkActivated, this,
+            [this] { emit openWebPageRequested(shell::LinkCode::Questions); });
+    // A closed combo box changed by its arrow keys tells a screen reader nothing by itself.
+    for (QComboBox* box : {pageSizeBox, proxyModeBox})
+        connect(box, &QComboBox::activated, this, [this, box] { announcer_->say(box->currentText()); });
     connect(loginButton, &QPushButton::clicked, this, &LoginDialog::submit);
     connect(quitButton, &QPushButton::clicked, this, &LoginDialog::endProgramRequested);
     connect(registerButton, &QToolButton::clicked, this,
@@ -403,11 +406,6 @@ QString LoginDialog::bossKeyText() const {
 }
 
 bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == helpLink) {
-        if (event->type() == QEvent::MouseButtonRelease || isActivationKey(event))
-            emit openWebPageRequested(shell::LinkCode::Questions);
-        return false;
-    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -445,6 +443,7 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
 void LoginDialog::toggleAdvanced() {
     const bool expand = advancedButton->property("tag").toInt() == 0;
     setCollapsed(!expand);
+    announcer_->say(expand ? kExpandedWords : kCollapsedWords);
     move(x(), expand ? y() - kMoveBy : y() + kMoveBy);
 }
 

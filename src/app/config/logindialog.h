@@ -34,6 +34,11 @@ class MediaPlayer;
 class SecretStore;
 }  // namespace tb::ports
 
+namespace tb::a11y {
+class Announcer;
+class LinkLabel;
+}  // namespace tb::a11y
+
 namespace tb::gui {
 
 // What the dialog works with. The program owns all of it; the dialog only uses it.
@@ -90,7 +95,7 @@ public:
     QCheckBox* rememberBox = nullptr;       // "记住密码" (`cb`)
     QToolButton* registerButton = nullptr;  // "免费申请" (`SpeedButton1`)
     QToolButton* forgotButton = nullptr;    // "忘记密码" (`SpeedButton2`)
-    QLabel* helpLink = nullptr;             // "疑难帮助" link (`Label3`)
+    a11y::LinkLabel* helpLink = nullptr;    // "疑难帮助" link (`Label3`)
     QLabel* note = nullptr;                 // status label written by the workers
     QPushButton* advancedButton =
         nullptr;  // "高　级↓" / "高　级↑", its tag in property "tag" (`gaojishezhi`)
@@ -177,12 +182,13 @@ private:
     ports::Prompts::Answer say(const QString& text, const QString& caption, ports::Prompts::Icon icon,
                                ports::Prompts::Buttons buttons = ports::Prompts::Buttons::Ok);
 
-    QString appDir_;                       // `AppDir`, ending with "/"
-    LoginDialogParts parts_;               // what the dialog works with
-    QPointer<ports::MediaPlayer> player_;  // null once the player is gone
-    QKeyCombination bossKey_;              // the combination registered last
-    bool bossKeyRegistered_ = false;       // whether that registration held
-    bool closedByLogin_ = false;           // a login closed the dialog
+    QString appDir_;                        // `AppDir`, ending with "/"
+    LoginDialogParts parts_;                // what the dialog works with
+    QPointer<ports::MediaPlayer> player_;   // null once the player is gone
+    QKeyCombination bossKey_;               // the combination registered last
+    bool bossKeyRegistered_ = false;        // whether that registration held
+    a11y::Announcer* announcer_ = nullptr;  // says what the arrows and the closed combo boxes show
+    bool closedByLogin_ = false;            // a login closed the dialog
 };
 
 }  // namespace tb::gui

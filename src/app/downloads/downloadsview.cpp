@@ -46,6 +46,8 @@ DownloadsView::DownloadsView(DownloadsPage& page, downloads::Downloads& download
     // The name column stretches: on every resize it takes exactly what the others leave,
     // the scroll bar already counted, so no fixed allowance is needed for it.
     list_->setToolTip(kToolTip);
+    // Read by a screen reader instead of the mouse hint.
+    list_->setAccessibleDescription(QStringLiteral("菜单键下载管理"));
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->installEventFilter(this);
     rowDrag_ = new RowDrag(list_, kRowMimeType, [this](QPoint at) {

@@ -1,5 +1,6 @@
 #include "app/lyrics/minilyricswindow.h"
 
+#include "app/a11y/announcer.h"
 #include "app/lyrics/sunglineaccessible.h"
 #include "core/config/configdocument.h"
 #include "core/config/skins.h"
@@ -57,6 +58,7 @@ MiniLyricsWindow::MiniLyricsWindow(MiniLyricsParts parts, QWidget* parent)
     lineHeight_ = metrics.height() + 2;
     SungLineAccessible::installFactory();
     setObjectName(QStringLiteral("TForm3"));
+    announcer_ = new a11y::Announcer(this);
     setWindowTitle(QStringLiteral("LyrafonMini歌词秀"));
     // The frame covers every pixel: nothing may blank it between steps.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -201,10 +203,11 @@ void MiniLyricsWindow::step(int positionMs) {
         linesOf_ = timeline;
     }
     drawn_ = key;
-    // Screen readers read the sung line as the window's text.
-    SungLineAccessible::announce(*this, n > 0 && layout.k > 0
-                                            ? timeline->at(layout.k - 1).text.left(lyrics::kMaxDrawnChars)
-                                            : QString());
+    // Screen readers read the sung line as the window's text, and say each new one.
+    const QString sung =
+        n > 0 && layout.k > 0 ? timeline->at(layout.k - 1).text.left(lyrics::kMaxDrawnChars) : QString();
+    if (SungLineAccessible::announce(*this, sung))
+        announcer_->say(sung);
     const QSize pixels(qRound(w * dpr), qRound(hw * dpr));
     if (frame_.size() != pixels || frame_.devicePixelRatio() != dpr) {
         frame_ = QImage(pixels, QImage::Format_RGB32);

@@ -25,6 +25,10 @@ class QAction;
 class QMenu;
 class QPlainTextEdit;
 
+namespace tb::a11y {
+class Announcer;
+}
+
 namespace tb::config {
 class ConfigDocument;
 struct LyricLook;
@@ -134,11 +138,12 @@ private:
     const Line& line(int j);
 
     MiniLyricsParts parts_;
-    QFont font_;          // the lyric font at `LyricFontSize` points
-    QColor background_;   // the window colour; black once a scheme is chosen
-    QImage frame_;        // the frame composed by the last step
-    FrameKey drawn_;      // what frame_ shows
-    int lineHeight_ = 0;  // the line pitch: the font's height plus 2
+    QFont font_;                            // the lyric font at `LyricFontSize` points
+    QColor background_;                     // the window colour; black once a scheme is chosen
+    QImage frame_;                          // the frame composed by the last step
+    a11y::Announcer* announcer_ = nullptr;  // says each new sung line
+    FrameKey drawn_;                        // what frame_ shows
+    int lineHeight_ = 0;                    // the line pitch: the font's height plus 2
     // The timeline whose lines are laid out in lines_, kept so its address stays its own.
     std::shared_ptr<const lyrics::TimelineEntries> linesOf_;
     std::vector<std::unique_ptr<Line>> lines_;  // laid-out lines, by entry; empty until drawn

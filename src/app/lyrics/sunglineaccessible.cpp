@@ -28,16 +28,17 @@ void SungLineAccessible::installFactory() {
     Q_UNUSED(installed);
 }
 
-void SungLineAccessible::announce(QWidget& window, const QString& line) {
+bool SungLineAccessible::announce(QWidget& window, const QString& line) {
     const QString before = window.accessibleDescription();
     if (before == line)
-        return;
+        return false;
     // Sends the description's own change event.
     window.setAccessibleDescription(line);
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent event(&window, 0, before, line);
         QAccessible::updateAccessibility(&event);
     }
+    return true;
 }
 
 void* SungLineAccessible::interface_cast(QAccessible::InterfaceType type) {

@@ -15,8 +15,8 @@ public:
     // Gives every mini lyrics window this interface; call before the first window is made.
     static void installFactory();
     // `window` now sings `line` (empty between lines): it becomes the window's text and
-    // description, and screen readers are told when it changed.
-    static void announce(QWidget& window, const QString& line);
+    // description, and screen readers are told when it changed. True when it changed.
+    static bool announce(QWidget& window, const QString& line);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
 

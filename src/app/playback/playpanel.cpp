@@ -1,5 +1,6 @@
 #include "app/playback/playpanel.h"
 
+#include "app/a11y/sliders.h"
 #include "app/widgets/elidedlabel.h"
 #include "app/widgets/pictures.h"
 #include "app/widgets/plaintooltip.h"
@@ -90,7 +91,8 @@ PlayPanel::PlayPanel(QWidget* parent)
     elapsed->setFixedWidth(36);
     row->addWidget(elapsed);
 
-    position = new QSlider(Qt::Horizontal, this);
+    // Said by its times, not its number of seconds, and silent as it follows the song.
+    position = new a11y::TimeSlider(this);
     position->setObjectName(QStringLiteral("jindu"));
     position->setRange(0, 255);
     position->setFocusPolicy(Qt::TabFocus);
@@ -105,9 +107,13 @@ PlayPanel::PlayPanel(QWidget* parent)
 
     muteButton = pictureButton(this, "mute_b", muteIcons_[0], "静音", "静音");
     row->addWidget(muteButton);
-    volume = new QSlider(Qt::Horizontal, this);
+    // Said in percent, not 0-255.
+    volume = new a11y::PercentSlider(this);
     volume->setObjectName(QStringLiteral("vol"));
     volume->setRange(0, 255);
+    // A key's step is 2%: a step of 1 in 255 would not change the percentage said.
+    volume->setSingleStep(5);
+    volume->setPageStep(25);
     volume->setFixedWidth(72);
     volume->setFocusPolicy(Qt::TabFocus);
     volume->setAccessibleName(QStringLiteral("音量"));

@@ -16,6 +16,9 @@ namespace {
 
 const QString kShowLyrics = QStringLiteral("显示Mini歌词秀");
 const QString kCloseLyrics = QStringLiteral("关闭Mini歌词秀");
+// What a screen reader says once the lyrics switch has opened or closed the window.
+const QString kLyricsShownWords = QStringLiteral("已显示Mini歌词秀");
+const QString kLyricsClosedWords = QStringLiteral("已关闭Mini歌词秀");
 
 // What a screen reader says of the volume slider: its place in percent of the whole.
 QString volumeWords(int value, int maximum) {
@@ -26,6 +29,11 @@ QString volumeWords(int value, int maximum) {
 // What a screen reader says of the position slider: the times as the labels show them.
 QString positionWords(const QString& elapsed, const QString& total) {
     return elapsed + QStringLiteral(" / ") + total;
+}
+
+// `seconds` as the time labels write it, "mm:ss".
+QString clock(int seconds) {
+    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QChar('0')).arg(seconds % 60, 2, 10, QChar('0'));
 }
 
 }  // namespace
@@ -45,19 +53,32 @@ TransportView::TransportView(PlayPanel& panel, playback::Transport& transport, Q
         connect(button, &QToolButton::clicked, &transport_, run);
     connect(panel_.muteButton, &QToolButton::clicked, &transport_, &Transport::toggleMute);
     connect(panel_.loopButton, &QToolButton::clicked, &transport_, &Transport::nextMode);
+    // After the transport's own handler: the mode said is the new one.
+    connect(panel_.loopButton, &QToolButton::clicked, this,
+            [this] { emit announced(panel_.loopButton->toolTip()); });
     connect(panel_.lyricsButton, &QToolButton::clicked, this, &TransportView::switchLyrics);
 
-    connect(&transport_, &Transport::playStateText, panel_.playState, &QLabel::setText);
+    connect(&transport_, &Transport::playStateText, this, [this](const QString& text) {
+        if (text != panel_.playState->text() && !text.isEmpty())
+            emit announced(text);
+        panel_.playState->setText(text);
+    });
     connect(&transport_, &Transport::modeShown, this, &TransportView::showMode);
-    connect(&transport_, &Transport::muteChanged, this,
-            [this](bool muted) { panel_.muteButton->setIcon(panel_.muteIcon(muted)); });
+    // The mute button is a toggle: its checked state is what a screen reader says.
+    panel_.muteButton->setCheckable(true);
+    connect(&transport_, &Transport::muteChanged, this, [this](bool muted) {
+        panel_.muteButton->setIcon(panel_.muteIcon(muted));
+        panel_.muteButton->setChecked(muted);
+    });
     connect(&transport_, &Transport::positionChanged, this, &TransportView::showPosition);
     // The tray follows the song itself, not the position ticks: they sleep while the main
     // window is in the tray, which is when its tooltip is all there is to see.
     connect(&panel_, &PlayPanel::nowPlayingShown, this, &TransportView::trayHintChanged);
+    connect(&panel_, &PlayPanel::nowPlayingShown, this, &TransportView::announced);
 
     showMode(transport_.loopMode(), transport_.modeHint(), transport_.modeStatus());
     panel_.muteButton->setIcon(panel_.muteIcon(transport_.muted()));
+    panel_.muteButton->setChecked(transport_.muted());
 
     // A start value other than 0 is a change, and so sets the volume again.
     connect(panel_.volume, &QSlider::valueChanged, &transport_, &Transport::setVolume);
@@ -104,11 +125,16 @@ void TransportView::switchLyrics() {
     panel_.lyricsButton->setText(show ? kCloseLyrics : kShowLyrics);
     transport_.setLyricsShown(show);
     emit miniLyricsRequested(show);
+    emit announced(show ? kLyricsShownWords : kLyricsClosedWords);
 }
 
 void TransportView::lyricsWindowClosed() {
     panel_.lyricsButton->setText(kShowLyrics);
     transport_.setLyricsShown(false);
+}
+
+void TransportView::announcePosition() {
+    emit announced(positionWords(clock(panel_.position->value()), panel_.total->text()));
 }
 
 bool TransportView::moveToPress(const QPoint& at) {
@@ -141,8 +167,10 @@ bool TransportView::eventFilter(QObject* watched, QEvent* event) {
         // press on the track does.
         const int before = panel_.position->value();
         static_cast<QObject*>(panel_.position)->event(event);
-        if (panel_.position->value() != before)
+        if (panel_.position->value() != before) {
             transport_.seek(panel_.position->value());
+            announcePosition();
+        }
         return true;
     }
     if (watched == panel_.position && event->type() == QEvent::MouseButtonPress) {
@@ -150,6 +178,7 @@ bool TransportView::eventFilter(QObject* watched, QEvent* event) {
         const bool moved = press->button() == Qt::LeftButton && moveToPress(press->position().toPoint());
         // Only the press seeks; dragging the thumb and letting it go do not.
         transport_.seek(panel_.position->value());
+        announcePosition();
         // A press on the track is ours alone: the slider would step a page on from there.
         return moved;
     }

@@ -35,6 +35,9 @@ signals:
     void modeStatusChanged(const QString& status);
     // Fires when the now-playing label shows a new text: the tray's tooltip shows it.
     void trayHintChanged(const QString& hint);
+    // Fires when a screen reader should say `words`: a new play state or song, the play
+    // mode or the lyrics window switched by the user, the place the user moved the song to.
+    void announced(const QString& words);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +45,8 @@ protected:
 private:
     void showMode(playback::PlayMode image, const QString& hint, const QString& status);
     void showPosition(int lengthSeconds, int positionSeconds, const QString& elapsed, const QString& total);
+    // Announces the position slider's place after the user moved it.
+    void announcePosition();
     // Moves the position slider to where a left press landed on its track; false when it landed on the thumb.
     bool moveToPress(const QPoint& at);
 

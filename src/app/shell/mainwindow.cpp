@@ -1,5 +1,7 @@
 #include "app/shell/mainwindow.h"
 
+#include "app/a11y/announcer.h"
+
 #include "app/widgets/marquee.h"
 #include "app/widgets/plaintooltip.h"
 #include "core/catalogue/section.h"
@@ -21,6 +23,7 @@ MainWindow::MainWindow(const QString& appDir, const QStringList& skins, const QS
     setObjectName(QStringLiteral("Lyrafon"));
     setWindowTitle(QStringLiteral("Lyrafon"));
     ui_.setupUi(this);
+    announcer_ = new a11y::Announcer(this);
 
     setMinimumSize(796, 595);
     resize(796, 595);
@@ -111,7 +114,15 @@ void MainWindow::checkSkin(const QString& skin) {
 }
 
 void MainWindow::showPage(QWidget* page) {
+    const bool changed = ui_.pages->currentWidget() != page;
     ui_.pages->setCurrentWidget(page);
+    // The page buttons keep the focus: without this a page switch would be silent.
+    if (changed)
+        announce(page->windowTitle());
+}
+
+void MainWindow::announce(const QString& words) {
+    announcer_->say(words);
 }
 
 void MainWindow::showPresence(const QString& statistics, const QString& line) {

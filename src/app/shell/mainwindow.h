@@ -9,6 +9,10 @@
 
 class QActionGroup;
 
+namespace tb::a11y {
+class Announcer;
+}
+
 namespace tb::gui {
 
 // The main window (`TForm1`): the frame the features' widgets are placed in. It lives from
@@ -41,6 +45,8 @@ public:
     void addPage(QWidget* page) { ui_.addPage(page); }
     // Brings `page` to the front of the list area.
     void showPage(QWidget* page);
+    // Has a screen reader say `words` now, wherever the focus is.
+    void announce(const QString& words);
     // Floats the loading indicator over the middle of the list area.
     void placeLoadingPanel(QWidget* panel) { ui_.placeOverlay(panel); }
     // Puts the status line under the list area.
@@ -102,11 +108,12 @@ private:
     void connectItems();
     void trayActivated(int reason);
 
-    MainWindowUi ui_;                    // the frame's widgets
-    QActionGroup* skinGroup_ = nullptr;  // the items of "皮肤"
-    QPointer<QWidget> loginDialog_;      // blocks the tray double click while visible
-    bool sessionEnding_ = false;         // `SessionEnding`: closing is real
-    bool shownOnce_ = false;             // `firstShown` has fired
+    MainWindowUi ui_;                       // the frame's widgets
+    a11y::Announcer* announcer_ = nullptr;  // what announce() says goes through it
+    QActionGroup* skinGroup_ = nullptr;     // the items of "皮肤"
+    QPointer<QWidget> loginDialog_;         // blocks the tray double click while visible
+    bool sessionEnding_ = false;            // `SessionEnding`: closing is real
+    bool shownOnce_ = false;                // `firstShown` has fired
 };
 
 }  // namespace tb::gui

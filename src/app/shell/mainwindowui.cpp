@@ -144,6 +144,9 @@ void MainWindowUi::setupListArea() {
 
     pages = named(new QStackedWidget(mainPanel), "list_page");
     pages->setToolTip("右键下载、收藏!!");
+    // Unnamed, the page area would be announced by its tooltip, a mouse hint, each time the
+    // focus enters a page; a blank description keeps a screen reader quiet about it.
+    pages->setAccessibleDescription(QStringLiteral(" "));
     area_->addWidget(pages, 0, 0);
 }
 

@@ -45,6 +45,7 @@ void NoticeView::show(const Action& action, const QString& toldTitle, const QStr
     case Action::Show::Nothing: break;
     case Action::Show::Popup: {
         ToastPopup* toast = toasts_.show(title, text);
+        emit popupShown(text);
         if (action.followUp == Action::FollowUp::OpenWebPageOnClick) {
             toast->setCursor(Qt::PointingHandCursor);
             connect(toast, &ToastPopup::clicked, this,

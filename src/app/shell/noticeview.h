@@ -31,6 +31,8 @@ public:
     ToastPopup::Stack& toasts() { return toasts_; }
 
 signals:
+    // Fires when a popup shows `text`: a screen reader is to say it, as a sighted user sees it.
+    void popupShown(const QString& text);
     // Fires when the user answers Yes to TalliesShort: open the web page `linkCode` (TalliesHelp).
     void openWebPageRequested(tb::shell::LinkCode linkCode);
     // Fires when the user answers Yes to DownloadCheckFailed: run the "直接下载" command again.

@@ -226,6 +226,7 @@ void Program::createViews() {
     transportView_ = std::make_unique<TransportView>(*playPanel_, *transport_);
     connect(transportView_.get(), &TransportView::modeStatusChanged, &main, &MainWindow::showModeStatus);
     connect(transportView_.get(), &TransportView::trayHintChanged, &main, &MainWindow::setTrayHint);
+    connect(transportView_.get(), &TransportView::announced, &main, &MainWindow::announce);
     main.showModeStatus(transport_->modeStatus());
     // The play mode stored in Loop, applied without saving.
     transport_->applyStartMode();
@@ -291,6 +292,7 @@ void Program::createWindows() {
     noticeView_ = std::make_unique<NoticeView>(notices_, *ports_.prompts, *ports_.sounds, *ports_.desktop,
                                                appDir_, lyricsWindow_.get());
     connect(noticeView_.get(), &NoticeView::endProgramRequested, this, &Program::endProgram);
+    connect(noticeView_.get(), &NoticeView::popupShown, main_.get(), &MainWindow::announce);
     connect(noticeView_.get(), &NoticeView::openWebPageRequested, this,
             [this](shell::LinkCode code) { links_->open(code); });
     connect(noticeView_.get(), &NoticeView::updateCheckRequested, this, [this] {

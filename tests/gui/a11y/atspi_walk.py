@@ -412,9 +412,10 @@ class Walk:
         if volume is None or position is None:
             raise RuntimeError(f"the sliders are named {sorted(sliders)}, not 播放进度 and 音量")
         self.position = position
-        volume.queryValue().currentValue = 128
+        # Its value is in percent: 50 is 128 of 0-255.
+        volume.queryValue().currentValue = 50
         if not came("", lambda: description(volume) == "音量 50%"):
-            self.failures.append(f"the volume slider at 128 says {description(volume)!r}, not '音量 50%'")
+            self.failures.append(f"the volume slider at 50% says {description(volume)!r}, not '音量 50%'")
         print(f"the sliders read {description(position)!r} and {description(volume)!r}")
         if not re.fullmatch(r"\d\d:\d\d / \d\d:\d\d", description(position)):
             self.failures.append(f"the position slider says {description(position)!r}")

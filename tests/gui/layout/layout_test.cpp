@@ -1,3 +1,4 @@
+#include "app/a11y/linklabel.h"
 #include "app/catalogue/loadingpanel.h"
 #include "app/catalogue/searchpage.h"
 #include "app/playback/playpanel.h"
@@ -324,7 +325,7 @@ TEST_F(Layout, MainWindowUiBuildsEveryComponentWithItsStartState) {
     EXPECT_EQ(categories, QStringList({"国语歌曲", "粤语闽南", "英文歌曲", "日韩歌曲", "外文其它", "网络歌曲",
                                        "DJ舞曲", "影视歌曲", "民族美声", "校园民谣", "军旅歌曲", "儿童歌曲",
                                        "曲艺综合", "纯音乐", "另类其它", "随意听听"}));
-    EXPECT_TRUE(search->regionLinks[0]->text().contains("href=\"大陆地区\""));
+    EXPECT_EQ(static_cast<tb::a11y::LinkLabel*>(search->regionLinks[0])->target(), "大陆地区");
     EXPECT_EQ(window.findChild<QLabel*>("zimu_Q"), search->letterLinks[16]);
 
     // Menus in order.

@@ -6,6 +6,8 @@
 #include "support/findwidget.h"
 #include "support/recordinghotkey.h"
 
+#include "app/a11y/linklabel.h"
+
 #include "core/config/configkeys.h"
 #include "core/config/login.h"
 #include "platform/x11hotkey.h"

@@ -229,9 +229,10 @@ TEST_F(TransportViewTest, SliderKeysSeekAndSetTheVolumeAndTheirWordsFollow) {
         int value;
         const char* words;
     } volumes[] = {{Qt::Key_End, 255, "音量 100%"},
-                   {Qt::Key_Left, 254, "音量 100%"},
+                   // A key's step changes the percentage said.
+                   {Qt::Key_Left, 250, "音量 98%"},
                    {Qt::Key_Home, 0, "音量 0%"},
-                   {Qt::Key_PageUp, 10, "音量 4%"}};
+                   {Qt::Key_PageUp, 25, "音量 10%"}};
     for (const auto& step : volumes) {
         SCOPED_TRACE(step.words);
         QTest::keyClick(ui.volume, step.key);
