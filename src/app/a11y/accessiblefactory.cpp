@@ -2,8 +2,11 @@
 
 #include "app/a11y/announcer.h"
 #include "app/a11y/linklabel.h"
+#include "app/a11y/passwordedit.h"
 #include "app/a11y/sliders.h"
 
+#include <QKeySequenceEdit>
+#include <QLineEdit>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,10 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
         return new LinkAccessible(widget);
     if (is(Announcer::staticMetaObject))
         return new NotificationAccessible(widget);
+    if (is(QKeySequenceEdit::staticMetaObject))
+        return new KeyFieldAccessible(widget);
+    if (is(PasswordEdit::staticMetaObject))
+        return new PasswordAccessible(widget);
     if (is(PercentSlider::staticMetaObject))
         return new SliderAccessible(widget, true);
     if (is(TimeSlider::staticMetaObject))
@@ -65,6 +72,34 @@ QString NotificationAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Name)
         return static_cast<Announcer*>(widget())->said();
     return {};
+}
+
+PasswordAccessible::PasswordAccessible(QWidget* field)
+    : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+QAccessible::State PasswordAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.passwordEdit = true;
+    state.editable = true;
+    state.readOnly = static_cast<const QLineEdit*>(widget())->isReadOnly();
+    return state;
+}
+
+KeyFieldAccessible::KeyFieldAccessible(QWidget* field)
+    : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+QString KeyFieldAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Description) {
+        const QKeySequence keys = static_cast<const QKeySequenceEdit*>(widget())->keySequence();
+        return keys.isEmpty() ? QStringLiteral("无") : keys.toString(QKeySequence::NativeText);
+    }
+    return QAccessibleWidget::text(t);
+}
+
+QAccessible::State KeyFieldAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;  // a key pressed in it is taken
+    return state;
 }
 
 SliderAccessible::SliderAccessible(QWidget* slider, bool hasValue)

@@ -25,6 +25,23 @@ public:
     QString text(QAccessible::Text t) const override;
 };
 
+// A PasswordEdit: a password field by its name, without the text interface through which
+// Qt would tell each character typed.
+class PasswordAccessible : public QAccessibleWidget {
+public:
+    explicit PasswordAccessible(QWidget* field);
+    QAccessible::State state() const override;
+};
+
+// Any QKeySequenceEdit: an editable text field by its name, whose description is the key
+// combination it holds. Qt gives it no role and no value of its own.
+class KeyFieldAccessible : public QAccessibleWidget {
+public:
+    explicit KeyFieldAccessible(QWidget* field);
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+};
+
 // A PercentSlider (value in percent) or a TimeSlider (no value at all).
 class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:

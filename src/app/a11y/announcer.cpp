@@ -3,6 +3,7 @@
 #include "app/a11y/accessiblefactory.h"
 
 #include <QAccessible>
+#include <QTimer>
 
 namespace tb::a11y {
 
@@ -17,12 +18,25 @@ Announcer::Announcer(QWidget* parent)
     // Never shown: shown, it would be said again (or said empty) each time its window
     // shows. Screen readers take the event alone.
     hide();
+    gather_ = new QTimer(this);
+    gather_->setSingleShot(true);
+    gather_->setInterval(150);
+    connect(gather_, &QTimer::timeout, this, &Announcer::flush);
 }
 
 void Announcer::say(const QString& text) {
     if (text.isEmpty())
         return;
-    said_ = text;
+    pending_ << text;
+    if (!gather_->isActive())
+        gather_->start();
+}
+
+void Announcer::flush() {
+    if (pending_.isEmpty())
+        return;
+    said_ = pending_.join(QStringLiteral("，"));
+    pending_.clear();
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent event(this, QAccessible::ObjectShow);

@@ -6,7 +6,10 @@
 // not the text), while a notification that shows always is.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+class QTimer;
 
 namespace tb::a11y {
 
@@ -16,12 +19,18 @@ public:
     // An announcer in the window of `parent`; it stays hidden, taking no room, focus or clicks.
     explicit Announcer(QWidget* parent);
 
-    // Has screen readers say `text` now; nothing when no screen reader listens or `text` is empty.
+    // Has screen readers say `text` at once; nothing when `text` is empty. Texts said within
+    // a moment of each other go out together: a screen reader drops an announcement that a
+    // newer one of the same object follows too closely.
     void say(const QString& text);
-    // What was said last: the notification's name.
+    // What went out last: the notification's name.
     QString said() const { return said_; }
 
 private:
+    void flush();
+
+    QStringList pending_;  // said, not yet sent
+    QTimer* gather_;       // sends what gathered
     QString said_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/a11y/announcer.h"
 #include "app/a11y/linklabel.h"
+#include "app/a11y/passwordedit.h"
 
 #include "core/config/colour.h"
 #include "core/config/configdocument.h"
@@ -222,7 +223,7 @@ void LoginDialog::buildUi() {
     // Screen readers name each field as its caption reads.
     nameEdit->setAccessibleName(QStringLiteral("用户名"));
     caption(accountGroup, QStringLiteral("密　码："), 16, 44);
-    passwordEdit = place(new QLineEdit(accountGroup), "login_password", 76, 44, 160, 22);
+    passwordEdit = place(new a11y::PasswordEdit(accountGroup), "login_password", 76, 44, 160, 22);
     passwordEdit->setMaxLength(12);
     passwordEdit->setAccessibleName(QStringLiteral("密　码"));
     passwordEdit->setStyle(new StarPasswordStyle(passwordEdit));

@@ -2,6 +2,8 @@
 
 #include "app/a11y/announcer.h"
 
+#include <QShortcut>
+
 #include "app/widgets/marquee.h"
 #include "app/widgets/plaintooltip.h"
 #include "core/catalogue/section.h"
@@ -24,6 +26,10 @@ MainWindow::MainWindow(const QString& appDir, const QStringList& skins, const QS
     setWindowTitle(QStringLiteral("Lyrafon"));
     ui_.setupUi(this);
     announcer_ = new a11y::Announcer(this);
+    // The now-playing text and the broadcast line scroll or are cut short on screen: Ctrl+I
+    // has them read out, so they are not for the eyes only.
+    auto* whatIsPlaying = new QShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_I)), this);
+    connect(whatIsPlaying, &QShortcut::activated, this, &MainWindow::nowPlayingAsked);
 
     setMinimumSize(796, 595);
     resize(796, 595);

@@ -47,6 +47,8 @@ public:
     void showPage(QWidget* page);
     // Has a screen reader say `words` now, wherever the focus is.
     void announce(const QString& words);
+    // What announce() speaks through.
+    a11y::Announcer& announcer() { return *announcer_; }
     // Floats the loading indicator over the middle of the list area.
     void placeLoadingPanel(QWidget* panel) { ui_.placeOverlay(panel); }
     // Puts the status line under the list area.
@@ -76,6 +78,8 @@ public:
     const MainWindowUi& ui() const { return ui_; }
 
 signals:
+    // Fires when the user presses Ctrl+I: what is playing and the broadcast line are to be said.
+    void nowPlayingAsked();
     // Fires when the user picks "退出" or the desktop session ends: the program must end.
     void endProgramRequested();
     // Fires once, the first time the window is shown.

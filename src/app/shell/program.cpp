@@ -1,5 +1,7 @@
 #include "app/shell/program.h"
 
+#include "app/a11y/menuvoice.h"
+
 #include "app/catalogue/cataloguepages.h"
 #include "app/catalogue/catalogueview.h"
 #include "app/catalogue/loadingpanel.h"
@@ -22,6 +24,8 @@
 #include "app/shell/noticeview.h"
 #include "app/shell/skinswitch.h"
 #include "app/update/updatefeature.h"
+#include "app/widgets/elidedlabel.h"
+#include "app/widgets/marquee.h"
 #include "base/versionrecord.h"
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguelistmodel.h"
@@ -116,6 +120,7 @@ bool Program::create() {
     if (ports_.player)
         ports_.player->setLoop(false);
     main_ = std::make_unique<MainWindow>(appDir_, skins_.names(), skin_.name());
+    menuVoice_ = std::make_unique<a11y::MenuVoice>(main_->announcer());
     connect(main_.get(), &MainWindow::endProgramRequested, this, &Program::endProgram);
     createCore();
     createViews();
@@ -227,6 +232,11 @@ void Program::createViews() {
     connect(transportView_.get(), &TransportView::modeStatusChanged, &main, &MainWindow::showModeStatus);
     connect(transportView_.get(), &TransportView::trayHintChanged, &main, &MainWindow::setTrayHint);
     connect(transportView_.get(), &TransportView::announced, &main, &MainWindow::announce);
+    connect(&main, &MainWindow::nowPlayingAsked, this, [this] {
+        main_->announce(playPanel_->playState->text() + QStringLiteral("：") +
+                        playPanel_->nowPlaying->text() + QStringLiteral("。") +
+                        main_->ui().broadcastPane->text());
+    });
     main.showModeStatus(transport_->modeStatus());
     // The play mode stored in Loop, applied without saving.
     transport_->applyStartMode();

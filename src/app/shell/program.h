@@ -20,6 +20,9 @@
 #include <memory>
 #include <optional>
 
+namespace tb::a11y {
+class MenuVoice;
+}
 namespace tb::catalogue {
 class Catalogue;
 }
@@ -257,22 +260,23 @@ private:
     std::unique_ptr<config::ConnectionTest> connectionTest_;   // the worker of "测试"
     std::unique_ptr<CataloguePages> pages_;                    // the catalogue's widgets, owned by the window
     std::unique_ptr<MainWindow> main_;                         // the frame
-    PlayPanel* playPanel_ = nullptr;                           // owned by the window
-    DownloadsPage* downloadsPage_ = nullptr;                   // `mts3`, owned by the window
-    FavouritesPage* favouritesPage_ = nullptr;                 // `mts7`, owned by the window
-    std::unique_ptr<DownloadsFeature> downloads_;              // the tasks, the credit check, their view
-    std::unique_ptr<CatalogueView> catalogueView_;             // the catalogue on screen
-    std::unique_ptr<FavouritesView> favouritesView_;           // the favourites on screen
-    std::unique_ptr<TransportView> transportView_;             // the play panel bound to the transport
-    std::unique_ptr<MiniLyricsWindow> lyricsWindow_;           // `TForm3`
-    std::unique_ptr<LoginDialog> login_;                       // `TForm2`
-    std::unique_ptr<BannerPictures> bannerPictures_;           // decodes the banner's pictures
-    std::unique_ptr<AboutBox> about_;                          // "关于软件"
-    std::unique_ptr<NoticeView> noticeView_;                   // notices as boxes, toasts, sounds
-    std::unique_ptr<BossKey> bossKey_;                         // hides and brings back
-    std::unique_ptr<FavouritesFeature> keeping_;               // the list commands and local import
-    std::unique_ptr<MprisService> mpris_;                      // media keys and panel widgets
-    bool ended_ = false;                                       // `EndProgram` has run
+    std::unique_ptr<a11y::MenuVoice> menuVoice_;      // says the menus through the window's announcer
+    PlayPanel* playPanel_ = nullptr;                  // owned by the window
+    DownloadsPage* downloadsPage_ = nullptr;          // `mts3`, owned by the window
+    FavouritesPage* favouritesPage_ = nullptr;        // `mts7`, owned by the window
+    std::unique_ptr<DownloadsFeature> downloads_;     // the tasks, the credit check, their view
+    std::unique_ptr<CatalogueView> catalogueView_;    // the catalogue on screen
+    std::unique_ptr<FavouritesView> favouritesView_;  // the favourites on screen
+    std::unique_ptr<TransportView> transportView_;    // the play panel bound to the transport
+    std::unique_ptr<MiniLyricsWindow> lyricsWindow_;  // `TForm3`
+    std::unique_ptr<LoginDialog> login_;              // `TForm2`
+    std::unique_ptr<BannerPictures> bannerPictures_;  // decodes the banner's pictures
+    std::unique_ptr<AboutBox> about_;                 // "关于软件"
+    std::unique_ptr<NoticeView> noticeView_;          // notices as boxes, toasts, sounds
+    std::unique_ptr<BossKey> bossKey_;                // hides and brings back
+    std::unique_ptr<FavouritesFeature> keeping_;      // the list commands and local import
+    std::unique_ptr<MprisService> mpris_;             // media keys and panel widgets
+    bool ended_ = false;                              // `EndProgram` has run
 };
 
 }  // namespace tb::gui

@@ -24,7 +24,7 @@ from atspi_walk import Rig, came, find, lyric_lines, skip, states, wait_app, wai
 
 # Orca's echo of the key pressed: lower-case key names ending in a space ("tab ", "left shift ").
 KEY_ECHO = re.compile(r"^[a-z0-9 ]+ $")
-QUIET_S = 0.6  # Orca is done with a key once it said nothing for this long
+QUIET_S = 0.4  # Orca is done with a key once it said nothing for this long
 KEY_LIMIT_S = 4.0  # the longest a key's speech may take
 
 
@@ -219,6 +219,8 @@ class Listen:
         self.expect(said, r"^notification 50", "the page size box's new value")
         said = self.tab_to(r"combo box")
         self.expect(said, r"^类型： combo box", "the proxy box, by its label")
+        said = self.tab_to(r"老板键")
+        self.expect([" ".join(said)], r"老板键 text\. Ctrl\+M", "the boss key field, its role and its key")
         # Log in by Enter in the fields, as before.
         self.tab_to(r"^用户名 text")
         rig.key("ctrl+a")
@@ -227,9 +229,8 @@ class Listen:
         rig.key("ctrl+a")
         rig.type("demo123")
         said = self.orca.settle()
-        echoed = [s for s in said if s in list("demo123")]
-        print(f"  typing the password, Orca said {said}")
-        self.password_echo = echoed
+        if any(s.strip(".") in list("demo123") for s in said):
+            self.failures.append(f"typing the password, Orca said {said}")
         rig.key("Return")
         self.main = wait_window(self.app, "Lyrafon", self.at)
         for _ in atspi_walk.until("the new songs in the main window"):
@@ -283,8 +284,9 @@ class Listen:
             self.failures.append("Enter on the guide link A filled no singer list")
 
     def song_with_lyrics(self):
+        # Back from the guide links: the page buttons come before them.
         self.rig.focus_window("Lyrafon")
-        self.tab_to(r"^新歌上榜 push button", limit=80)
+        self.tab_to(r"^新歌上榜 push button", key="shift+Tab")
         said = self.orca.key("space")
         self.expect(said, r"notification 新歌上榜", "the new songs page opened")
         self.tab_to(r"^显示Mini歌词秀")
@@ -295,15 +297,17 @@ class Listen:
         if any("右键" in s for s in said):
             self.failures.append(f"the song list reads the mouse hint: {said}")
         self.orca.key("Down")
-        self.orca.key("Return")
+        said = self.orca.key("Return")
+        self.expect([" ".join(said)], r"无名氏-.*正在播放", "starting the song: its name and its state")
         sung = lyric_lines()
         heard = []
         end = time.monotonic() + 25
         while time.monotonic() < end and len(heard) < 2:
             for s in self.orca.settle(1.5):
-                m = re.fullmatch(r"notification (.*)\.?", s)
-                if m and m.group(1).rstrip(".") in sung:
-                    heard.append(m.group(1))
+                m = re.fullmatch(r"notification (.*)", s)
+                for line in m.group(1).rstrip(".").split("，") if m else []:
+                    if line in sung:
+                        heard.append(line)
         print(f"  lyric lines heard: {heard}")
         if len(heard) < 2:
             self.failures.append(f"fewer than two lyric lines were spoken while the song played: {heard}")
@@ -319,12 +323,16 @@ class Listen:
         said = self.tab_to(r"^暂停 push button", key="shift+Tab")
         said = self.orca.key("space")
         self.expect(said, r"notification 暂停", "pausing")
+        said = self.orca.key("ctrl+i")
+        self.expect(said, r"notification 暂停播放：\S", "asking what is playing")
 
     def list_menu(self):
         self.rig.focus_window("Lyrafon")
         self.tab_to(r"^新歌上榜 tree")
         said = self.orca.key("Menu")
-        print(f"  the list menu: {said}")
+        self.expect(said, r"notification 菜单", "the list menu opening")
+        said = self.orca.key("Down")
+        self.expect(said, r"notification 立即播放", "the list menu's first item")
         self.orca.key("Escape")
 
 
