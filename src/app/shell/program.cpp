@@ -228,6 +228,8 @@ void Program::createViews() {
         std::make_unique<FavouritesView>(*favourites, *favourites_, *playback_, catalogue_->state());
     connect(favouritesView_.get(), &FavouritesView::pageRequested, &main, &MainWindow::showPage);
     connect(favouritesView_.get(), &FavouritesView::statusText, pages_->statusLine, &QLabel::setText);
+    // The count of the list it names is how a screen reader user hears a song was added.
+    connect(favouritesView_.get(), &FavouritesView::statusText, &main, &MainWindow::announce);
     transportView_ = std::make_unique<TransportView>(*playPanel_, *transport_);
     connect(transportView_.get(), &TransportView::modeStatusChanged, &main, &MainWindow::showModeStatus);
     connect(transportView_.get(), &TransportView::trayHintChanged, &main, &MainWindow::setTrayHint);
