@@ -2,24 +2,15 @@
 
 #include "app/a11y/announcer.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
-#include <QRegularExpression>
 
 namespace tb::a11y {
 
 namespace {
 
 const char kVoiced[] = "tb_voiced";
-
-// An action's text as it is read: without the mnemonic's "&" or a shortcut's tab.
-QString spoken(const QAction* action) {
-    QString text = action->text();
-    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    return text.section(QChar('\t'), 0, 0);
-}
 
 }  // namespace
 
@@ -40,10 +31,6 @@ bool MenuVoice::eventFilter(QObject* watched, QEvent* event) {
     if (!menu || menu->property(kVoiced).toBool())
         return false;
     menu->setProperty(kVoiced, true);
-    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
-        if (!action->isSeparator())
-            announcer_.say(spoken(action));
-    });
     // The first show is under way: said here, later shows by aboutToShow.
     const auto opened = [this, menu] {
         const QString title = menu->title().remove(QChar('&'));

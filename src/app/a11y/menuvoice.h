@@ -1,7 +1,7 @@
 #pragma once
-// Says the menus of the application as they open and as the user moves through them. On
-// X11 Qt 6.4 tells Orca nothing it speaks when a popup menu opens or its highlight moves:
-// a blind user would open a list's menu in silence and choose blind.
+// Says each menu of the application as it opens. On X11 Qt 6.4 tells Orca nothing it speaks
+// when a popup menu opens (Orca says the window, "Lyrafon frame."), so a list's menu opened
+// by the menu key seemed not to open; its items Orca does read as the highlight moves.
 
 #include <QObject>
 

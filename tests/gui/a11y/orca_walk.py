@@ -332,7 +332,7 @@ class Listen:
         said = self.orca.key("Menu")
         self.expect(said, r"notification 菜单", "the list menu opening")
         said = self.orca.key("Down")
-        self.expect(said, r"notification 立即播放", "the list menu's first item")
+        self.expect(said, r"^立即播放", "the list menu's first item")
         self.orca.key("Escape")
 
 

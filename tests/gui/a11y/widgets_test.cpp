@@ -141,7 +141,7 @@ TEST(KeyField, IsAnEditableFieldWhoseDescriptionIsItsKey) {
               QKeySequence(QStringLiteral("Ctrl+M")).toString(QKeySequence::NativeText));
 }
 
-TEST(MenuVoice, SaysAMenuAsItOpensAndEachItemAsTheHighlightMoves) {
+TEST(MenuVoice, SaysAMenuEachTimeItOpens) {
     QWidget window;
     auto* announcer = new Announcer(&window);
     MenuVoice voice(*announcer);
@@ -154,10 +154,6 @@ TEST(MenuVoice, SaysAMenuAsItOpensAndEachItemAsTheHighlightMoves) {
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
     QTRY_COMPARE(announcer->said(), QStringLiteral("菜单"));
-    QTest::keyClick(&menu, Qt::Key_Down);
-    QTRY_COMPARE(announcer->said(), QStringLiteral("立即播放"));
-    QTest::keyClick(&menu, Qt::Key_Down);  // over the separator
-    QTRY_COMPARE(announcer->said(), QStringLiteral("下载"));
     menu.hide();
 
     // Shown again, it is said again; a titled menu by its title.
