@@ -20,12 +20,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_walk  # noqa: E402  (the rig and the tree helpers)
-from atspi_walk import Rig, came, find, lyric_lines, skip, states, wait_app, wait_window, walk  # noqa: E402
+from atspi_walk import Rig, came, find, lyric_lines, skip, wait_app, wait_window, walk  # noqa: E402
 
 # Orca's echo of the key pressed: lower-case key names ending in a space ("tab ", "left shift ").
 KEY_ECHO = re.compile(r"^[a-z0-9 ]+ $")
 QUIET_S = 0.4  # Orca is done with a key once it said nothing for this long
 KEY_LIMIT_S = 4.0  # the longest a key's speech may take
+SINGER_LISTS = ("男歌手", "女歌手", "乐队组合", "未分类")  # the search page's lists, by their headers
 
 
 class Orca:
@@ -277,11 +278,13 @@ class Listen:
         said = self.orca.key("Tab")
         self.expect(said, r"^B link\.$", "the next Tab stop after A")
         self.orca.key("shift+Tab")
+        singers = [n for r, _, n in walk(self.main, self.at) if r == "tree" and n.name in SINGER_LISTS]
+        before = [t.childCount for t in singers]
         self.orca.key("Return")
-        lists = [n for r, _, n in walk(self.main, self.at) if r == "tree"]
-        if not came("", lambda: any(t.childCount > 0 and t.name in ("男歌手", "女歌手", "乐队组合", "其他")
-                                    for t in lists), 10):
-            self.failures.append("Enter on the guide link A filled no singer list")
+        if len(singers) != len(SINGER_LISTS) or not came(
+                "", lambda: [t.childCount for t in singers] != before and any(t.childCount for t in singers), 10):
+            self.failures.append(f"Enter on the guide link A filled no singer list ({len(singers)} found, "
+                                 f"rows {before} before)")
 
     def song_with_lyrics(self):
         # Back from the guide links: the page buttons come before them.
