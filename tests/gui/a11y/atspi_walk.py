@@ -142,6 +142,16 @@ class Rig:
                    NO_AT_BRIDGE="0", LANG="C.UTF-8")
         return env
 
+    def start_client(self):
+        """The demo service and the client from a copy of AppDir pointed at it: (process, its log)."""
+        port = self.start_service()
+        folder = self.app_copy("client", port)
+        log = os.path.join(self.tmp, "client.log")
+        with open(log, "wb") as out:
+            client = self.start([os.path.join(folder, "Tonebrook")], env=self.program_env(folder),
+                                stdout=out, stderr=subprocess.STDOUT)
+        return client, log
+
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=self.env, check=True)
 
@@ -369,12 +379,7 @@ class Walk:
 
     def login(self):
         rig = self.rig
-        port = rig.start_service()
-        folder = rig.app_copy("client", port)
-        log = os.path.join(rig.tmp, "client.log")
-        with open(log, "wb") as out:
-            client = rig.start([os.path.join(folder, "Tonebrook")], env=rig.program_env(folder),
-                               stdout=out, stderr=subprocess.STDOUT)
+        client, log = rig.start_client()
         self.app = wait_app(client, log, self.at)
         dialog = wait_window(self.app, " Lyrafon用户登陆", self.at)
         # Expanded, so the settings groups are walked too.

@@ -193,12 +193,7 @@ class Listen:
 
     def login_dialog(self):
         rig = self.rig
-        port = rig.start_service()
-        folder = rig.app_copy("client", port)
-        log = os.path.join(rig.tmp, "client.log")
-        with open(log, "wb") as out:
-            client = rig.start([os.path.join(folder, "Tonebrook")], env=rig.program_env(folder),
-                               stdout=out, stderr=subprocess.STDOUT)
+        client, log = rig.start_client()
         self.app = wait_app(client, log, self.at)
         wait_window(self.app, " Lyrafon用户登陆", self.at)
         rig.focus_window(" Lyrafon用户登陆")
